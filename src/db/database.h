@@ -1,0 +1,102 @@
+#pragma once
+
+#include "db/jet_translator.h"
+#include "db/recordset.h"
+#include "db/schema_info.h"
+#include "db/sql_error.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jxc {
+
+// One SQLCipher connection. Statements are written in the Jet dialect and translated on
+// the way in; values may be bound to "?" parameters.
+class Database : public SchemaInfo
+{
+public:
+    enum class OpenMode { Existing, Create };
+
+    Database();
+    ~Database() override;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an encrypted file. Existing refuses a missing file; Create refuses an existing one.
+    void open(const QString &path, const QString &key, OpenMode mode = OpenMode::Existing);
+    void openMemory(); // unencrypted, in memory (spreadsheets, tests)
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Runs a select and reads all rows.
+    Recordset query(const QString &jet, const QVariantList &params = {});
+    // Runs any other statement; returns the number of rows changed.
+    int execute(const QString &jet, const QVariantList &params = {});
+    // Plain SQLite text, not translated (tests, benchmarks, pragmas).
+    void executeNative(const QString &sql);
+    qint64 lastInsertId() const;
+
+    jet::Translator &translator() { return *m_translator; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Transactions nest: the outermost begin starts one, inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Called after anything changed the tables: translations and statements are rebuilt.
+    void schemaChanged();
+
+    // SchemaInfo
+    bool hasTable(const QString &table) const override;
+    ColumnType columnType(const QString &table, const QString &column) const override;
+    QStringList columns(const QString &table) const override;
+
+private:
+    struct TableInfo {
+        bool exists = false;
+        QStringList columns;
+        QHash<QString, ColumnType> types; // lower-case column name
+    };
+    const TableInfo &tableInfo(const QString &table) const;
+
+    struct Prepared;
+    Prepared prepare(const QString &jet, const QVariantList &params);
+    sqlite3_stmt *acquire(const QByteArray &sql, const QString &jet);
+    void release(sqlite3_stmt *stmt, const QByteArray &sql);
+    void finalizeIdle();
+    [[noreturn]] void raise(const QString &jet, const QString &target) const;
+    void registerFunctions();
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    std::unique_ptr<jet::Translator> m_translator;
+    QHash<QByteArray, sqlite3_stmt *> m_idle;
+    mutable QHash<QString, TableInfo> m_tables;
+    int m_depth = 0;
+};
+
+// Runs a block as one unit: commits when told, rolls back when left without commit.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+ColumnType columnTypeFromDecl(const char *decl);
+
+} // namespace jxc

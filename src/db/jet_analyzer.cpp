@@ -1,0 +1,231 @@
+#include "db/jet_analyzer.h"
+
+#include <QHash>
+
+namespace jxc::jet {
+namespace {
+
+// Tables visible in one select: qualifier (alias or name, lower case) -> table name.
+struct Scope {
+    QHash<QString, QString> tables;
+    const Scope *outer = nullptr;
+};
+
+void collectTables(const TableRef &t, Scope &scope)
+{
+    switch (t.kind) {
+    case TableRef::Kind::Table:
+        scope.tables.insert((t.alias.isEmpty() ? t.name : t.alias).toLower(), t.name);
+        break;
+    case TableRef::Kind::Subquery:
+        break;
+    case TableRef::Kind::Join:
+        collectTables(*t.left, scope);
+        collectTables(*t.right, scope);
+        break;
+    }
+}
+
+class Analyzer
+{
+public:
+    explicit Analyzer(const SchemaInfo &schema)
+        : m_schema(schema)
+    {
+    }
+
+    ColumnType typeOf(const Expr &e, const Scope &scope) const
+    {
+        if (e.kind != Expr::Kind::Column)
+            return ColumnType::Unknown;
+        for (const Scope *s = &scope; s; s = s->outer) {
+            if (!e.qualifier.isEmpty()) {
+                auto it = s->tables.constFind(e.qualifier.toLower());
+                if (it != s->tables.constEnd())
+                    return m_schema.columnType(*it, e.text);
+                continue;
+            }
+            for (const QString &table : s->tables) {
+                const ColumnType t = m_schema.columnType(table, e.text);
+                if (t != ColumnType::Unknown)
+                    return t;
+            }
+        }
+        return ColumnType::Unknown;
+    }
+
+    bool isSourceColumn(const QString &name, const Scope &scope) const
+    {
+        for (const QString &table : scope.tables)
+            if (m_schema.columnType(table, name) != ColumnType::Unknown)
+                return true;
+        return false;
+    }
+
+    static ExprPtr storageCast(const char *type, ExprPtr e)
+    {
+        if (e->kind == Expr::Kind::StorageCast || e->kind == Expr::Kind::Null)
+            return e;
+        auto c = Expr::make(Expr::Kind::StorageCast, QLatin1String(type));
+        c->children.push_back(std::move(e));
+        return c;
+    }
+
+    static ExprPtr castFor(ColumnType t, ExprPtr e)
+    {
+        if (t == ColumnType::Money)
+            return storageCast("money", std::move(e));
+        if (t == ColumnType::Bit)
+            return storageCast("bit", std::move(e));
+        return e;
+    }
+
+    void expr(ExprPtr &e, const Scope &scope)
+    {
+        if (!e)
+            return;
+        if (e->kind == Expr::Kind::Binary && (e->op == u"=" || e->op == u"<>")) {
+            const ColumnType l = typeOf(*e->children[0], scope);
+            const ColumnType r = typeOf(*e->children[1], scope);
+            if (l == ColumnType::Bit && r != ColumnType::Bit)
+                e->children[1] = storageCast("bit", std::move(e->children[1]));
+            else if (r == ColumnType::Bit && l != ColumnType::Bit)
+                e->children[0] = storageCast("bit", std::move(e->children[0]));
+        }
+        for (auto &c : e->children)
+            expr(c, scope);
+        if (e->select)
+            select(*e->select, &scope);
+    }
+
+    // Replaces, in `e`, bare names that are aliases of earlier items by their expressions.
+    void substituteAliases(ExprPtr &e, const QHash<QString, const Expr *> &aliases, const Scope &scope)
+    {
+        if (!e)
+            return;
+        if (e->kind == Expr::Kind::Column && e->qualifier.isEmpty()) {
+            auto it = aliases.constFind(e->text.toLower());
+            if (it != aliases.constEnd() && !isSourceColumn(e->text, scope)) {
+                e = (*it)->clone();
+                return;
+            }
+        }
+        for (auto &c : e->children)
+            substituteAliases(c, aliases, scope);
+    }
+
+    void select(Select &s, const Scope *outer)
+    {
+        Scope scope;
+        scope.outer = outer;
+        for (const auto &t : s.from)
+            collectTables(*t, scope);
+        for (auto &t : s.from)
+            tableRef(*t, scope);
+
+        QHash<QString, const Expr *> aliases;
+        for (auto &item : s.items) {
+            if (!aliases.isEmpty())
+                substituteAliases(item.expr, aliases, scope);
+            expr(item.expr, scope);
+            if (!item.alias.isEmpty())
+                aliases.insert(item.alias.toLower(), item.expr.get());
+        }
+        expr(s.where, scope);
+        for (auto &g : s.groupBy)
+            expr(g, scope);
+        expr(s.having, scope);
+        for (auto &o : s.orderBy)
+            expr(o.expr, scope);
+        if (s.unionNext)
+            select(*s.unionNext, outer);
+    }
+
+    void tableRef(TableRef &t, const Scope &scope)
+    {
+        switch (t.kind) {
+        case TableRef::Kind::Table:
+            break;
+        case TableRef::Kind::Subquery:
+            select(*t.select, scope.outer);
+            break;
+        case TableRef::Kind::Join:
+            tableRef(*t.left, scope);
+            tableRef(*t.right, scope);
+            expr(t.on, scope);
+            break;
+        }
+    }
+
+    void castSelectItems(Select &s, const std::vector<ColumnType> &targets)
+    {
+        for (Select *m = &s; m; m = m->unionNext.get()) {
+            bool star = false;
+            for (const auto &item : m->items)
+                star |= item.expr->kind == Expr::Kind::Star;
+            if (star || m->items.size() != targets.size())
+                continue; // positions unknown; the values go in as computed
+            for (size_t i = 0; i < targets.size(); ++i)
+                m->items[i].expr = castFor(targets[i], std::move(m->items[i].expr));
+        }
+    }
+
+    void statement(Statement &st)
+    {
+        Scope scope;
+        if (!st.table.isEmpty())
+            scope.tables.insert((st.tableAlias.isEmpty() ? st.table : st.tableAlias).toLower(), st.table);
+        switch (st.kind) {
+        case Statement::Kind::Select:
+            select(*st.select, nullptr);
+            break;
+        case Statement::Kind::Insert: {
+            const QStringList cols = st.columns.empty() ? m_schema.columns(st.table) : QStringList();
+            std::vector<ColumnType> targets;
+            if (!st.columns.empty()) {
+                for (const QString &c : st.columns)
+                    targets.push_back(m_schema.columnType(st.table, c));
+            } else {
+                for (const QString &c : cols)
+                    targets.push_back(m_schema.columnType(st.table, c));
+            }
+            for (auto &row : st.values) {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    expr(row[i], scope);
+                    if (i < targets.size())
+                        row[i] = castFor(targets[i], std::move(row[i]));
+                }
+            }
+            if (st.select) {
+                select(*st.select, nullptr);
+                castSelectItems(*st.select, targets);
+            }
+            break;
+        }
+        case Statement::Kind::Update:
+            for (auto &[col, value] : st.assignments) {
+                expr(value, scope);
+                value = castFor(m_schema.columnType(st.table, col), std::move(value));
+            }
+            expr(st.where, scope);
+            break;
+        case Statement::Kind::Delete:
+            expr(st.where, scope);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    const SchemaInfo &m_schema;
+};
+
+} // namespace
+
+void analyze(Statement &st, const SchemaInfo &schema)
+{
+    Analyzer(schema).statement(st);
+}
+
+} // namespace jxc::jet

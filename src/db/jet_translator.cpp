@@ -1,0 +1,177 @@
+#include "db/jet_translator.h"
+
+#include "db/jet_analyzer.h"
+#include "db/jet_lexer.h"
+#include "db/jet_parser.h"
+#include "db/number_text.h"
+#include "db/sql_error.h"
+
+namespace jxc::jet {
+
+namespace {
+constexpr int kCacheLimit = 4096;
+
+bool isChangeOrQuery(const Token &first)
+{
+    return first.isWord("select") || first.isWord("insert") || first.isWord("update") || first.isWord("delete")
+        || first.isSymbol("(");
+}
+
+// Which literals may travel as parameters. Positions in order by / group by lists stay
+// in the text: there a number names a column. Schema statements keep every literal.
+std::vector<bool> liftableLiterals(const std::vector<Token> &tokens)
+{
+    std::vector<bool> lifted(tokens.size(), false);
+    if (tokens.empty() || !isChangeOrQuery(tokens.front()))
+        return lifted;
+    std::vector<bool> inOrderList{false}; // per paren depth
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.isSymbol("(")) {
+            inOrderList.push_back(false);
+            continue;
+        }
+        if (t.isSymbol(")")) {
+            if (inOrderList.size() > 1)
+                inOrderList.pop_back();
+            continue;
+        }
+        if ((t.isWord("order") || t.isWord("group")) && i + 1 < tokens.size() && tokens[i + 1].isWord("by")) {
+            inOrderList.back() = true;
+            continue;
+        }
+        if (t.isWord("having") || t.isWord("union") || t.isWord("select") || t.isWord("where")) {
+            inOrderList.back() = false;
+            continue;
+        }
+        if (!t.isLiteral())
+            continue;
+        if (inOrderList.back() && t.kind == TokenKind::Number && i > 0
+            && (tokens[i - 1].isWord("by") || tokens[i - 1].isSymbol(","))) {
+            const Token &n = tokens[i + 1];
+            if (n.isSymbol(",") || n.isWord("asc") || n.isWord("desc") || n.isSymbol(")") || n.kind == TokenKind::End
+                || n.isWord("union") || n.isWord("having") || n.isSymbol(";"))
+                continue;
+        }
+        lifted[i] = true;
+    }
+    return lifted;
+}
+
+QVariant literalValue(const Token &t)
+{
+    switch (t.kind) {
+    case TokenKind::String:
+        return t.text;
+    case TokenKind::Date:
+        return normalizeDateText(t.text);
+    case TokenKind::Number: {
+        bool ok = false;
+        if (!t.text.contains(u'.') && !t.text.contains(u'e') && !t.text.contains(u'E')) {
+            const qlonglong v = t.text.toLongLong(&ok);
+            if (ok)
+                return v;
+        }
+        return t.text.toDouble();
+    }
+    default:
+        return {};
+    }
+}
+} // namespace
+
+Translator::Translator(const SchemaInfo &schema, std::unique_ptr<SqlPrinter> printer)
+    : m_schema(schema)
+    , m_printer(printer ? std::move(printer) : std::make_unique<SqlitePrinter>())
+{
+}
+
+Translator::~Translator() = default;
+
+void Translator::clearCache()
+{
+    m_cache.clear();
+}
+
+std::shared_ptr<Translation> Translator::build(const QString &jet, const std::vector<Token> &tokens,
+                                               const std::vector<bool> &lifted)
+{
+    Parser parser(tokens, lifted, jet);
+    Statement st = parser.parseStatement();
+    analyze(st, m_schema);
+    auto tr = std::make_shared<Translation>();
+    tr->jet = jet;
+    try {
+        tr->target = m_printer->print(st, parser.liftedCount());
+    } catch (const SqlError &e) {
+        throw e.withStatements(jet, QString());
+    }
+    tr->targetUtf8 = tr->target.toUtf8();
+    tr->liftedCount = parser.liftedCount();
+    tr->callerParams = parser.callerParamCount();
+    switch (st.kind) {
+    case Statement::Kind::Select:
+        if (st.select->into.isEmpty()) {
+            tr->kind = Translation::Kind::Query;
+        } else {
+            tr->kind = Translation::Kind::Schema;
+            tr->createdTable = st.select->into;
+        }
+        break;
+    case Statement::Kind::Insert:
+    case Statement::Kind::Update:
+    case Statement::Kind::Delete:
+        tr->kind = Translation::Kind::Change;
+        break;
+    default:
+        tr->kind = Translation::Kind::Schema;
+        tr->createdTable = st.table;
+        break;
+    }
+    return tr;
+}
+
+TranslatedStatement Translator::translate(const QString &jet)
+{
+    const std::vector<Token> tokens = tokenize(jet);
+    std::vector<bool> lifted = m_lift ? liftableLiterals(tokens) : std::vector<bool>(tokens.size(), false);
+
+    TranslatedStatement out;
+    QString key;
+    key.reserve(jet.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (lifted[i]) {
+            key += t.kind == TokenKind::String ? u'\x01' : t.kind == TokenKind::Date ? u'\x02' : u'\x03';
+            out.lifted.push_back(literalValue(t));
+            continue;
+        }
+        // Kind marks keep 'a' (text) apart from a (name) and [a b] from a b.
+        key += QChar(u'\x10' + int(t.kind));
+        key += t.text;
+    }
+    if (m_cacheEnabled) {
+        auto it = m_cache.constFind(key);
+        if (it != m_cache.constEnd()) {
+            out.translation = *it;
+            return out;
+        }
+    }
+    auto tr = build(jet, tokens, lifted);
+    if (tr->kind != Translation::Kind::Schema && m_cacheEnabled) {
+        if (m_cache.size() >= kCacheLimit)
+            m_cache.clear();
+        m_cache.insert(key, tr);
+    }
+    out.translation = std::move(tr);
+    return out;
+}
+
+QString Translator::translateText(const QString &jet)
+{
+    const std::vector<Token> tokens = tokenize(jet);
+    const std::vector<bool> lifted(tokens.size(), false);
+    return build(jet, tokens, lifted)->target;
+}
+
+} // namespace jxc::jet

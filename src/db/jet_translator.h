@@ -1,0 +1,62 @@
+#pragma once
+
+#include "db/jet_lexer.h"
+#include "db/schema_info.h"
+#include "db/sql_printer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace jxc::jet {
+
+// One Jet statement shape translated for the target.
+struct Translation {
+    enum class Kind { Query, Change, Schema };
+    Kind kind = Kind::Change;
+    QString jet;          // the first statement seen of this shape, for messages
+    QString target;       // translated text
+    QByteArray targetUtf8;
+    int liftedCount = 0;
+    int callerParams = 0;
+    QString createdTable; // select ... into, create table: the table made
+};
+
+struct TranslatedStatement {
+    std::shared_ptr<const Translation> translation;
+    std::vector<QVariant> lifted; // values of the lifted literals, in order
+};
+
+// Translates Jet statements through tokenizer, parser, analyser and printer. Statements
+// that differ only in literal values share one cached translation; the values travel as
+// parameters.
+class Translator
+{
+public:
+    Translator(const SchemaInfo &schema, std::unique_ptr<SqlPrinter> printer = {});
+    ~Translator();
+
+    TranslatedStatement translate(const QString &jet);
+    // Without caching and lifting: what the statement becomes, for tools and messages.
+    QString translateText(const QString &jet);
+
+    void clearCache();
+    void setCacheEnabled(bool on) { m_cacheEnabled = on; }
+    void setLiftLiterals(bool on) { m_lift = on; }
+    int cacheSize() const { return int(m_cache.size()); }
+
+private:
+    std::shared_ptr<Translation> build(const QString &jet, const std::vector<Token> &tokens,
+                                       const std::vector<bool> &lifted);
+
+    const SchemaInfo &m_schema;
+    std::unique_ptr<SqlPrinter> m_printer;
+    QHash<QString, std::shared_ptr<Translation>> m_cache;
+    bool m_cacheEnabled = true;
+    bool m_lift = true;
+};
+
+} // namespace jxc::jet

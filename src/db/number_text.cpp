@@ -1,0 +1,139 @@
+#include "db/number_text.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace jxc {
+
+QString numberText(qint64 v)
+{
+    return QString::number(v);
+}
+
+QString numberText(double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return {};
+    if (v == 0)
+        return QStringLiteral("0");
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return QString::number(static_cast<qint64>(v));
+    // 15 significant digits, then written out without exponent.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    // buf: [-]d.dddddddddddddde[+-]XX
+    const bool neg = buf[0] == '-';
+    const char *p = buf + (neg ? 1 : 0);
+    char digits[16];
+    int nd = 0;
+    digits[nd++] = p[0];
+    for (const char *q = p + 2; *q && *q != 'e'; ++q)
+        digits[nd++] = *q;
+    const int exp = std::atoi(std::strchr(p, 'e') + 1);
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
+    QString out;
+    if (neg)
+        out += u'-';
+    if (exp < 0) {
+        out += QStringLiteral("0.");
+        for (int i = 0; i < -exp - 1; ++i)
+            out += u'0';
+        for (int i = 0; i < nd; ++i)
+            out += QChar::fromLatin1(digits[i]);
+    } else {
+        for (int i = 0; i <= exp; ++i)
+            out += QChar::fromLatin1(i < nd ? digits[i] : '0');
+        if (nd > exp + 1) {
+            out += u'.';
+            for (int i = exp + 1; i < nd; ++i)
+                out += QChar::fromLatin1(digits[i]);
+        }
+    }
+    return out;
+}
+
+double roundDecimal(double v, int digits, RoundMode mode)
+{
+    if (std::isnan(v) || std::isinf(v) || v == 0)
+        return v;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    const bool neg = buf[0] == '-';
+    const char *p = buf + (neg ? 1 : 0);
+    int d[15];
+    int nd = 0;
+    d[nd++] = p[0] - '0';
+    for (const char *q = p + 2; *q && *q != 'e'; ++q)
+        d[nd++] = *q - '0';
+    const int exp = std::atoi(std::strchr(p, 'e') + 1);
+    // value = d0.d1d2... * 10^exp; keep the digits up to 10^-digits
+    const int keep = exp + 1 + digits;
+    if (keep >= nd)
+        return std::strtod(buf, nullptr);
+    if (keep < 0)
+        return 0.0;
+    bool up = false;
+    const int first = d[keep];
+    bool restNonZero = false;
+    for (int i = keep + 1; i < nd; ++i)
+        restNonZero |= d[i] != 0;
+    if (first > 5 || (first == 5 && restNonZero))
+        up = true;
+    else if (first == 5) {
+        if (mode == RoundMode::HalfAwayFromZero)
+            up = true;
+        else
+            up = keep > 0 && (d[keep - 1] % 2 == 1);
+    }
+    // integer made of the kept digits, scaled back
+    long double kept = 0;
+    for (int i = 0; i < keep; ++i)
+        kept = kept * 10 + d[i];
+    if (up)
+        kept += 1;
+    // kept * 10^(exp + 1 - keep) == kept * 10^-digits; build text to let strtod round once.
+    char out[80];
+    std::snprintf(out, sizeof out, "%s%.0Lfe%d", neg ? "-" : "", kept, -digits);
+    return std::strtod(out, nullptr);
+}
+
+QString normalizeDateText(const QString &text)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
+    static const QRegularExpression us(
+        QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
+    int y = 0, m = 0, d = 0;
+    QRegularExpressionMatch mt = iso.match(text);
+    int timeAt = 4;
+    if (mt.hasMatch()) {
+        y = mt.captured(1).toInt();
+        m = mt.captured(2).toInt();
+        d = mt.captured(3).toInt();
+    } else {
+        mt = us.match(text);
+        if (!mt.hasMatch())
+            return text;
+        m = mt.captured(1).toInt();
+        d = mt.captured(2).toInt();
+        y = mt.captured(3).toInt();
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return text;
+    QString out = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!mt.captured(timeAt).isEmpty()) {
+        out += QStringLiteral(" %1:%2:%3")
+                   .arg(mt.captured(timeAt).toInt(), 2, 10, QLatin1Char('0'))
+                   .arg(mt.captured(timeAt + 1).toInt(), 2, 10, QLatin1Char('0'))
+                   .arg(mt.captured(timeAt + 2).toInt(), 2, 10, QLatin1Char('0'));
+    }
+    return out;
+}
+
+} // namespace jxc
