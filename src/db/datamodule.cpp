@@ -152,8 +152,15 @@ Database &TF_DataModule::xlsConnection()
     for (const QString &sheetName : file.sheetNames()) {
         const SheetData sheet = file.sheet(sheetName);
         QStringList cols;
-        for (const QString &c : sheet.columns)
-            cols << u'[' + QString(c).replace(u']', u')') + u']';
+        QStringList seen;
+        for (int i = 0; i < sheet.columns.size(); ++i) {
+            // A repeated title would make two equal columns: it gets its position's name.
+            QString c = QString(sheet.columns[i]).replace(u']', u')');
+            if (seen.contains(c, Qt::CaseInsensitive))
+                c = QStringLiteral("F%1").arg(i + 1);
+            seen << c;
+            cols << u'[' + c + u']';
+        }
         if (cols.isEmpty())
             cols << QStringLiteral("[F1]");
         const QString table = u'[' + sheet.name + u'$' + u']';

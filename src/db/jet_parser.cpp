@@ -743,7 +743,8 @@ ExprPtr Parser::parsePrimary()
             expectWord("end");
             return e;
         }
-        if (isReserved(t))
+        const bool textFunction = (t.isWord("left") || t.isWord("right")) && peek(1).isSymbol("(");
+        if (isReserved(t) && !textFunction)
             fail(QStringLiteral("unexpected keyword"));
     }
 

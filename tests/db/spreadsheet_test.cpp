@@ -542,18 +542,19 @@ TEST_F(SpreadsheetTest, ReadsCellsWithoutPositionsAndPhoneticGuides)
 {
     // Positions left out follow the previous row/cell; phonetic runs are not
     // text; _xHHHH_ escapes are decoded; a lone space survives; error cells
-    // are empty; t="b" is 1/0.
+    // and empty strings are empty; t="b" is 1/0.
     const std::string shared =
         R"(<si><t>编号</t></si>)"
         R"(<si><t>名称</t><rPh sb="0" eb="2"><t>めいしょう</t></rPh></si>)"
         R"(<si><r><rPr><b/></rPr><t xml:space="preserve">a </t></r><r><t>b</t></r><rPh><t>x</t></rPh></si>)"
         R"(<si><t xml:space="preserve"> </t></si>)"
-        R"(<si><t>line_x000D__x000A_two_x005F_x0041_</t></si>)";
+        R"(<si><t>line_x000D__x000A_two_x005F_x0041_</t></si>)"
+        R"(<si><t/></si>)";
     const std::string sheet =
         R"(<row><c t="s"><v>0</v></c><c t="s"><v>1</v></c><c r="D1"><v>7</v></c><c><v>8</v></c></row>)"
         R"(<row><c t="s"><v>2</v></c><c t="s"><v>3</v></c><c t="s"><v>4</v></c><c t="e"><v>#N/A</v></c><c t="b"><v>1</v></c></row>)"
         R"(<row r="5"><c r="B5" t="inlineStr"><is><r><t>内</t></r><r><t>联</t></r></is></c><c t="str"><v>f</v></c><c t="b"><v>0</v></c></row>)"
-        R"(<row><c t="n"><v> 2.50 </v></c></row>)";
+        R"(<row><c t="n"><v> 2.50 </v></c><c t="s"><v>5</v></c></row>)";
     const SheetData s =
         SpreadsheetFile::open(writeZip(file("hand.xlsx"), package(sheet, shared))).sheet(QString::fromUtf8("数据"));
     EXPECT_EQ(s.columns, (QStringList{QString::fromUtf8("编号"), QString::fromUtf8("名称"), "F3", "7", "8"}));

@@ -1,0 +1,395 @@
+// Cost of the Jet layer (translate, cache, bind, materialize) against plain SQLite on the
+// same encrypted books. Run the executable; the summary at the end prints the ratios.
+
+#include "db/datamodule.h"
+#include "db/number_text.h"
+#include "db/schema.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 20000;
+constexpr int kGoods = 1000; // 20 ledger rows per article
+constexpr double kMinTime = 0.2;
+
+struct Books {
+    QTemporaryDir dir;
+    std::unique_ptr<jxc::TF_DataModule> dm;
+    std::vector<qint64> ids; // ledger ids, in order
+};
+Books *g_books = nullptr;
+
+jxc::Database &db()
+{
+    return g_books->dm->ADOConn;
+}
+
+QString goodsSn(int i)
+{
+    return QStringLiteral("G%1").arg(i % kGoods, 4, 10, QLatin1Char('0'));
+}
+
+sqlite3_stmt *prepareNative(const char *sql)
+{
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db().handle(), sql, -1, &s, nullptr) != SQLITE_OK)
+        throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(db().handle())), QString::fromUtf8(sql));
+    return s;
+}
+
+// Ledger rows written straight through SQLite in one transaction.
+void fillLedger()
+{
+    db().begin();
+    sqlite3_stmt *s = prepareNative("insert into jxc_goodslist (g_sn,gl_kdrq,gl_flag,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje)"
+                                    " values (?,?,?,?,?,?,?,?,?)");
+    static const char *const flags[] = {"JH", "XS", "TH", "XT"};
+    for (int i = 0; i < kRows; ++i) {
+        const QByteArray sn = goodsSn(i).toUtf8();
+        const QByteArray day = QStringLiteral("2024-%1-%2")
+                                   .arg(1 + (i / kGoods) % 12, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + (i * 7) % 28, 2, 10, QLatin1Char('0'))
+                                   .toUtf8();
+        const double sl = 1 + i % 50;
+        const double dj = 2.5 + (i % 300) * 0.25;
+        sqlite3_bind_text(s, 1, sn.constData(), sn.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, day.constData(), day.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, flags[i % 4], -1, SQLITE_STATIC);
+        sqlite3_bind_double(s, 4, sl);
+        sqlite3_bind_double(s, 5, dj);
+        sqlite3_bind_double(s, 6, sl * dj);
+        sqlite3_bind_double(s, 7, sl * 3);
+        sqlite3_bind_double(s, 8, dj);
+        sqlite3_bind_double(s, 9, sl * 3 * dj);
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db().handle()));
+            sqlite3_finalize(s);
+            throw jxc::SqlError(msg);
+        }
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    db().commit();
+
+    sqlite3_stmt *q = prepareNative("select id from jxc_goodslist order by id");
+    while (sqlite3_step(q) == SQLITE_ROW)
+        g_books->ids.push_back(sqlite3_column_int64(q, 0));
+    sqlite3_finalize(q);
+}
+
+void openBooks()
+{
+    g_books = new Books;
+    if (!g_books->dir.isValid())
+        throw jxc::SqlError(QStringLiteral("no temporary folder"));
+    jxc::AppSettings s;
+    s.programFolder = g_books->dir.path();
+    s.databasePassword = QStringLiteral("bench");
+    QDir().mkpath(s.dataFolder());
+    g_books->dm = std::make_unique<jxc::TF_DataModule>(s, false);
+    db().open(s.dataFolder() + QStringLiteral("/jxc.mdb"), s.databasePassword, jxc::Database::OpenMode::Create);
+    jxc::schema::initAccountSet();
+    fillLedger();
+}
+
+void closeBooks()
+{
+    delete g_books;
+    g_books = nullptr;
+}
+
+// ---- ledger row update: what the stock recalculation does for every row it walks
+
+struct LedgerUpdate {
+    qint64 id;
+    double kc, pjjj, kczje;
+};
+
+const std::vector<LedgerUpdate> &ledgerUpdates()
+{
+    static const std::vector<LedgerUpdate> v = [] {
+        std::vector<LedgerUpdate> out;
+        const auto &ids = g_books->ids;
+        for (int i = 0; i < 8192; ++i) {
+            LedgerUpdate u;
+            u.id = ids[(size_t(i) * 7919) % ids.size()];
+            u.kc = 12.5 + i;
+            u.pjjj = 3.3333 + (i % 97) * 0.0101;
+            u.kczje = jxc::roundDecimal(u.kc * u.pjjj, 2, jxc::RoundMode::HalfAwayFromZero);
+            out.push_back(u);
+        }
+        return out;
+    }();
+    return v;
+}
+
+// The numbers are made before the loop in both variants. The execSql loop also writes them
+// into the statement text, because that is what the callers do; the plain loop binds them.
+void BM_UpdateExecSql(benchmark::State &state)
+{
+    const auto &ups = ledgerUpdates();
+    size_t i = 0;
+    try {
+        db().begin();
+        for (auto _ : state) {
+            const LedgerUpdate &u = ups[i++ % ups.size()];
+            const QString sql = QStringLiteral("update jxc_goodslist set gl_kc=") + jxc::numberText(u.kc)
+                + QStringLiteral(",gl_pjjj=") + jxc::numberText(u.pjjj) + QStringLiteral(",gl_kczje=")
+                + jxc::numberText(u.kczje) + QStringLiteral(" where id=") + jxc::numberText(u.id);
+            benchmark::DoNotOptimize(jxc::execSql(sql));
+        }
+        db().rollback();
+    } catch (const std::exception &e) {
+        db().rollback();
+        state.SkipWithError(e.what());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void runPlainUpdate(benchmark::State &state, const QByteArray &sql)
+{
+    const auto &ups = ledgerUpdates();
+    size_t i = 0;
+    sqlite3_stmt *s = nullptr;
+    try {
+        db().begin();
+        s = prepareNative(sql.constData());
+        for (auto _ : state) {
+            const LedgerUpdate &u = ups[i++ % ups.size()];
+            sqlite3_bind_double(s, 1, u.kc);
+            sqlite3_bind_double(s, 2, u.pjjj);
+            sqlite3_bind_double(s, 3, u.kczje);
+            sqlite3_bind_int64(s, 4, u.id);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(db().handle())));
+            benchmark::DoNotOptimize(sqlite3_changes(db().handle()));
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        db().rollback();
+    } catch (const std::exception &e) {
+        sqlite3_finalize(s);
+        db().rollback();
+        state.SkipWithError(e.what());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_UpdatePlainSqlite(benchmark::State &state)
+{
+    runPlainUpdate(state, "update jxc_goodslist set gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?");
+}
+
+// The translator's own target text through the plain path: separates what the money
+// conversions in the translated statement cost from what the layer around it costs.
+QByteArray translatedUpdate()
+{
+    return db().translator().translate(QStringLiteral("update jxc_goodslist set gl_kc=1.5,gl_pjjj=2.5,gl_kczje=3.75 where id=1"))
+        .translation->targetUtf8;
+}
+
+void BM_UpdatePlainTranslatedText(benchmark::State &state)
+{
+    runPlainUpdate(state, translatedUpdate());
+}
+
+// ---- translation speed
+
+QString reportSelect(int i)
+{
+    return QStringLiteral("select a.g_sn,a.g_name,b.gc_name,c.gl_kdrq,c.gl_flag,c.gl_sl,c.gl_dj,c.gl_sl*c.gl_dj as je"
+                          " from (jxc_goodslist c inner join jxc_goods a on c.g_sn=a.g_sn)"
+                          " left join jxc_goodsclass b on a.gc_sn=b.gc_sn"
+                          " where c.gl_kdrq>='2024-01-01' and c.gl_kdrq<='2024-12-31' and c.g_sn='")
+        + goodsSn(i) + QStringLiteral("' and c.gl_sl>") + QString::number(i % 7)
+        + QStringLiteral(" order by c.gl_kdrq,c.id");
+}
+
+const std::vector<QString> &reportSelects()
+{
+    static const std::vector<QString> v = [] {
+        std::vector<QString> out;
+        for (int i = 0; i < kGoods; ++i)
+            out.push_back(reportSelect(i));
+        return out;
+    }();
+    return v;
+}
+
+void runTranslate(benchmark::State &state, bool cache)
+{
+    const auto &texts = reportSelects();
+    jxc::jet::Translator &tr = db().translator();
+    tr.setCacheEnabled(cache);
+    size_t i = 0;
+    try {
+        for (auto _ : state) {
+            jxc::jet::TranslatedStatement ts = tr.translate(texts[i++ % texts.size()]);
+            benchmark::DoNotOptimize(ts.translation.get());
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    tr.setCacheEnabled(true);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TranslateCached(benchmark::State &state)
+{
+    runTranslate(state, true);
+}
+
+void BM_TranslateUncached(benchmark::State &state)
+{
+    runTranslate(state, false);
+}
+
+// ---- reading one article's ledger rows
+
+void BM_QueryExecSql(benchmark::State &state)
+{
+    int i = 0;
+    qint64 rows = 0;
+    try {
+        for (auto _ : state) {
+            const QString sql = QStringLiteral("select * from jxc_goodslist where g_sn='") + goodsSn(i++)
+                + QStringLiteral("' order by gl_kdrq,id");
+            jxc::Recordset rs = db().query(sql);
+            rows += rs.recordCount();
+            benchmark::DoNotOptimize(rs);
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    state.SetItemsProcessed(rows);
+}
+
+// Same rows into QVariants, without field descriptions or the Recordset around them.
+void BM_QueryPlain(benchmark::State &state)
+{
+    int i = 0;
+    qint64 rows = 0;
+    sqlite3_stmt *s = nullptr;
+    try {
+        s = prepareNative("select * from jxc_goodslist where g_sn=? order by gl_kdrq,id");
+        const int n = sqlite3_column_count(s);
+        for (auto _ : state) {
+            const QByteArray sn = goodsSn(i++).toUtf8();
+            sqlite3_bind_text(s, 1, sn.constData(), sn.size(), SQLITE_TRANSIENT);
+            std::vector<std::vector<QVariant>> out;
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                std::vector<QVariant> row(n);
+                for (int c = 0; c < n; ++c) {
+                    switch (sqlite3_column_type(s, c)) {
+                    case SQLITE_NULL:
+                        break;
+                    case SQLITE_INTEGER:
+                        row[c] = qlonglong(sqlite3_column_int64(s, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        row[c] = sqlite3_column_double(s, c);
+                        break;
+                    case SQLITE_BLOB:
+                        row[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)),
+                                            sqlite3_column_bytes(s, c));
+                        break;
+                    default:
+                        row[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                                   sqlite3_column_bytes(s, c));
+                        break;
+                    }
+                }
+                out.push_back(std::move(row));
+            }
+            if (rc != SQLITE_DONE)
+                throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(db().handle())));
+            sqlite3_reset(s);
+            rows += qint64(out.size());
+            benchmark::DoNotOptimize(out);
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    sqlite3_finalize(s);
+    state.SetItemsProcessed(rows);
+}
+
+BENCHMARK(BM_UpdateExecSql)->MinTime(kMinTime);
+BENCHMARK(BM_UpdatePlainSqlite)->MinTime(kMinTime);
+BENCHMARK(BM_UpdatePlainTranslatedText)->MinTime(kMinTime);
+BENCHMARK(BM_TranslateCached)->MinTime(kMinTime);
+BENCHMARK(BM_TranslateUncached)->MinTime(kMinTime);
+BENCHMARK(BM_QueryExecSql)->MinTime(kMinTime);
+BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
+
+// Console output as usual, plus the real time per iteration of each benchmark for the summary.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0)
+                continue;
+            perIteration[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> perIteration; // seconds
+};
+
+void printRatio(const RatioReporter &rep, const char *label, const char *num, const char *den, const char *note)
+{
+    const auto a = rep.perIteration.find(num);
+    const auto b = rep.perIteration.find(den);
+    if (a == rep.perIteration.end() || b == rep.perIteration.end() || b->second <= 0)
+        return;
+    std::printf("%-40s = %6.2f  (%.2f us / %.2f us)%s\n", label, a->second / b->second, a->second * 1e6,
+                b->second * 1e6, note);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        openBooks();
+        // Made here so their first use inside a benchmark is not profiled with it.
+        ledgerUpdates();
+        reportSelects();
+        std::printf("ledger rows: %d; update becomes: %s\n", int(g_books->ids.size()), translatedUpdate().constData());
+        std::printf("report select becomes: %s\n\n", qPrintable(db().translator().translateText(reportSelect(1))));
+    } catch (const jxc::SqlError &e) {
+        std::fprintf(stderr, "setup failed: %s\n", qPrintable(e.fullText()));
+        return 1;
+    }
+
+    RatioReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+
+    std::printf("\nsummary\n");
+    printRatio(rep, "ratio execSql/plain update", "BM_UpdateExecSql", "BM_UpdatePlainSqlite", "  (target <= 2)");
+    printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "");
+    printRatio(rep, "translate uncached/cached (speed-up)", "BM_TranslateUncached", "BM_TranslateCached", "");
+    printRatio(rep, "ratio query/plain read", "BM_QueryExecSql", "BM_QueryPlain", "");
+
+    closeBooks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,95 @@
+// jxc-cli end to end: init on an empty folder, then statements of every construct.
+#include "support/books_fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+class Cli : public ::testing::Test
+{
+protected:
+    Result run(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JXC_HOME"), m_home.path());
+        env.insert(QStringLiteral("JXC_DB_PASSWORD"), QStringLiteral("cli-test-key"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(JXC_CLI_PATH), args);
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString data() const { return m_home.path() + QStringLiteral("/data"); }
+    QTemporaryDir m_home;
+};
+
+TEST_F(Cli, InitMakesBothFilesAndRefusesToOverwrite)
+{
+    const QString dir = m_home.path() + QStringLiteral("/elsewhere/data");
+    Result r = run({QStringLiteral("init"), QStringLiteral("--data"), dir});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/jxc.mdb")));
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/codeinfo.dll")));
+    QFile f(dir + QStringLiteral("/jxc.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.read(16).startsWith("SQLite format 3")) << "the books are encrypted";
+    r = run({QStringLiteral("init"), QStringLiteral("--data"), dir});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已经存在")));
+
+    r = run({QStringLiteral("sql"), QStringLiteral("--data"), dir, QStringLiteral("--db"), QStringLiteral("codeinfo.dll"),
+             QStringLiteral("select zt_sn,zt_default,zt_dbname from jxc_xtzt")});
+    EXPECT_EQ(r.out, QStringLiteral("zt_sn\tzt_default\tzt_dbname\n100001\tTrue\tjxc.mdb\n"));
+}
+
+TEST_F(Cli, RunsStatementsOfEveryConstruct)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    const struct {
+        const char *sql;
+        const char *out;
+    } cases[] = {
+        {"insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,dw_name) values ('10010001','螺丝',10,3.33333,'个')", "1\n"},
+        {"insert into jxc_goodslist (gl_flag,g_sn,gl_kdrq,gl_sl,gl_zje,gl_pjjj) values ('xs','10010001',#2024-03-15#,-4,-20,3)", "1\n"},
+        {"update jxc_goods set g_kc=g_kc-4 where g_sn=\"10010001\"", "1\n"},
+        {"select [g_name],g_kc,g_pjjj from [jxc_goods] where g_sn='10010001'", "g_name\tg_kc\tg_pjjj\n螺丝\t6\t3.3333\n"},
+        {"select top 1 iif(g_kc>5,'够','缺') & '-' & len(g_name) as t from jxc_goods where g_jy=False", "t\n够-2\n"},
+        {"select left(gl_kdrq,4) as y,right(gl_kdrq,2) as d,mid(gl_kdrq,6,2) as m,year(gl_kdrq) as yy from jxc_goodslist",
+         "y\td\tm\tyy\n2024\t15\t03\t2024\n"},
+        {"select gl_pjjj*gl_sl as glcbj,gl_zje-glcbj as xslr,abs(gl_sl) as a,round(10/3,2) as r from jxc_goodslist",
+         "glcbj\txslr\ta\tr\n-12\t-8\t4\t3.33\n"},
+        {"select count(*) as n from (select distinct dw_name from jxc_goods) where dw_name is not null", "n\n2\n"},
+        {"select a.g_name,b.gl_sl from jxc_goods a left outer join jxc_goodslist b on a.g_sn=b.g_sn where a.g_sn like '1001%'",
+         "g_name\tgl_sl\n螺丝\t-4\n"},
+        {"select de_sn from jxc_dept where de_sn in (select top 1 de_sn from jxc_dept order by id desc) union select top 1 de_sn from jxc_dept",
+         "de_sn\n100001\n100004\n"},
+        {"delete from jxc_goodslist where g_sn='10010001'", "1\n"},
+    };
+    for (const auto &c : cases) {
+        const Result r = run({QStringLiteral("sql"), QString::fromUtf8(c.sql)});
+        EXPECT_EQ(r.code, 0) << c.sql << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(c.out)) << c.sql;
+    }
+}
+
+TEST_F(Cli, ErrorsGoToStandardErrorWithBothStatements)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    const Result r = run({QStringLiteral("sql"), QStringLiteral("select nope from jxc_goods where g_sn='1'")});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("nope")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("SQLite:")));
+    const Result missing = run({QStringLiteral("sql"), QStringLiteral("--db"), QStringLiteral("jxc_9.mdb"), QStringLiteral("select 1")});
+    EXPECT_NE(missing.code, 0);
+    EXPECT_FALSE(QFile::exists(data() + QStringLiteral("/jxc_9.mdb")));
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "support/books_fixture.h"
+
+#include <QDir>
+#include <xlsxwriter.h>
+
+using namespace jxc;
+
+namespace {
+
+class DataModule : public test::BooksFixture
+{
+};
+
+TEST_F(DataModule, GetSqlValueGivesEmptyTextForNoRowOrNull)
+{
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn='nothing'")), QString());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select max(g_sn) from jxc_goods where g_sn like 'zz%'")), QString());
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn='00000000'")), QStringLiteral("优惠商品"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {QStringLiteral("00000000")}),
+              QStringLiteral("优惠商品"));
+    EXPECT_FALSE(F_DataModule->QueryTmp.isActive()) << "the scratch query is left closed";
+}
+
+TEST_F(DataModule, DropTableIfExistsReportsNothing)
+{
+    EXPECT_NO_THROW(dropTableIfExists(QStringLiteral("jxc_no_such_table")));
+    dropTableIfExists(QStringLiteral("jxc_log"));
+    EXPECT_FALSE(F_DataModule->ADOConn.hasTable(QStringLiteral("jxc_log")));
+    EXPECT_THROW(execSql(QStringLiteral("select * from jxc_log")), SqlError);
+}
+
+TEST_F(DataModule, OpenSelectReplacesThePreviousRows)
+{
+    Recordset &a = openSelect(QStringLiteral("select * from jxc_dw"));
+    EXPECT_EQ(a.recordCount(), 2);
+    Recordset &b = openSelect(QStringLiteral("select * from jxc_dept"));
+    EXPECT_EQ(b.recordCount(), 4);
+    EXPECT_EQ(F_DataModule->QuerySelect.sql(), QStringLiteral("select * from jxc_dept"));
+}
+
+TEST_F(DataModule, SwitchingBooksClosesQueriesAndRefusesMissingFiles)
+{
+    Query &q = F_DataModule->query(QStringLiteral("Q_Dw"));
+    q.open();
+    QFile::copy(m_settings.dataFolder() + QStringLiteral("/jxc.mdb"), m_settings.dataFolder() + QStringLiteral("/jxc_100002.mdb"));
+    openDbConn(QStringLiteral("jxc_100002.mdb"));
+    EXPECT_FALSE(q.isActive());
+    EXPECT_TRUE(F_DataModule->ADOConn.path().endsWith(QStringLiteral("jxc_100002.mdb")));
+    EXPECT_THROW(openDbConn(QStringLiteral("jxc_404.mdb")), SqlError);
+    EXPECT_FALSE(QFile::exists(m_settings.dataFolder() + QStringLiteral("/jxc_404.mdb"))) << "never made silently";
+}
+
+TEST_F(DataModule, WrongPasswordIsRefused)
+{
+    Database db;
+    EXPECT_THROW(db.open(m_settings.dataFolder() + QStringLiteral("/codeinfo.dll"), QStringLiteral("wrong")), SqlError);
+    openZtConn();
+    EXPECT_EQ(getZtSqlValue(QStringLiteral("select zt_dbname from jxc_xtzt where zt_default<>0")), QStringLiteral("jxc.mdb"));
+    EXPECT_EQ(getZtSqlValue(QStringLiteral("select zt_sn from jxc_xtzt where zt_default='True'")), QStringLiteral("100001"));
+    closeZtConn();
+    EXPECT_FALSE(F_DataModule->ADOConnZT.isOpen());
+}
+
+TEST_F(DataModule, SpreadsheetIsReadAsADatabaseOnFirstQuery)
+{
+    const QString path = m_dir.path() + QStringLiteral("/商品信息模板.xlsx");
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "商品信息模板");
+    worksheet_write_string(ws, 0, 0, "商品编号", nullptr);
+    worksheet_write_string(ws, 0, 1, "商品名称", nullptr);
+    worksheet_write_string(ws, 0, 2, "预设进价", nullptr);
+    worksheet_write_string(ws, 1, 0, "A001", nullptr);
+    worksheet_write_string(ws, 1, 1, "螺丝", nullptr);
+    worksheet_write_number(ws, 1, 2, 1.5, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    openXlsConn(path);
+    EXPECT_FALSE(F_DataModule->xlsConnected());
+    Query &q = F_DataModule->query(QStringLiteral("Q_Excel"));
+    setQuerySql(q, QStringLiteral("select * from [商品信息模板$] where 1>2"));
+    q.open();
+    EXPECT_TRUE(F_DataModule->xlsConnected());
+    ASSERT_EQ(q.rs().fieldCount(), 3);
+    EXPECT_EQ(q.rs().field(1).name, QStringLiteral("商品名称"));
+    openQuery(q, QStringLiteral("select [商品名称],[预设进价] from [商品信息模板$]"));
+    EXPECT_EQ(q.rs().text(QStringLiteral("商品名称")), QStringLiteral("螺丝"));
+    EXPECT_EQ(q.rs().text(QStringLiteral("预设进价")), QStringLiteral("1.5"));
+    EXPECT_THROW(openQuery(q, QStringLiteral("select * from [其他$]")), SqlError);
+    closeXlsConn();
+    EXPECT_FALSE(F_DataModule->xlsConnected());
+
+    QFile bad(m_dir.path() + QStringLiteral("/bad.xls"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a spreadsheet");
+    bad.close();
+    openXlsConn(bad.fileName());
+    EXPECT_THROW(openQuery(q, QStringLiteral("select * from [bad$] where 1>2")), SqlError);
+    closeXlsConn();
+}
+
+} // namespace
