@@ -64,19 +64,14 @@ Options parse(const QStringList &args, bool &ok)
     return o;
 }
 
-// The data module for a data folder given on the command line: the program folder is
-// its parent, so data/ resolves to it.
+// Settings of the program folder, with the data folder the command line names.
 AppSettings settingsFor(const Options &o)
 {
     AppSettings s;
     s.programFolder = AppSettings::defaultProgramFolder();
     s.databasePassword = AppSettings::passwordFor(s.programFolder);
-    if (!o.dataDir.isEmpty()) {
-        const QString data = QDir(o.dataDir).absolutePath();
-        s.programFolder = data.section(u'/', 0, -2);
-        if (s.dataFolder() != data)
-            throw SqlError(QStringLiteral("数据文件夹必须名为 data: %1").arg(data));
-    }
+    if (!o.dataDir.isEmpty())
+        s.dataFolderOverride = QDir(o.dataDir).absolutePath();
     return s;
 }
 

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(Cli, InitMakesBothFilesAndRefusesToOverwrite)
 {
-    const QString dir = m_home.path() + QStringLiteral("/elsewhere/data");
+    const QString dir = m_home.path() + QStringLiteral("/elsewhere/books");
     Result r = run({QStringLiteral("init"), QStringLiteral("--data"), dir});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/jxc.mdb")));
