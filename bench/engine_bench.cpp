@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -204,6 +205,33 @@ void BM_UpdatePlainTranslatedText(benchmark::State &state)
     runPlainUpdate(state, translatedUpdate());
 }
 
+// The translate step alone for the update above (cache on): its share of BM_UpdateExecSql.
+void BM_TranslateUpdateCached(benchmark::State &state)
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> out;
+        const auto &ups = ledgerUpdates();
+        for (size_t i = 0; i < 1024; ++i) {
+            const LedgerUpdate &u = ups[i];
+            out.push_back(QStringLiteral("update jxc_goodslist set gl_kc=") + jxc::numberText(u.kc)
+                          + QStringLiteral(",gl_pjjj=") + jxc::numberText(u.pjjj) + QStringLiteral(",gl_kczje=")
+                          + jxc::numberText(u.kczje) + QStringLiteral(" where id=") + jxc::numberText(u.id));
+        }
+        return out;
+    }();
+    jxc::jet::Translator &tr = db().translator();
+    size_t i = 0;
+    try {
+        for (auto _ : state) {
+            jxc::jet::TranslatedStatement ts = tr.translate(texts[i++ % texts.size()]);
+            benchmark::DoNotOptimize(ts.translation.get());
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // ---- translation speed
 
 QString reportSelect(int i)
@@ -329,6 +357,7 @@ void BM_QueryPlain(benchmark::State &state)
 BENCHMARK(BM_UpdateExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainSqlite)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainTranslatedText)->MinTime(kMinTime);
+BENCHMARK(BM_TranslateUpdateCached)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateCached)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateUncached)->MinTime(kMinTime);
 BENCHMARK(BM_QueryExecSql)->MinTime(kMinTime);
@@ -338,33 +367,50 @@ BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit RatioReporter(OutputOptions opts)
+        : ConsoleReporter(opts)
+    {
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0)
                 continue;
-            perIteration[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+            perIteration[r.run_name.function_name] = {r.real_accumulated_time / double(r.iterations),
+                                                      r.cpu_accumulated_time / double(r.iterations)};
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> perIteration; // seconds
+    struct Times {
+        double real, cpu; // seconds per iteration
+    };
+    std::map<std::string, Times> perIteration;
 };
 
+// Real time as the user sees it; CPU time beside it, steadier when the machine is busy.
 void printRatio(const RatioReporter &rep, const char *label, const char *num, const char *den, const char *note)
 {
     const auto a = rep.perIteration.find(num);
     const auto b = rep.perIteration.find(den);
-    if (a == rep.perIteration.end() || b == rep.perIteration.end() || b->second <= 0)
+    if (a == rep.perIteration.end() || b == rep.perIteration.end() || b->second.real <= 0 || b->second.cpu <= 0)
         return;
-    std::printf("%-40s = %6.2f  (%.2f us / %.2f us)%s\n", label, a->second / b->second, a->second * 1e6,
-                b->second * 1e6, note);
+    std::printf("%-40s = %5.2f  (%.2f us / %.2f us; cpu %.2f)%s\n", label, a->second.real / b->second.real,
+                a->second.real * 1e6, b->second.real * 1e6, a->second.cpu / b->second.cpu, note);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The library applies --benchmark_color only to its own reporter.
+    bool color = isatty(fileno(stdout));
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--benchmark_color=false" || a == "--benchmark_color=no" || a == "--benchmark_color=0")
+            color = false;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -380,11 +426,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter rep;
+    RatioReporter rep(color ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     std::printf("\nsummary\n");
     printRatio(rep, "ratio execSql/plain update", "BM_UpdateExecSql", "BM_UpdatePlainSqlite", "  (target <= 2)");
+    printRatio(rep, "  translate share of execSql update", "BM_TranslateUpdateCached", "BM_UpdateExecSql", "");
     printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "");
     printRatio(rep, "translate uncached/cached (speed-up)", "BM_TranslateUncached", "BM_TranslateCached", "");
     printRatio(rep, "ratio query/plain read", "BM_QueryExecSql", "BM_QueryPlain", "");

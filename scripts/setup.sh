@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev
       libzip-dev libpugixml-dev libsodium-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      fonts-wqy-microhei xvfb xauth)
+      fonts-wqy-microhei xvfb xauth poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace jxc {
+
+// Fills SessionContext from jxc_company, jxc_xtcs and jxc_backup.
+void loadSessionParams();
+
+// Serial codes of master data, counted from "100001" per table.
+QString getNewSn(const QString &table, const QString &column);
+QString getNewZtSn(const QString &table, const QString &column); // on the registry
+// Document numbers: prefix + yymmdd + running part from "010001".
+QString getNewDjh(const QString &table, const QString &column, const QString &prefix);
+QString getNewDjhOnDate(const QString &table, const QString &column, const QString &prefix, const QString &date);
+
+QString getPyJm(const QString &text);   // pinyin initials, upper case
+QString getDxJe(const QString &amount); // amount in Chinese capital numerals
+QString safeText(const QString &text);  // cleaning of search keys and the login password
+QString safeValue(const QString &text); // cleaning of stored values
+
+void writeLog(const QString &note);
+bool checkRight(const QString &column, int position);
+
+// An item of a choice list: its text and the hidden value (TMyObject.comboS).
+struct ComboItem {
+    QString text;
+    QString value;
+};
+using ComboItems = QVector<ComboItem>;
+
+ComboItems fillComboBox(const QString &table, const QString &display, const QString &firstItem, const QString &flag,
+                        const QString &order);
+ComboItems fillCxComboBox(const QString &table, const QString &display, const QString &firstItem, const QString &flag,
+                          const QString &order);
+ComboItems fillZtComboBox(const QString &table, const QString &display, const QString &order, const QString &value);
+ComboItems fillValueComboBox(const QString &table, const QString &display, const QString &firstItem,
+                             const QString &order, const QString &value);
+ComboItems fillValueComboBoxWhere(const QString &table, const QString &display, const QString &lastItem,
+                                  const QString &where, const QString &order, const QString &value);
+QString getComboValue(const ComboItems &items, int index); // "" when out of range
+ComboItems fillJsfs(const QString &kind);                  // "cg" or "xs"
+
+QString getDefaultGhsSn();
+QString getDefaultGhsName();
+QString getDefaultKhSn();
+QString getDefaultKhName();
+QString getLastSalePrice(const QString &goodsSn);
+void clearTempSp();
+
+// Display formats that follow the decimals settings; empty when the control keeps its
+// designed two-decimal format (decimals other than 3, 4, 5).
+struct NumberFormat {
+    int decimals = 2;
+    int maxLength = 0;
+    QString displayFormat; // Delphi-style pattern as the windows show it
+};
+NumberFormat amountEditFormat(int xsws);
+NumberFormat amountColumnFormat(int xsws);
+QString amountSummaryFormat(int xsws);
+NumberFormat qtyEditFormat(int cbjs);
+QString qtySummaryFormat(int cbjs);
+
+} // namespace jxc
