@@ -316,6 +316,14 @@ void Database::executeNative(const QString &sql)
         schemaChanged();
 }
 
+void Database::checkpoint()
+{
+    if (!m_db)
+        return;
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("checkpoint"), QString());
+}
+
 qint64 Database::lastInsertId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;

@@ -42,6 +42,8 @@ public:
     // Plain SQLite text, not translated (tests, benchmarks, pragmas).
     void executeNative(const QString &sql);
     qint64 lastInsertId() const;
+    // Moves everything of the write-ahead log into the file, so a byte copy is complete.
+    void checkpoint();
 
     jet::Translator &translator() { return *m_translator; }
     sqlite3 *handle() const { return m_db; }
