@@ -363,7 +363,7 @@ BENCHMARK(BM_TranslateUncached)->MinTime(kMinTime);
 BENCHMARK(BM_QueryExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 
-// Console output as usual, plus the real time per iteration of each benchmark for the summary.
+// Console output as usual, plus the time per iteration of each benchmark for the summary.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

@@ -6,6 +6,8 @@
 #include "db/number_text.h"
 #include "db/sql_error.h"
 
+#include <charconv>
+
 namespace jxc::jet {
 
 namespace {
@@ -66,11 +68,20 @@ QVariant literalValue(const Token &t)
     case TokenKind::Date:
         return normalizeDateText(t.text);
     case TokenKind::Number: {
-        bool ok = false;
-        if (!t.text.contains(u'.') && !t.text.contains(u'e') && !t.text.contains(u'E')) {
-            const qlonglong v = t.text.toLongLong(&ok);
-            if (ok)
-                return v;
+        // Number tokens are plain ASCII: parse without Qt's locale-aware conversion.
+        char buf[64];
+        const int n = int(t.text.size());
+        if (n < int(sizeof buf)) {
+            for (int i = 0; i < n; ++i)
+                buf[i] = char(t.text[i].unicode());
+            qint64 iv = 0;
+            auto r = std::from_chars(buf, buf + n, iv);
+            if (r.ec == std::errc() && r.ptr == buf + n)
+                return qlonglong(iv);
+            double dv = 0;
+            auto rd = std::from_chars(buf, buf + n, dv);
+            if (rd.ec == std::errc() && rd.ptr == buf + n)
+                return dv;
         }
         return t.text.toDouble();
     }

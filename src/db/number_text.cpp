@@ -1,6 +1,7 @@
 #include "db/number_text.h"
 
 #include <QDate>
+#include <charconv>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,27 @@ QString numberText(double v)
         return QStringLiteral("0");
     if (std::fabs(v) < 1e15 && v == std::trunc(v))
         return QString::number(static_cast<qint64>(v));
+    // Fast path: the shortest form that reads back as v, when it has at most 15 digits,
+    // is what 15 significant digits give.
+    {
+        char sb[40];
+        const auto r = std::to_chars(sb, sb + sizeof sb, v);
+        if (r.ec == std::errc()) {
+            const std::string_view sv(sb, r.ptr - sb);
+            if (sv.find('e') == std::string_view::npos) {
+                int digits = 0;
+                bool leading = true;
+                for (char c : sv) {
+                    if (c >= '1' && c <= '9')
+                        leading = false;
+                    if (c >= '0' && c <= '9' && !leading)
+                        ++digits;
+                }
+                if (digits <= 15)
+                    return QString::fromLatin1(sb, int(sv.size()));
+            }
+        }
+    }
     // 15 significant digits, then written out without exponent.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", v);
@@ -61,6 +83,19 @@ double roundDecimal(double v, int digits, RoundMode mode)
 {
     if (std::isnan(v) || std::isinf(v) || v == 0)
         return v;
+    // Fast path away from halves: the nearest whole number of v * 10^digits, when v is far
+    // enough from a half that the binary error cannot matter.
+    if (digits >= 0 && digits <= 8) {
+        static const double pow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        const double p = pow10[digits];
+        const double scaled = v * p;
+        if (std::fabs(scaled) < 1e9) {
+            const double fl = std::floor(scaled);
+            const double frac = scaled - fl;
+            if (std::fabs(frac - 0.5) > 1e-5)
+                return (frac < 0.5 ? fl : fl + 1) / p;
+        }
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", v);
     const bool neg = buf[0] == '-';
