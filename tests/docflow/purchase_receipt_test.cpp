@@ -1,0 +1,195 @@
+#include "doc_fixture.h"
+
+#include "db/number_text.h"
+#include "inbound/purchase_receipt.h"
+
+#include <QDate>
+
+using namespace jxc;
+
+namespace {
+
+class Receipt : public test::DocFixture
+{
+protected:
+    // A pending receipt of the given lines (goods, qty, price) for supplier 100002.
+    QString pending(const QString &date, const std::vector<std::tuple<QString, double, double>> &lines, double paid,
+                    int mode)
+    {
+        const QString number = flow.newNumber(date);
+        for (const auto &[goods, qty, price] : lines)
+            execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,?,?,?,?,'admin')"),
+                    {number, price, qty, qty * price, goods});
+        DocHeaderInput in;
+        in.number = number;
+        in.partner = QStringLiteral("100002");
+        in.date = date;
+        in.paid = numberText(paid);
+        in.mode = mode;
+        flow.save(in);
+        return number;
+    }
+    QString balance() { return value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'")); }
+
+    PurchaseReceipt flow;
+};
+
+TEST_F(Receipt, NumbersFollowTheDayAndSkipLinesLeftBehind)
+{
+    EXPECT_EQ(flow.newNumber(QStringLiteral("2013-05-21")), QStringLiteral("CJ130521010001"));
+    pending(QStringLiteral("2013-05-21"), {{QStringLiteral("10010001"), 1, 1}}, 1, 0);
+    EXPECT_EQ(flow.newNumber(QStringLiteral("2013-05-21")), QStringLiteral("CJ130521010002"));
+    // Lines of a number that never got its header do not join the next document.
+    execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn,jh_sl) values ('CJ130521010002','10010001',1)"));
+    EXPECT_EQ(flow.newNumber(QStringLiteral("2013-05-21")), QStringLiteral("CJ130521010003"));
+    flow.discardLines(QStringLiteral("CJ130521010002"));
+    EXPECT_EQ(flow.newNumber(QStringLiteral("2013-05-21")), QStringLiteral("CJ130521010002"));
+}
+
+TEST_F(Receipt, SettlementModesOnThePayableSide)
+{
+    const struct {
+        int mode;
+        double paid;
+        const char *header;   // yfje|sfje|yhje after audit
+        const char *ledger;   // k_yfje|k_sfje
+        const char *balance;
+    } cases[] = {
+        {0, 800, "800|800|200", "800|800", "0"},
+        {0, 1200, "1200|1200|-200", "1200|1200", "0"},
+        {1, 800, "1000|800|0", "1000|800", "200"},
+        {1, 1200, "1000|1200|0", "1000|1200", "-200"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode * 10000 + c.paid);
+        execSql(QStringLiteral("delete from jxc_ysyfk"));
+        const QString n = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 100, 10}}, c.paid, c.mode);
+        flow.checkDj(n);
+        EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje from jxc_jhd where gl_djh='%1'").arg(n)),
+                  QString::fromLatin1(c.header));
+        EXPECT_EQ(rowsText(QStringLiteral("select k_yfje,k_sfje from jxc_ysyfk where gl_djh='%1'").arg(n)),
+                  QString::fromLatin1(c.ledger));
+        EXPECT_EQ(balance(), QString::fromLatin1(c.balance));
+    }
+}
+
+TEST_F(Receipt, AuditPostsStockAverageAndLog)
+{
+    execSql(QStringLiteral("update jxc_goods set g_kc=10,g_pjjj=3 where g_sn='10010001'"));
+    F_DataModule->ADOConn.executeNative(QStringLiteral(
+        "CREATE TEMP TABLE pj_log(v); CREATE TEMP TRIGGER pj_watch AFTER UPDATE OF g_pjjj ON jxc_goods "
+        "BEGIN INSERT INTO pj_log VALUES (new.g_pjjj); END"));
+    const QString n = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 5, 4}}, 20, 0);
+    flow.checkDj(n);
+    // round((10*3+20)/15+0.0005,2) first, then the ledger's own figures
+    EXPECT_EQ(value(QStringLiteral("select v from pj_log order by rowid")), QStringLiteral("3.33"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_flag,gl_sl,gl_kc,gl_pjjj,gl_kczje,ghs_name,gl_checker from jxc_goodslist")),
+              QStringLiteral("cj|5|5|4|20|宏达五金|admin"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc,g_pjjj,g_cgpl,g_scjj,ghs_sn from jxc_goods where g_sn='10010001'")),
+              QStringLiteral("5|4|1|4|100002"));
+    EXPECT_EQ(value(QStringLiteral("select log_note from jxc_log order by id desc")),
+              QStringLiteral("进货单%1通过审核，共1种商品").arg(n));
+    EXPECT_EQ(value(QStringLiteral("select j_status from jxc_jhd")), QStringLiteral("1"));
+}
+
+TEST_F(Receipt, NegativeStockBroughtToZeroTakesTheLinePrice)
+{
+    execSql(QStringLiteral("update jxc_goods set g_kc=-5,g_pjjj=2 where g_sn='10010002'"));
+    F_DataModule->ADOConn.executeNative(QStringLiteral(
+        "CREATE TEMP TABLE pj_log(v); CREATE TEMP TRIGGER pj_watch AFTER UPDATE OF g_pjjj ON jxc_goods "
+        "BEGIN INSERT INTO pj_log VALUES (new.g_pjjj); END"));
+    flow.checkDj(pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010002"), 5, 7.5}}, 37.5, 0));
+    EXPECT_EQ(value(QStringLiteral("select v from pj_log order by rowid")), QStringLiteral("7.5"));
+}
+
+TEST_F(Receipt, UnauditReversesThePostingButKeepsTheSettledAmounts)
+{
+    const QString n = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 100, 10}}, 800, 0);
+    flow.checkDj(n);
+    flow.unCheck(n);
+    EXPECT_EQ(rowsText(QStringLiteral("select j_status,j_checker,j_chkrq,j_yfje,j_sfje,j_yhje from jxc_jhd")),
+              QStringLiteral("0|||800|800|200"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_ysyfk")), QStringLiteral("0"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc,g_cgpl from jxc_goods where g_sn='10010001'")), QStringLiteral("0|0"));
+    EXPECT_EQ(value(QStringLiteral("select log_note from jxc_log order by id desc")), QStringLiteral("取消审核采购入库单：") + n);
+    // audited again in mode 0: payable − paid is now 0
+    flow.checkDj(n);
+    EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje from jxc_jhd")), QStringLiteral("800|800|0"));
+    EXPECT_THROW(flow.checkDj(n), SqlError) << "an audited document is not posted twice";
+}
+
+TEST_F(Receipt, PendingDocumentsFollowTheirLines)
+{
+    const QString n = pending(QStringLiteral("2024-03-01"),
+                              {{QStringLiteral("10010001"), 2, 10}, {QStringLiteral("10010002"), 3, 1}}, 5, 1);
+    const qint64 first = value(QStringLiteral("select min(id) from jxc_jhsp")).toLongLong();
+    flow.deleteLine(n, first);
+    EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje from jxc_jhd")), QStringLiteral("3|5")) << "paid stays";
+    flow.deleteLine(n, first + 1);
+    EXPECT_FALSE(flow.headerExists(n)) << "the last line takes the header";
+}
+
+TEST_F(Receipt, DateChangeMovesTheLines)
+{
+    const QString n = flow.newNumber(QStringLiteral("2024-03-01"));
+    execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_dj,jh_zje) values (?,'10010001',1,1,1)"), {n});
+    const QString moved = flow.renumber(n, QStringLiteral("2024-02-28"));
+    EXPECT_EQ(moved, QStringLiteral("CJ240228010001"));
+    EXPECT_EQ(flow.lineCount(moved), 1);
+    EXPECT_EQ(flow.lineCount(n), 0);
+}
+
+TEST_F(Receipt, BulkAuditInListOrder)
+{
+    const QString a = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 1, 1}}, 1, 0);
+    const QString b = pending(QStringLiteral("2024-03-02"), {{QStringLiteral("10010001"), 1, 1}}, 1, 0);
+    flow.checkAll({b, a});
+    EXPECT_EQ(rowsText(QStringLiteral("select log_note from jxc_log where log_note like '进货单%' order by id")),
+              QStringLiteral("进货单%1通过审核，共1种商品\n进货单%2通过审核，共1种商品").arg(b, a));
+}
+
+TEST_F(Receipt, AFailedAuditLeavesNoTrace)
+{
+    const QString n = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 4, 2.5}}, 10, 1);
+    auto snapshot = [this] {
+        return rowsText(QStringLiteral("select j_status,j_yfje,j_sfje,j_checker from jxc_jhd")) + u'#'
+            + rowsText(QStringLiteral("select count(*) from jxc_goodslist")) + u'#'
+            + rowsText(QStringLiteral("select count(*) from jxc_ysyfk")) + u'#'
+            + rowsText(QStringLiteral("select g_kc,g_pjjj,g_cgpl,ghs_sn from jxc_goods order by id")) + u'#'
+            + rowsText(QStringLiteral("select ghs_lwje from jxc_ghsxx order by id"));
+    };
+    const QString before = snapshot();
+    // The log is the last step: fail there.
+    F_DataModule->ADOConn.executeNative(QStringLiteral(
+        "CREATE TEMP TRIGGER no_log BEFORE INSERT ON jxc_log BEGIN SELECT RAISE(ABORT,'log full'); END"));
+    EXPECT_THROW(flow.checkDj(n), SqlError);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_THROW(flow.checkAll({n}), SqlError);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Receipt, ALineWhoseGoodsIsGoneIsNotAudited)
+{
+    const QString n = pending(QStringLiteral("2024-03-01"),
+                              {{QStringLiteral("10010001"), 1, 1}, {QStringLiteral("10019999"), 1, 1}}, 2, 0);
+    EXPECT_THROW(flow.checkDj(n), SqlError);
+    EXPECT_EQ(value(QStringLiteral("select j_status from jxc_jhd")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist")), QStringLiteral("0"));
+}
+
+TEST_F(Receipt, AuditDialogTakesItsOwnPaidModeAndNote)
+{
+    const QString n = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 10, 10}}, 100, 0);
+    AuditInput in;
+    in.paid = QStringLiteral("60");
+    in.mode = 1;
+    in.note = QStringLiteral("  部分付款'x  ");
+    flow.checkWithDialog(n, in);
+    EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje,j_jsfs,j_note from jxc_jhd")),
+              QStringLiteral("100|60|0|1|部分付款‘x"));
+    EXPECT_EQ(rowsText(QStringLiteral("select k_djtxt,k_note,k_ljje from jxc_ysyfk")), QStringLiteral("采购进货单审核|部分付款‘x|40"));
+    EXPECT_EQ(value(QStringLiteral("select gl_note from jxc_goodslist")), QStringLiteral("部分付款‘x"));
+}
+
+} // namespace

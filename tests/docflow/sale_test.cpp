@@ -1,0 +1,128 @@
+#include "doc_fixture.h"
+
+#include "db/number_text.h"
+#include "inbound/purchase_receipt.h"
+#include "outbound/sale.h"
+
+using namespace jxc;
+
+namespace {
+
+class SaleFlow : public test::DocFixture
+{
+protected:
+    QString pendingSale(const QString &date, const QString &goods, double qty, double price, double paid, int mode,
+                        double rate = 1)
+    {
+        const QString n = sale.newNumber(date);
+        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje) "
+                               "values (?,?,?,?,?,'admin',?,?)"),
+                {n, price, qty, price * rate * qty, goods, rate, price * rate * qty});
+        DocHeaderInput in{n, QStringLiteral("100002"), date, numberText(paid), QString(), mode};
+        sale.save(in);
+        return n;
+    }
+    QString receipt(const QString &date, const QString &goods, double qty, double price)
+    {
+        const QString n = purchase.newNumber(date);
+        execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,?,?,?,?,'admin')"),
+                {n, price, qty, qty * price, goods});
+        purchase.save({n, QStringLiteral("100002"), date, numberText(qty * price), QString(), 0});
+        purchase.checkDj(n);
+        return n;
+    }
+
+    Sale sale;
+    PurchaseReceipt purchase;
+};
+
+TEST_F(SaleFlow, ZeroStockRule)
+{
+    const struct {
+        const char *kc;
+        const char *cbjs;
+        double stock;
+        bool may;
+    } cases[] = {
+        {"True", "0", 0.4, true},  {"True", "1", 0.4, false}, {"False", "0", 0.4, false},
+        {"0", "0", 0.4, false},    {"False", "0", 0.6, true}, {"False", "0", 0.5, false}, // 0.5 rounds to even 0
+        {"True", "1", 1.5, true},
+    };
+    for (const auto &c : cases) {
+        session().cs_kc = QString::fromLatin1(c.kc);
+        session().cs_cbjs = QString::fromLatin1(c.cbjs);
+        EXPECT_EQ(Sale::maySell(c.stock), c.may) << c.kc << " " << c.cbjs << " " << c.stock;
+    }
+}
+
+TEST_F(SaleFlow, ProfitIsFixedAtPostingAndSurvivesABackDatedReceipt)
+{
+    receipt(QStringLiteral("2024-03-01"), QStringLiteral("10010001"), 10, 3);
+    const QString s = pendingSale(QStringLiteral("2024-03-10"), QStringLiteral("10010001"), 4, 5, 20, 0);
+    sale.checkDj(s);
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_lr,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh=?").replace(
+                  QStringLiteral("?"), QStringLiteral("'%1'").arg(s))),
+              QStringLiteral("8|6|3|18"));
+    receipt(QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 10, 6);
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_lr,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='%1'").arg(s)),
+              QStringLiteral("8|16|4.5|72"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc,g_pjjj,g_xspl from jxc_goods where g_sn='10010001'")), QStringLiteral("16|4.5|1"));
+}
+
+TEST_F(SaleFlow, SaleBeforeAnyReceipt)
+{
+    const QString s = pendingSale(QStringLiteral("2024-03-10"), QStringLiteral("10010002"), 3, 5, 15, 0);
+    sale.checkDj(s);
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_lr,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist")), QStringLiteral("15|-3|5|-15"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc,g_pjjj from jxc_goods where g_sn='10010002'")), QStringLiteral("-3|5"));
+}
+
+TEST_F(SaleFlow, SettlementModesOnTheReceivableSide)
+{
+    const QString a = pendingSale(QStringLiteral("2024-03-10"), QStringLiteral("10010001"), 10, 10, 80, 0);
+    sale.checkDj(a);
+    EXPECT_EQ(rowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_yhje from jxc_lsxsd where gl_djh='%1'").arg(a)),
+              QStringLiteral("80|80|20"));
+    EXPECT_EQ(value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100002'")), QStringLiteral("0"));
+    const QString b = pendingSale(QStringLiteral("2024-03-11"), QStringLiteral("10010001"), 10, 10, 80, 1);
+    sale.checkDj(b);
+    EXPECT_EQ(rowsText(QStringLiteral("select k_type,k_djlx,k_djtxt,k_yfje,k_sfje,k_ljje from jxc_ysyfk where gl_djh='%1'").arg(b)),
+              QStringLiteral("kh|XS|商品销售单|100|80|20"));
+    EXPECT_EQ(value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100002'")), QStringLiteral("20"));
+    sale.unCheck(b);
+    EXPECT_EQ(value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100002'")), QStringLiteral("0"));
+}
+
+TEST_F(SaleFlow, KitIssueReplacesTheLinesAndWritesTheNote)
+{
+    addGoods(QStringLiteral("10020001"), QStringLiteral("工具箱"), 5, 0, 100);
+    execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('10020001','10010001',4)"));
+    execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('10020001','10010002',2)"));
+    const QString n = sale.newNumber(QStringLiteral("2024-03-10"));
+    execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_dj,ls_zje) values (?,'10010002',9,9,81)"), {n});
+    EXPECT_EQ(sale.kitShortage(QStringLiteral("10020001"), QStringLiteral("3")), QStringLiteral("10010001"));
+    const QString note = sale.issueKit(n, QStringLiteral("10020001"), QStringLiteral("3"));
+    EXPECT_EQ(note, QStringLiteral("工具箱：【数量：3】 配料出库。"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,ls_dj,ls_sl,ls_zje,ls_dzl from jxc_lsxssp where gl_djh='%1' order by id").arg(n)),
+              QStringLiteral("10010001|2|12|24|1\n10010002|1.5|6|9|1"));
+}
+
+TEST_F(SaleFlow, AFailedAuditLeavesNoTrace)
+{
+    receipt(QStringLiteral("2024-03-01"), QStringLiteral("10010001"), 10, 3);
+    const QString s = pendingSale(QStringLiteral("2024-03-10"), QStringLiteral("10010001"), 4, 5, 10, 1);
+    auto snapshot = [this] {
+        return rowsText(QStringLiteral("select ls_status,ls_yfje,ls_sfje from jxc_lsxsd")) + u'#'
+            + rowsText(QStringLiteral("select id,gl_kc,gl_pjjj from jxc_goodslist order by id")) + u'#'
+            + rowsText(QStringLiteral("select count(*) from jxc_ysyfk")) + u'#'
+            + rowsText(QStringLiteral("select g_kc,g_pjjj,g_xspl from jxc_goods order by id")) + u'#'
+            + rowsText(QStringLiteral("select kh_lwje from jxc_khxx order by id"));
+    };
+    const QString before = snapshot();
+    F_DataModule->ADOConn.executeNative(QStringLiteral(
+        "CREATE TEMP TRIGGER no_log BEFORE INSERT ON jxc_log BEGIN SELECT RAISE(ABORT,'log full'); END"));
+    EXPECT_THROW(sale.checkDj(s), SqlError);
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
