@@ -291,47 +291,42 @@ void Parser::parseCreate(Statement &st)
 
 std::shared_ptr<Select> Parser::parseSelectChain()
 {
-    std::shared_ptr<Select> head;
-    if (peek().isSymbol("(")) {
+    auto member = [this] {
+        if (!peek().isSymbol("("))
+            return parseSelectCore();
         next();
-        head = parseSelectChain();
+        std::shared_ptr<Select> s = parseSelectChain();
         expectSymbol(")");
-        head->parenthesized = true;
-    } else {
-        head = parseSelectCore();
-    }
+        s->parenthesized = true;
+        return s;
+    };
+    std::shared_ptr<Select> head = member();
     Select *last = head.get();
     while (acceptWord("union")) {
-        const bool all = acceptWord("all");
-        std::shared_ptr<Select> member;
-        if (peek().isSymbol("(")) {
-            next();
-            member = parseSelectChain();
-            expectSymbol(")");
-            member->parenthesized = true;
-        } else {
-            member = parseSelectCore();
-        }
-        last->unionNext = member;
-        last->unionAll = all;
-        last = member.get();
+        last->unionAll = acceptWord("all");
+        last->unionNext = member();
+        last = last->unionNext.get();
     }
     // An order by after the last member sorts the whole union.
     if (last != head.get() && !last->orderBy.empty() && head->orderBy.empty())
         head->orderBy = std::move(last->orderBy);
-    if (last != head.get() && head->orderBy.empty() && acceptWord("order")) {
-        expectWord("by");
-        do {
-            OrderItem o;
-            o.expr = parseExpr();
-            if (acceptWord("desc"))
-                o.desc = true;
-            else
-                acceptWord("asc");
-            head->orderBy.push_back(std::move(o));
-        } while (acceptSymbol(","));
-    }
+    if (last != head.get() && head->orderBy.empty() && acceptWord("order"))
+        parseOrderBy(head->orderBy);
     return head;
+}
+
+void Parser::parseOrderBy(std::vector<OrderItem> &items)
+{
+    expectWord("by");
+    do {
+        OrderItem o;
+        o.expr = parseExpr();
+        if (acceptWord("desc"))
+            o.desc = true;
+        else
+            acceptWord("asc");
+        items.push_back(std::move(o));
+    } while (acceptSymbol(","));
 }
 
 std::shared_ptr<Select> Parser::parseSelectCore()
@@ -386,18 +381,8 @@ std::shared_ptr<Select> Parser::parseSelectCore()
     }
     if (acceptWord("having"))
         s->having = parseExpr();
-    if (acceptWord("order")) {
-        expectWord("by");
-        do {
-            OrderItem o;
-            o.expr = parseExpr();
-            if (acceptWord("desc"))
-                o.desc = true;
-            else
-                acceptWord("asc");
-            s->orderBy.push_back(std::move(o));
-        } while (acceptSymbol(","));
-    }
+    if (acceptWord("order"))
+        parseOrderBy(s->orderBy);
     return s;
 }
 
@@ -570,53 +555,42 @@ ExprPtr Parser::parseComparison()
     return l;
 }
 
+// Binary operators from the loosest to the tightest, as Jet binds them.
+namespace {
+struct Level {
+    const char *ops[3]; // ends at the first null
+    bool words;         // "mod" is a word, the others symbols
+};
+const Level kLevels[] = {
+    {{"&"}, false},
+    {{"+", "-"}, false},
+    {{"mod"}, true},
+    {{"\\"}, false},
+    {{"*", "/"}, false},
+};
+constexpr int kLevelCount = int(sizeof kLevels / sizeof kLevels[0]);
+} // namespace
+
 ExprPtr Parser::parseConcat()
 {
-    ExprPtr l = parseAdditive();
-    while (acceptSymbol("&"))
-        l = binary(QStringLiteral("&"), std::move(l), parseAdditive());
-    return l;
+    return parseLevel(0);
 }
 
-ExprPtr Parser::parseAdditive()
+ExprPtr Parser::parseLevel(int level)
 {
-    ExprPtr l = parseMod();
+    if (level == kLevelCount)
+        return parseUnary();
+    ExprPtr l = parseLevel(level + 1);
     for (;;) {
-        if (peek().isSymbol("+") || peek().isSymbol("-")) {
-            const QString op = next().text;
-            l = binary(op, std::move(l), parseMod());
-        } else {
+        const Token &t = peek();
+        const char *matched = nullptr;
+        for (const char *op : kLevels[level].ops)
+            if (op && (kLevels[level].words ? t.isWord(op) : t.isSymbol(op)))
+                matched = op;
+        if (!matched)
             return l;
-        }
-    }
-}
-
-ExprPtr Parser::parseMod()
-{
-    ExprPtr l = parseIntDiv();
-    while (acceptWord("mod"))
-        l = binary(QStringLiteral("mod"), std::move(l), parseIntDiv());
-    return l;
-}
-
-ExprPtr Parser::parseIntDiv()
-{
-    ExprPtr l = parseMultiplicative();
-    while (acceptSymbol("\\"))
-        l = binary(QStringLiteral("\\"), std::move(l), parseMultiplicative());
-    return l;
-}
-
-ExprPtr Parser::parseMultiplicative()
-{
-    ExprPtr l = parseUnary();
-    for (;;) {
-        if (peek().isSymbol("*") || peek().isSymbol("/")) {
-            const QString op = next().text;
-            l = binary(op, std::move(l), parseUnary());
-        } else {
-            return l;
-        }
+        next();
+        l = binary(QLatin1String(matched), std::move(l), parseLevel(level + 1));
     }
 }
 

@@ -34,6 +34,7 @@ private:
 
     std::shared_ptr<Select> parseSelectChain();
     std::shared_ptr<Select> parseSelectCore();
+    void parseOrderBy(std::vector<OrderItem> &items);
     TableRefPtr parseTableRef();
     TableRefPtr parseTablePrimary();
     void parseCreate(Statement &st);
@@ -44,10 +45,7 @@ private:
     ExprPtr parseNot();
     ExprPtr parseComparison();
     ExprPtr parseConcat();
-    ExprPtr parseAdditive();
-    ExprPtr parseMod();
-    ExprPtr parseIntDiv();
-    ExprPtr parseMultiplicative();
+    ExprPtr parseLevel(int level);
     ExprPtr parseUnary();
     ExprPtr parsePower();
     ExprPtr parsePrimary();

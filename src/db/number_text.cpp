@@ -10,6 +10,31 @@
 
 namespace jxc {
 
+namespace {
+// The 15 significant decimal digits of v (most significant first) and the decimal
+// exponent of the first one: v = d0.d1d2... * 10^exp.
+struct Decimal {
+    bool negative = false;
+    int digits[15] = {};
+    int count = 0;
+    int exp = 0;
+};
+
+Decimal decimalOf(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    Decimal d;
+    d.negative = buf[0] == '-';
+    const char *p = buf + (d.negative ? 1 : 0);
+    d.digits[d.count++] = p[0] - '0';
+    for (const char *q = p + 2; *q && *q != 'e'; ++q)
+        d.digits[d.count++] = *q - '0';
+    d.exp = std::atoi(std::strchr(p, 'e') + 1);
+    return d;
+}
+} // namespace
+
 QString numberText(qint64 v)
 {
     return QString::number(v);
@@ -45,17 +70,13 @@ QString numberText(double v)
         }
     }
     // 15 significant digits, then written out without exponent.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    // buf: [-]d.dddddddddddddde[+-]XX
-    const bool neg = buf[0] == '-';
-    const char *p = buf + (neg ? 1 : 0);
+    const Decimal d = decimalOf(v);
+    const bool neg = d.negative;
+    const int exp = d.exp;
     char digits[16];
-    int nd = 0;
-    digits[nd++] = p[0];
-    for (const char *q = p + 2; *q && *q != 'e'; ++q)
-        digits[nd++] = *q;
-    const int exp = std::atoi(std::strchr(p, 'e') + 1);
+    int nd = d.count;
+    for (int i = 0; i < nd; ++i)
+        digits[i] = char('0' + d.digits[i]);
     while (nd > 1 && digits[nd - 1] == '0')
         --nd;
     QString out;
@@ -96,20 +117,15 @@ double roundDecimal(double v, int digits, RoundMode mode)
                 return (frac < 0.5 ? fl : fl + 1) / p;
         }
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    const bool neg = buf[0] == '-';
-    const char *p = buf + (neg ? 1 : 0);
-    int d[15];
-    int nd = 0;
-    d[nd++] = p[0] - '0';
-    for (const char *q = p + 2; *q && *q != 'e'; ++q)
-        d[nd++] = *q - '0';
-    const int exp = std::atoi(std::strchr(p, 'e') + 1);
+    const Decimal dec = decimalOf(v);
+    const bool neg = dec.negative;
+    const int *d = dec.digits;
+    const int nd = dec.count;
+    const int exp = dec.exp;
     // value = d0.d1d2... * 10^exp; keep the digits up to 10^-digits
     const int keep = exp + 1 + digits;
     if (keep >= nd)
-        return std::strtod(buf, nullptr);
+        return v;
     if (keep < 0)
         return 0.0;
     bool up = false;
