@@ -102,6 +102,7 @@ Translator::~Translator() = default;
 void Translator::clearCache()
 {
     m_cache.clear();
+    m_exact.clear();
 }
 
 std::shared_ptr<Translation> Translator::build(const QString &jet, const std::vector<Token> &tokens,
@@ -144,6 +145,11 @@ std::shared_ptr<Translation> Translator::build(const QString &jet, const std::ve
 
 TranslatedStatement Translator::translate(const QString &jet)
 {
+    if (m_cacheEnabled) {
+        auto hit = m_exact.constFind(jet);
+        if (hit != m_exact.constEnd())
+            return {*hit, {}};
+    }
     const std::vector<Token> tokens = tokenize(jet);
     std::vector<bool> lifted = m_lift ? liftableLiterals(tokens) : std::vector<bool>(tokens.size(), false);
 
@@ -165,6 +171,7 @@ TranslatedStatement Translator::translate(const QString &jet)
         auto it = m_cache.constFind(key);
         if (it != m_cache.constEnd()) {
             out.translation = *it;
+            rememberExact(jet, out);
             return out;
         }
     }
@@ -175,7 +182,18 @@ TranslatedStatement Translator::translate(const QString &jet)
         m_cache.insert(key, tr);
     }
     out.translation = std::move(tr);
+    if (out.translation->kind != Translation::Kind::Schema && m_cacheEnabled)
+        rememberExact(jet, out);
     return out;
+}
+
+void Translator::rememberExact(const QString &jet, const TranslatedStatement &ts)
+{
+    if (!ts.lifted.empty())
+        return;
+    if (m_exact.size() >= kCacheLimit)
+        m_exact.clear();
+    m_exact.insert(jet, ts.translation);
 }
 
 QString Translator::translateText(const QString &jet)

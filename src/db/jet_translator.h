@@ -51,10 +51,14 @@ public:
 private:
     std::shared_ptr<Translation> build(const QString &jet, const std::vector<Token> &tokens,
                                        const std::vector<bool> &lifted);
+    void rememberExact(const QString &jet, const TranslatedStatement &ts);
 
     const SchemaInfo &m_schema;
     std::unique_ptr<SqlPrinter> m_printer;
     QHash<QString, std::shared_ptr<Translation>> m_cache;
+    // Statements without literals (bound parameters only) found again by their text alone,
+    // without tokenizing: the ledgers run such statements once per row.
+    QHash<QString, std::shared_ptr<const Translation>> m_exact;
     bool m_cacheEnabled = true;
     bool m_lift = true;
 };
