@@ -4,13 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+cmake --build build --target jxc jxc-cli
 home="${JXC_HOME:-$PWD/build/bin}"
-if [ ! -f "$home/data/jxc.mdb" ]; then
+# A fresh data folder only when there is none: a set missing from an existing folder is
+# reported by the program, never silently replaced by an empty one.
+if [ ! -d "$home/data" ]; then
   JXC_HOME="$home" build/bin/jxc-cli init
 fi
-if [ -x build/bin/jxc ]; then
-  JXC_HOME="$home" exec build/bin/jxc "$@"
-fi
-# Until the window program exists: the command-line tool on the default set.
-JXC_HOME="$home" exec build/bin/jxc-cli sql "${1:-select c_name,c_jc,c_tele from jxc_company}"
+JXC_HOME="$home" exec build/bin/jxc "$@"

@@ -1,0 +1,25 @@
+#include "app/jxc_application.h"
+
+#include "db/sql_error.h"
+#include "ui/message_service.h"
+
+namespace jxc {
+
+JxcApplication::JxcApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool JxcApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const SqlError &e) {
+        showMsg(e.fullText());
+    } catch (const std::exception &e) {
+        showMsg(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace jxc

@@ -1,0 +1,53 @@
+// jxc: the purchase-sales-stock program.
+#include "app/date_format.h"
+#include "app/jxc_application.h"
+#include "app/single_instance.h"
+#include "app/tf_loading.h"
+#include "app/tf_mainform.h"
+#include "db/app_settings.h"
+#include "db/datamodule.h"
+#include "db/sql_error.h"
+#include "ui/message_service.h"
+
+#include <QLocale>
+#include <QTimer>
+#include <memory>
+
+using namespace jxc;
+
+int main(int argc, char **argv)
+{
+    JxcApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("jxc"));
+
+    // A second copy ends at once, without a window or a message.
+    SingleInstance instance;
+    if (!instance.acquired())
+        return 0;
+
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    app.setQuitOnLastWindowClosed(false);
+    installDateConventions(app);
+
+    {
+        TF_Loading loading;
+        loading.exec();
+    }
+
+    auto mainForm = std::make_unique<TF_MainForm>();
+    std::unique_ptr<TF_DataModule> dataModule;
+    try {
+        dataModule = std::make_unique<TF_DataModule>(AppSettings::load());
+    } catch (const SqlError &e) {
+        // Without the default account set there is nothing to work on.
+        showMsg(e.fullText());
+        return 1;
+    }
+
+    QTimer::singleShot(0, mainForm.get(), &TF_MainForm::startUp);
+    const int rc = app.exec();
+    // The windows go before the connections they read through.
+    mainForm.reset();
+    dataModule.reset();
+    return rc;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace jxc {
+
+// ---- stock ledger (jxc_goodslist): running stock, moving-average cost, stock value
+
+// Re-runs the running figures of one goods from the date of a document's row onward and
+// copies the last figures into jxc_goods (g_kc, g_pjjj). excludeFlag "1" leaves the
+// document's row out (its audit is being withdrawn; the caller deletes the row after).
+// Runs as one unit: inside the caller's transaction when there is one.
+void reCalcKc(const QString &djh, const QString &goodsSn, const QString &excludeFlag);
+
+// ---- receivable/payable ledger (jxc_ysyfk): running balance per partner
+
+// Balance of the partner's last row dated on or before `date` ("0" when none). A row id
+// other than "0" (or empty) looks only at rows with a smaller id.
+QString getLjje(const QString &partner, const QString &type, const QString &rowId, const QString &date);
+QString getLjje(const QString &partner, const QString &type, const QString &rowId, QString &balance,
+                const QString &date);
+
+// Re-runs the partner's balances from `date` onward and writes the partner record's balance
+// (kh_lwje for type "kh", ghs_lwje for "ghs"). Runs as one unit like reCalcKc.
+void reCalcLjje(const QString &partner, const QString &type, const QString &date);
+
+namespace ledger {
+
+// The running figures after a stock ledger row.
+struct StockFigures {
+    double kc = 0;    // stock on hand
+    double pjjj = 0;  // moving-average purchase price
+    double kczje = 0; // stock value
+};
+
+// Applies one row to the figures before it. An opening-stock row ("qc") sets the goods'
+// opening stock at its own price instead of adding to the figures.
+StockFigures applyStockRow(const StockFigures &before, QStringView flag, double sl, double zje, double dj);
+
+// Balance after a receivable/payable row.
+double applyBalanceRow(double before, double qcje, double yfje, double sfje);
+
+// The value a money column keeps when `v` is written to it as number text.
+double moneyValue(double v);
+
+// Same money value: both sides rounded to four decimals agree.
+bool sameMoney(double a, double b);
+
+// Re-runs one goods from `fromDate` ("" = the whole ledger), leaving out the row with id
+// `excludeId` (0 = none). Returns the number of rows rewritten.
+int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, qint64 excludeId = 0);
+
+} // namespace ledger
+} // namespace jxc

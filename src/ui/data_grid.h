@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/cell_style.h"
+#include "ui/grid_column.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+class QTableView;
+
+namespace jxc {
+
+class GridFooter;
+class Query;
+class Recordset;
+class RecordTableModel;
+
+// The list grid of every window: a table over a shared query or a Recordset with captions,
+// hidden columns, the in-memory "contains" filter, a footer with "记录数：" and the sums,
+// cell rules, check boxes for yes/no fields, double click and a right-button menu.
+// The grid follows the query's current row: selecting a line moves the Recordset there,
+// so window code may read the selected record from the query as the designers did.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    QTableView *view() const { return m_view; }
+    RecordTableModel *model() const { return m_model; }
+    GridFooter *footer() const { return m_footer; }
+
+    void setColumns(const GridColumns &columns);
+    void setColumnVisible(const QString &field, bool visible);
+
+    // The rows: after the query was (re)opened or the Recordset changed, call refresh().
+    void setQuery(Query *query);
+    void setRecordset(Recordset *rs);
+    void setRecordset(Recordset &&rs);
+    void refresh();
+
+    void setFilterFields(const QStringList &fields);
+    void setFilterText(const QString &text);
+    QString filterText() const;
+    // Filters the grid as the user types in the box (trimmed text).
+    void attachFilterEdit(QLineEdit *edit);
+
+    void setCellRule(CellRule rule);
+    void setCheckEditable(bool editable);
+    void setContextMenu(QMenu *menu); // shown on the right button over the rows
+    void setFooterVisible(bool visible);
+
+    int rowCount() const; // rows passing the filter
+    bool isEmpty() const { return rowCount() == 0; }
+    int currentSourceRow() const; // -1 when no row is selected
+    void selectSourceRow(int sourceRow);
+    void selectViewRow(int viewRow);
+    QVariant currentValue(const QString &field) const;
+    QString currentText(const QString &field) const;
+
+    QString footerText(int column) const;       // by shown column
+    QString sumText(const QString &field) const; // "" when the field has no sum
+    QString countText() const;
+
+signals:
+    void currentRowChanged(int sourceRow);
+    void rowClicked(int sourceRow);
+    void rowDoubleClicked(int sourceRow);
+    void contextMenuRequested(int sourceRow, const QPoint &globalPos);
+    void checkToggled(int sourceRow, const QString &field, bool checked);
+
+private:
+    void afterReset();
+    void syncCurrentRow();
+
+    QTableView *m_view;
+    RecordTableModel *m_model;
+    GridFooter *m_footer;
+    QMenu *m_menu = nullptr;
+    bool m_inReset = false;
+};
+
+} // namespace jxc

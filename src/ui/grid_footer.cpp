@@ -1,0 +1,75 @@
+#include "ui/grid_footer.h"
+
+#include "ui/record_table_model.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace jxc {
+
+GridFooter::GridFooter(QTableView *view, RecordTableModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_view(view)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("footer"));
+    const auto repaint = [this] { update(); };
+    connect(model, &RecordTableModel::summariesChanged, this, repaint);
+    connect(model, &QAbstractItemModel::modelReset, this, repaint);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
+    connect(view->horizontalHeader(), &QHeaderView::sectionMoved, this, repaint);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+}
+
+QString GridFooter::text(int column) const
+{
+    if (m_model->hasSum(column))
+        return m_model->summaryText(column);
+    for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
+        if (!m_model->hasSum(c))
+            return c == column ? m_model->countText() : QString();
+    }
+    return QString();
+}
+
+QSize GridFooter::sizeHint() const
+{
+    return {100, fontMetrics().height() + 8};
+}
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QHeaderView *header = m_view->horizontalHeader();
+    // The viewport starts after the frame (and a vertical header when shown).
+    const int offset = m_view->viewport()->geometry().x() + m_view->geometry().x() - geometry().x();
+    const int n = m_model->visibleColumnCount();
+    for (int c = 0; c < n; ++c) {
+        const QString t = text(c);
+        if (t.isEmpty() || header->isSectionHidden(c))
+            continue;
+        const int x = offset + header->sectionViewportPosition(c);
+        const int w = header->sectionSize(c);
+        if (m_model->hasSum(c)) {
+            p.drawText(QRect(x + 2, 0, w - 6, height()), Qt::AlignRight | Qt::AlignVCenter, t);
+        } else {
+            // The count may run on over neighbours that show nothing.
+            int end = x + w;
+            for (int k = header->visualIndex(c) + 1; k < n; ++k) {
+                const int logical = header->logicalIndex(k);
+                if (!text(logical).isEmpty())
+                    break;
+                end += header->sectionSize(logical);
+            }
+            p.drawText(QRect(x + 4, 0, end - x - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, t);
+        }
+    }
+}
+
+} // namespace jxc

@@ -1,0 +1,212 @@
+#include "ui/list_layout.h"
+
+#include "ui/voucher_spec.h"
+
+namespace jxc {
+
+namespace {
+constexpr double kRow = 7;
+
+ReportObject text(double x, double y, double w, double h, const QString &content,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, int frame = 0)
+{
+    ReportObject o;
+    o.rect = QRectF(x, y, w, h);
+    o.text = content;
+    o.align = align;
+    o.frame = frame;
+    return o;
+}
+
+QString sumOf(const QString &field)
+{
+    return QStringLiteral("[SUM(<%1.\"%2\">,MasterData1)]").arg(kVoucherDataset, field);
+}
+} // namespace
+
+ReportTemplate ListLayout::build(const ListLayoutSpec &spec)
+{
+    ReportTemplate t;
+    t.name = spec.name;
+    t.orientation = spec.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const double width = t.printableWidth();
+    for (const QString &v : spec.variables)
+        t.variables.push_back({v, QString()});
+    QStringList fields;
+    for (const ListColumn &c : spec.columns)
+        fields << c.field;
+    t.datasets.push_back({kVoucherDataset, fields});
+
+    // Columns without a width share the rest.
+    double fixed = 0;
+    int shared = 0;
+    for (const ListColumn &c : spec.columns) {
+        fixed += c.width;
+        shared += c.width > 0 ? 0 : 1;
+    }
+    const double share = shared ? std::max(8.0, (width - fixed) / shared) : 0;
+
+    ReportBand &title = t.addBand(BandType::ReportTitle, 0);
+    ReportObject heading = text(0, 0, width, 10, spec.title, Qt::AlignCenter);
+    heading.font.size = 16;
+    heading.font.bold = true;
+    title.objects.push_back(heading);
+    double y = 11;
+    if (!spec.rangeCaption.isEmpty() || spec.printTime) {
+        if (!spec.rangeCaption.isEmpty())
+            title.objects.push_back(text(0, y, width / 2, 6, spec.rangeCaption + QStringLiteral("[date1] 至 [date2]")));
+        if (spec.printTime)
+            title.objects.push_back(text(width / 2, y, width / 2, 6, QStringLiteral("打印时间：[Date] [Time]"),
+                                         Qt::AlignRight | Qt::AlignVCenter));
+        y += 7;
+    }
+    title.height = y;
+
+    // Filled first, added after: adding a band moves the others.
+    ReportBand header, master, summary;
+    double x = 0;
+    bool anySum = false;
+    for (const ListColumn &c : spec.columns) {
+        const double w = c.width > 0 ? c.width : share;
+        ReportObject h = text(x, 0, w, kRow, c.caption, Qt::AlignCenter, FrameAll);
+        h.font.bold = true;
+        header.objects.push_back(h);
+        ReportObject cell = text(x, 0, w, kRow, QStringLiteral("[%1.\"%2\"]").arg(kVoucherDataset, c.field),
+                                 c.format.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter,
+                                 FrameAll);
+        cell.format = c.format;
+        master.objects.push_back(cell);
+        if (c.sum) {
+            ReportObject s = text(x, 0, w, kRow, sumOf(c.field), Qt::AlignRight | Qt::AlignVCenter, FrameAll);
+            s.format = c.format;
+            summary.objects.push_back(s);
+            anySum = true;
+        }
+        x += w;
+    }
+    y = anySum ? kRow : 0;
+    if (anySum) {
+        // "合计" in the first column when it holds no sum itself.
+        if (!spec.columns.isEmpty() && !spec.columns.front().sum) {
+            const double w = spec.columns.front().width > 0 ? spec.columns.front().width : share;
+            summary.objects.push_back(text(0, 0, w, kRow, QStringLiteral("合计"), Qt::AlignCenter, FrameAll));
+        }
+    }
+    if (spec.rowCount) {
+        summary.objects.push_back(text(0, y + 1, width, 6, QStringLiteral("记录数：[COUNT(MasterData1)]")));
+        y += 7;
+    }
+    for (const ListTotal &total : spec.totals) {
+        ReportObject o = text(0, y + 1, width, 6, total.caption + sumOf(total.field));
+        o.format = total.format;
+        summary.objects.push_back(o);
+        y += 7;
+    }
+    t.addBand(BandType::ColumnHeader, kRow).objects = std::move(header.objects);
+    t.addBand(BandType::MasterData, kRow, kVoucherDataset).objects = std::move(master.objects);
+    t.addBand(BandType::Summary, y).objects = std::move(summary.objects);
+
+    ReportBand &footer = t.addBand(BandType::PageFooter, 7);
+    footer.objects.push_back(text(0, 1, width, 6, QStringLiteral("第 [Page#] 页 共 [TotalPages#] 页"), Qt::AlignCenter));
+    return t;
+}
+
+namespace builtinlists {
+
+namespace {
+const QString kAmount = QStringLiteral("amount");
+const QString kQuantity = QStringLiteral("quantity");
+} // namespace
+
+ListLayoutSpec purchasePending()
+{
+    ListLayoutSpec s;
+    s.name = QStringLiteral("cgjh_shdj");
+    s.title = QStringLiteral("采购审核单据清单");
+    s.columns = {
+        {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 30},
+        {QStringLiteral("开单日期"), QStringLiteral("j_jhrq"), 22},
+        {QStringLiteral("供货商"), QStringLiteral("ghs_name")},
+        {QStringLiteral("应付金额"), QStringLiteral("j_yfje"), 24, kAmount, true},
+        {QStringLiteral("实付金额"), QStringLiteral("j_sfje"), 24, kAmount, true},
+        {QStringLiteral("操作员"), QStringLiteral("a_name"), 18},
+        {QStringLiteral("未付金额"), QStringLiteral("wfje"), 24, kAmount, true},
+    };
+    return s;
+}
+
+ListLayoutSpec purchaseDocuments()
+{
+    ListLayoutSpec s;
+    s.name = QStringLiteral("cgjh_djb");
+    s.title = QStringLiteral("[bTitle]");
+    s.rangeCaption = QStringLiteral("统计日期：");
+    s.variables = {QStringLiteral("bTitle"), QStringLiteral("date1"), QStringLiteral("date2")};
+    s.printTime = false;
+    s.columns = {
+        {QStringLiteral("日期"), QStringLiteral("rq"), 20},
+        {QStringLiteral("供货商名称"), QStringLiteral("ghs_name")},
+        {QStringLiteral("单据号"), QStringLiteral("djh"), 28},
+        {QStringLiteral("类型"), QStringLiteral("zflx"), 16},
+        {QStringLiteral("应付金额"), QStringLiteral("yfje"), 22, kAmount},
+        {QStringLiteral("实付金额"), QStringLiteral("sfje"), 22, kAmount},
+        {QStringLiteral("操作员"), QStringLiteral("a_name"), 16},
+        {QStringLiteral("备注"), QStringLiteral("dnote")},
+    };
+    s.totals = {{QStringLiteral("应付合计金额："), QStringLiteral("yfje")},
+                {QStringLiteral("实付合计金额："), QStringLiteral("sfje")},
+                {QStringLiteral("欠款合计金额："), QStringLiteral("wfje")}};
+    return s;
+}
+
+ListLayoutSpec purchaseSummary()
+{
+    ListLayoutSpec s;
+    s.name = QStringLiteral("cgjh_hzb");
+    s.title = QStringLiteral("商品采购进货汇总表");
+    s.rangeCaption = QStringLiteral("查询日期：");
+    s.variables = {QStringLiteral("date1"), QStringLiteral("date2")};
+    s.rowCount = true;
+    s.columns = {
+        {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
+        {QStringLiteral("商品名称"), QStringLiteral("g_name")},
+        {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
+        {QStringLiteral("数量"), QStringLiteral("sl"), 20, kQuantity, true},
+        {QStringLiteral("总金额"), QStringLiteral("zje"), 24, kAmount, true},
+        {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 20, kQuantity},
+        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 22},
+        {QStringLiteral("颜色"), QStringLiteral("color_name"), 14},
+    };
+    return s;
+}
+
+ListLayoutSpec purchaseDetail()
+{
+    ListLayoutSpec s;
+    s.name = QStringLiteral("cgjh_mxb");
+    s.title = QStringLiteral("商品采购进货明细表");
+    s.rangeCaption = QStringLiteral("查询日期：");
+    s.variables = {QStringLiteral("date1"), QStringLiteral("date2")};
+    s.rowCount = true;
+    s.columns = {
+        {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 20},
+        {QStringLiteral("进货单号"), QStringLiteral("gl_djh"), 28},
+        {QStringLiteral("商品名称"), QStringLiteral("g_name")},
+        {QStringLiteral("单价"), QStringLiteral("gl_dj"), 18, kAmount},
+        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, kQuantity, true},
+        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 22, kAmount, true},
+        {QStringLiteral("单位"), QStringLiteral("dw_name"), 10},
+        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
+        {QStringLiteral("颜色"), QStringLiteral("color_name"), 12},
+    };
+    return s;
+}
+
+QVector<ListLayoutSpec> all()
+{
+    return {purchasePending(), purchaseDocuments(), purchaseSummary(), purchaseDetail()};
+}
+
+} // namespace builtinlists
+
+} // namespace jxc

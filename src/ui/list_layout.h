@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/report_template.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace jxc {
+
+struct ListColumn {
+    QString caption;
+    QString field;
+    double width = 0;  // mm; 0 shares what the others leave
+    QString format{};  // "amount", "quantity", a NumberPattern or empty (text)
+    bool sum = false;  // total under the column in the summary
+};
+
+// A "caption [SUM(...)]" line of the summary ("应付合计金额：").
+struct ListTotal {
+    QString caption;
+    QString field;
+    QString format = QStringLiteral("amount");
+};
+
+// A built-in list print ("采购审核单据清单", "商品采购进货汇总表", ...): title, optional
+// date range and print time, the columns of the grid's rows, totals.
+struct ListLayoutSpec {
+    QString name;         // base name of a designed copy: report/lists/<name>.jxr
+    QString title;        // may hold expressions ("[bTitle]")
+    QString rangeCaption; // "查询日期：" gives "查询日期：[date1] 至 [date2]"; empty: no range
+    QStringList variables;
+    bool printTime = true;
+    bool rowCount = false;
+    bool landscape = false;
+    QVector<ListColumn> columns;
+    QVector<ListTotal> totals;
+};
+
+// Builds the layout of a list print over the dataset "frxDBDataset1".
+class ListLayout
+{
+public:
+    static ReportTemplate build(const ListLayoutSpec &spec);
+};
+
+// The list layouts of the purchase receipt window (its tabs 2 and 3).
+namespace builtinlists {
+ListLayoutSpec purchasePending();   // 采购审核单据清单 over Q_Shdj
+ListLayoutSpec purchaseDocuments(); // [bTitle] over Q_GhsDJ
+ListLayoutSpec purchaseSummary();   // 商品采购进货汇总表 over Q_GoodsHZ
+ListLayoutSpec purchaseDetail();    // 商品采购进货明细表 over Q_GoodsList
+QVector<ListLayoutSpec> all();
+} // namespace builtinlists
+
+} // namespace jxc

@@ -1,0 +1,53 @@
+#include "ui/report_files.h"
+
+#include "db/datamodule.h"
+#include "ui/list_layout.h"
+#include "ui/message_service.h"
+#include "ui/report.h"
+#include "ui/voucher_layout.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace jxc {
+
+QString ReportFiles::folder()
+{
+    const QString program = F_DataModule ? F_DataModule->settings().programFolder : QString();
+    return QDir(program.isEmpty() ? QCoreApplication::applicationDirPath() : program).filePath(QStringLiteral("report"));
+}
+
+QString ReportFiles::voucherPath(VoucherKind kind)
+{
+    return QDir(folder()).filePath(voucherSpec(kind).base + kExtension);
+}
+
+QString ReportFiles::listPath(const QString &name)
+{
+    return QDir(folder()).filePath(QStringLiteral("lists/") + name + kExtension);
+}
+
+Report ReportFiles::voucher(VoucherKind kind, QWidget *parent)
+{
+    Report report(VoucherLayout::build(kind));
+    const QString path = voucherPath(kind);
+    QString error;
+    if (!report.loadFromFile(path, &error)) {
+        const QString why = QFileInfo::exists(path) ? QStringLiteral("无法使用") : QStringLiteral("不存在");
+        showMsg(QStringLiteral("打印模板文件“%1”%2，将按系统内置的格式打印！").arg(QDir::toNativeSeparators(path), why),
+                parent);
+    }
+    return report;
+}
+
+Report ReportFiles::list(const ListLayoutSpec &spec)
+{
+    Report report(ListLayout::build(spec));
+    const QString path = listPath(spec.name);
+    if (QFileInfo::exists(path))
+        report.loadFromFile(path);
+    return report;
+}
+
+} // namespace jxc

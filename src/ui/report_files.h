@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/voucher_spec.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace jxc {
+
+class Report;
+struct ListLayoutSpec;
+
+// Where the print templates live and how a window gets its report: the template file
+// when it is there, else the built-in layout of that kind.
+class ReportFiles
+{
+public:
+    static inline const QString kExtension = QStringLiteral(".jxr");
+
+    // The program folder's "report" folder (the data module's program folder, else the
+    // executable's).
+    static QString folder();
+    static QString voucherPath(VoucherKind kind);
+    static QString listPath(const QString &name); // report/lists/<name>.jxr
+
+    // The voucher report of a document kind, loaded from its template. A missing or
+    // unreadable template gives the built-in layout, after a message naming the file.
+    static Report voucher(VoucherKind kind, QWidget *parent = nullptr);
+    // A list print: a designed copy under report/lists/ when there is one, else built in.
+    static Report list(const ListLayoutSpec &spec);
+};
+
+} // namespace jxc

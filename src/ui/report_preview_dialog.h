@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPrintPreviewDialog>
+
+namespace jxc {
+
+class Report;
+
+// The modal print preview of a report: page through, zoom, print, page setup, and
+// "导出PDF" for a PDF file of the report.
+class ReportPreviewDialog : public QPrintPreviewDialog
+{
+    Q_OBJECT
+public:
+    explicit ReportPreviewDialog(const Report &report, QWidget *parent = nullptr);
+
+private:
+    void exportPdf();
+
+    const Report &m_report;
+};
+
+} // namespace jxc
