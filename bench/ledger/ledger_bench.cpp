@@ -1,7 +1,7 @@
 // Re-running a long ledger: reCalcKc over 100,000 rows of one goods and reCalcLjje over
 // 100,000 rows of one partner, each against a plain loop on the sqlite3 API that reads the
-// same rows and writes the same columns in one transaction. Every iteration starts from
-// running columns reset to 0, so every row is written in both variants.
+// same rows and columns and writes the same columns in one transaction. Every iteration
+// starts from running columns reset to 0, so every row is written in both variants.
 
 #include "common/ledger.h"
 #include "db/datamodule.h"
@@ -181,10 +181,13 @@ struct StockRow {
     int kind; // +1 in, -1 out, 0 other
     bool cj;
     double sl, zje, dj;
+    bool stored;           // the running columns hold numbers
+    double kc, pjjj, kczje; // what they hold
 };
 
 // The same re-run written straight against SQLite: find the document's row, take the
-// starting point, read the rows in one select, compute, write each row, write the goods.
+// starting point, read the rows in one select, compute, write each changed row, write the
+// goods.
 void plainReCalcKc()
 {
     sqlite3_exec(handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -209,14 +212,17 @@ void plainReCalcKc()
     sqlite3_finalize(start);
 
     std::vector<StockRow> rows;
-    sqlite3_stmt *sel = prepareNative("select id,gl_flag,gl_sl,gl_zje,gl_dj from jxc_goodslist where g_sn=? and "
-                                      "gl_kdrq>=? order by gl_kdrq,id");
+    sqlite3_stmt *sel = prepareNative("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
+                                      "where g_sn=? and gl_kdrq>=? order by gl_kdrq,id");
     sqlite3_bind_text(sel, 1, kGoods, -1, SQLITE_STATIC);
     sqlite3_bind_text(sel, 2, date.c_str(), -1, SQLITE_STATIC);
     while (sqlite3_step(sel) == SQLITE_ROW) {
         const char *f = reinterpret_cast<const char *>(sqlite3_column_text(sel, 1));
         StockRow r{sqlite3_column_int64(sel, 0), 0, false, sqlite3_column_double(sel, 2), sqlite3_column_double(sel, 3),
-                   sqlite3_column_double(sel, 4)};
+                   sqlite3_column_double(sel, 4),
+                   sqlite3_column_type(sel, 5) != SQLITE_NULL && sqlite3_column_type(sel, 6) != SQLITE_NULL
+                       && sqlite3_column_type(sel, 7) != SQLITE_NULL,
+                   sqlite3_column_double(sel, 5), sqlite3_column_double(sel, 6), sqlite3_column_double(sel, 7)};
         if (f) {
             for (const char *in : {"cj", "sc", "pd", "ct", "st"})
                 if (std::strcmp(f, in) == 0)
@@ -241,6 +247,8 @@ void plainReCalcKc()
         s = money(s);
         p = money(p);
         v = money(v);
+        if (r.stored && r.kc == s && r.pjjj == p && r.kczje == v)
+            continue;
         sqlite3_bind_double(up, 1, s);
         sqlite3_bind_double(up, 2, p);
         sqlite3_bind_double(up, 3, v);
@@ -294,6 +302,8 @@ void BM_ReCalcLjje(benchmark::State &state)
 struct BalanceRow {
     sqlite3_int64 id;
     double qcje, yfje, sfje;
+    bool stored;
+    double ljje;
 };
 
 void plainReCalcLjje()
@@ -310,18 +320,21 @@ void plainReCalcLjje()
     sqlite3_finalize(start);
 
     std::vector<BalanceRow> rows;
-    sqlite3_stmt *sel = prepareNative("select id,k_qcje,k_yfje,k_sfje from jxc_ysyfk where k_type='kh' and k_ghskh=? "
-                                      "and k_rq>=? order by k_rq,id");
+    sqlite3_stmt *sel = prepareNative("select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type='kh' and "
+                                      "k_ghskh=? and k_rq>=? order by k_rq,id");
     sqlite3_bind_text(sel, 1, kPartner, -1, SQLITE_STATIC);
     sqlite3_bind_text(sel, 2, date, -1, SQLITE_STATIC);
     while (sqlite3_step(sel) == SQLITE_ROW)
         rows.push_back({sqlite3_column_int64(sel, 0), sqlite3_column_double(sel, 1), sqlite3_column_double(sel, 2),
-                        sqlite3_column_double(sel, 3)});
+                        sqlite3_column_double(sel, 3), sqlite3_column_type(sel, 4) != SQLITE_NULL,
+                        sqlite3_column_double(sel, 4)});
     sqlite3_finalize(sel);
 
     sqlite3_stmt *up = prepareNative("update jxc_ysyfk set k_ljje=? where id=?");
     for (const BalanceRow &r : rows) {
         b = money(((r.qcje + b) + r.yfje) - r.sfje);
+        if (r.stored && r.ljje == b)
+            continue;
         sqlite3_bind_double(up, 1, b);
         sqlite3_bind_int64(up, 2, r.id);
         stepDone(up);

@@ -487,7 +487,28 @@ void TF_MainForm::runButton(const QString &button)
     }
     if (!e->windowCaption.isEmpty())
         w->setWindowTitle(e->windowCaption);
-    w->exec();
+    showWindow(e->window, w);
+}
+
+namespace {
+std::function<void(const QString &, QDialog *)> &windowRunner()
+{
+    static std::function<void(const QString &, QDialog *)> runner;
+    return runner;
+}
+} // namespace
+
+void TF_MainForm::setWindowRunner(std::function<void(const QString &, QDialog *)> runner)
+{
+    windowRunner() = std::move(runner);
+}
+
+void TF_MainForm::showWindow(const QString &name, QDialog *w)
+{
+    if (windowRunner())
+        windowRunner()(name, w);
+    else
+        w->exec();
 }
 
 void TF_MainForm::openWindow(const QString &name)
@@ -497,7 +518,7 @@ void TF_MainForm::openWindow(const QString &name)
         showMsg(notAvailableText(), this);
         return;
     }
-    w->exec();
+    showWindow(name, w);
 }
 
 void TF_MainForm::changeOperator()

@@ -35,6 +35,8 @@ public:
     void runButton(const QString &button);
     // Opens a window of the program by class name, or says it is not in this version.
     void openWindow(const QString &name);
+    // Shows the windows the buttons open; tests replace the modal loop (nullptr restores it).
+    static void setWindowRunner(std::function<void(const QString &name, QDialog *window)> runner);
     // "您没有权限进行" + text.
     void dispMsg(const QString &text);
 
@@ -56,6 +58,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showWindow(const QString &name, QDialog *w);
     void buildUi();
     QWidget *buildTopBar();
     QWidget *buildLeftColumn();

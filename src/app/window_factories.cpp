@@ -6,6 +6,11 @@
 #include "app/tf_mryt.h"
 #include "app/tf_rjbz.h"
 #include "app/tf_skin.h"
+#include "inbound/ui/inbound_windows.h"
+#include "inbound/ui/tf_cgjh.h"
+#include "master/ui/goods_dialogs.h"
+#include "master/ui/master_windows.h"
+#include "outbound/ui/outbound_windows.h"
 
 namespace jxc {
 
@@ -13,6 +18,23 @@ namespace jxc {
 // A window of another module is added here (and its library to app/CMakeLists.txt).
 void registerWindowFactories(WindowRegistry &r)
 {
+    const auto add = [&r](const QString &name, std::function<QDialog *(QWidget *)> make) { r.setFactory(name, make); };
+    registerMasterWindows(add);
+    registerInboundWindows(add);
+    registerOutboundWindows(add);
+    // TF_Cgjh_Goods_Add: the goods dialog that closes after one goods and names it.
+    TF_Cgjh::setGoodsCreator([](QWidget *parent) {
+        GoodsDialog dialog(GoodsMode::Add, {}, parent);
+        dialog.setObjectName(QStringLiteral("TF_Cgjh_Goods_Add"));
+        dialog.setWindowTitle(QStringLiteral("增加商品"));
+        QString made;
+        QObject::connect(&dialog, &GoodsDialog::goodsSaved, &dialog, [&](const QString &sn) {
+            made = sn;
+            dialog.accept();
+        });
+        dialog.exec();
+        return made;
+    });
     r.setFactory(QStringLiteral("TF_Skin"), [](QWidget *p) { return new TF_Skin(p); });
     r.setFactory(QStringLiteral("TF_Mryt"), [](QWidget *p) { return new TF_Mryt(p); });
     r.setFactory(QStringLiteral("TF_About"), [](QWidget *p) { return new TF_About(p); });

@@ -1,4 +1,7 @@
 // jxc-cli: administration of account sets from the shell.
+#include "common/books_check.h"
+#include "admin/sample_books.h"
+#include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
@@ -31,7 +34,15 @@ int usage()
              "  jxc-cli init [--data DIR]\n"
              "      创建数据文件夹: jxc.mdb (默认帐套) 和 codeinfo.dll (帐套登记); 不覆盖已有文件\n"
              "  jxc-cli sql [--data DIR] [--db FILE] \"STATEMENT\"\n"
-             "      在帐套上执行一条语句 (默认 jxc.mdb; --db codeinfo.dll 为帐套登记)\n";
+             "      在帐套上执行一条语句 (默认 jxc.mdb; --db codeinfo.dll 为帐套登记)\n"
+             "  jxc-cli check [--data DIR] [--db FILE]\n"
+             "      从第一行重算库存台帐和往来台帐, 列出与所存数字不符之处 (表, 行号或编号, 列, 存的, 应为);\n"
+             "      没有差异时退出码为 0, 否则为 1\n"
+             "  jxc-cli repair [--data DIR] [--db FILE]\n"
+             "      在一个事务里改正 check 找到的差异, 并列出改了什么\n"
+             "  jxc-cli demo [--data DIR] [--size small|large]\n"
+             "      建立示例帐套: 类别, 商品, 供货商, 客户和一年的采购入库与销售单据 (经过真实的保存和审核);\n"
+             "      没有数据文件夹时先建立; 帐套中已有单据时拒绝\n";
     err().flush();
     return 2;
 }
@@ -39,6 +50,7 @@ int usage()
 struct Options {
     QString dataDir;
     QString db = QStringLiteral("jxc.mdb");
+    QString size = QStringLiteral("small");
     QStringList rest;
 };
 
@@ -48,8 +60,10 @@ Options parse(const QStringList &args, bool &ok)
     ok = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if ((a == u"--data" || a == u"--db") && i + 1 < args.size()) {
-            (a == u"--data" ? o.dataDir : o.db) = args[++i];
+        if ((a == u"--data" || a == u"--db" || a == u"--size") && i + 1 < args.size()) {
+            (a == u"--data" ? o.dataDir : a == u"--db" ? o.db : o.size) = args[++i];
+        } else if (a.startsWith(u"--size=")) {
+            o.size = a.mid(7);
         } else if (a.startsWith(u"--data=")) {
             o.dataDir = a.mid(7);
         } else if (a.startsWith(u"--db=")) {
@@ -110,6 +124,45 @@ int init(const Options &o)
     return 0;
 }
 
+int demo(const Options &o)
+{
+    if (o.size != u"small" && o.size != u"large")
+        return usage();
+    const AppSettings s = settingsFor(o);
+    if (!QFileInfo::exists(s.dataFolder() + QStringLiteral("/jxc.mdb"))) {
+        const int rc = init(o);
+        if (rc != 0)
+            return rc;
+    }
+    TF_DataModule dm(s, false);
+    dm.ADOConn.open(s.dataFolder() + QStringLiteral("/jxc.mdb"), s.databasePassword);
+    const int documents = getSqlValue(QStringLiteral("select count(*) from jxc_jhd")).toInt()
+        + getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd")).toInt();
+    if (documents > 0) {
+        err() << "帐套中已有单据, 不能再建立示例数据\n";
+        return 1;
+    }
+    session().adminName = QStringLiteral("admin");
+    SampleBooksOptions options;
+    options.size = o.size == u"large" ? SampleBooksOptions::Size::Large : SampleBooksOptions::Size::Small;
+    const SampleBooksReport r = makeSampleBooks(options, [](const QString &line) {
+        out() << line << "\n";
+        out().flush();
+    });
+    out() << "类别 " << r.classes << ", 商品 " << r.goods << ", 供货商 " << r.suppliers << ", 客户 " << r.customers
+          << ", 入库单 " << r.receipts << ", 销售单 " << r.sales << ", 库存台帐 " << r.ledgerRows << " 行\n";
+    return 0;
+}
+
+bool plainFileName(const QString &db)
+{
+    if (db.contains(u'/') || db.contains(u'\\')) {
+        err() << "--db 只能是 data 文件夹里的文件名\n";
+        return false;
+    }
+    return true;
+}
+
 int sql(const Options &o)
 {
     if (o.rest.size() != 1)
@@ -117,10 +170,8 @@ int sql(const Options &o)
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
     const bool registry = o.db.compare(QLatin1String("codeinfo.dll"), Qt::CaseInsensitive) == 0;
-    if (o.db.contains(u'/') || o.db.contains(u'\\')) {
-        err() << "--db 只能是 data 文件夹里的文件名\n";
+    if (!plainFileName(o.db))
         return 2;
-    }
     Database &db = registry ? dm.ADOConnZT : dm.ADOConn;
     db.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
     const QString statement = o.rest.first();
@@ -145,6 +196,33 @@ int sql(const Options &o)
     return 0;
 }
 
+// check: lists every difference and ends with their number. repair: puts them right in one
+// transaction and lists what it changed; a difference left after that is an error.
+int check(const Options &o, bool repair)
+{
+    if (!o.rest.isEmpty() || !plainFileName(o.db))
+        return usage();
+    const AppSettings s = settingsFor(o);
+    TF_DataModule dm(s, false);
+    dm.ADOConn.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
+    const books::CheckResult found = repair ? books::repairBooks() : books::checkBooks();
+    for (const books::Difference &d : found.differences)
+        out() << books::differenceLine(d) << "\n";
+    if (!repair) {
+        out() << "差异: " << found.differences.size() << "\n";
+        return found.clean() ? 0 : 1;
+    }
+    out() << "已改正: " << found.differences.size() << "\n";
+    const books::CheckResult left = books::checkBooks();
+    for (const books::Difference &d : left.differences)
+        out() << books::differenceLine(d) << "\n";
+    if (!left.clean()) {
+        out() << "仍有差异: " << left.differences.size() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -162,8 +240,14 @@ int main(int argc, char **argv)
         int rc = 2;
         if (cmd == u"init")
             rc = init(o);
+        else if (cmd == u"demo")
+            rc = demo(o);
         else if (cmd == u"sql")
             rc = sql(o);
+        else if (cmd == u"check")
+            rc = check(o, false);
+        else if (cmd == u"repair")
+            rc = check(o, true);
         else
             return usage();
         out().flush();

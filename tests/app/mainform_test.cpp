@@ -66,6 +66,16 @@ private slots:
     {
         setHashStrength(HashStrength::Minimum);
         setExternalUrlOpener([this](const QUrl &u) { m_opened << u; });
+        // Windows of the business modules are only noted; the shell's own windows and the
+        // tests' stand-ins run modally as the drivers expect.
+        TF_MainForm::setWindowRunner([this](const QString &name, QDialog *w) {
+            static const QStringList business = {"TF_Cgjh", "TF_Spxs", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
+                                                 "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx"};
+            if (business.contains(name))
+                m_windowsShown << name;
+            else
+                w->exec();
+        });
     }
     void init()
     {
@@ -73,6 +83,7 @@ private slots:
         m_msg = RecordingMessageService();
         MessageService::setInstance(&m_msg);
         m_opened.clear();
+        m_windowsShown.clear();
         session() = SessionContext();
         session().adminName = QStringLiteral("admin");
         session().roleSn = QStringLiteral("100009");
@@ -150,6 +161,17 @@ private:
     std::unique_ptr<TestBooks> m_books;
     RecordingMessageService m_msg;
     QList<QUrl> m_opened;
+    QStringList m_windowsShown;
+    // A button that passed its rights either opened its window or says it is not built yet.
+    bool passed() const
+    {
+        return m_msg.messages == QStringList{kNotAvailable} || (m_msg.messages.isEmpty() && !m_windowsShown.isEmpty());
+    }
+    void clearSeen()
+    {
+        m_msg.messages.clear();
+        m_windowsShown.clear();
+    }
 };
 
 void MainFormTest::everyButtonIsOnTheWindow()
@@ -254,15 +276,15 @@ void MainFormTest::buttonRights()
     for (const QString &c : kColumns)
         allButThese[c] = c == column ? rights(positions, true) : rights({}, true);
     setRole(allButThese);
-    m_msg.messages.clear();
+    clearSeen();
     press(mf, button);
     QCOMPARE(m_msg.messages, QStringList{kRefused + refusal});
 
     for (int p : positions) {
         setRole({{column, rights({p})}});
-        m_msg.messages.clear();
+        clearSeen();
         press(mf, button);
-        QCOMPARE(m_msg.messages, QStringList{kNotAvailable});
+        QVERIFY2(passed(), qPrintable(m_msg.messages.join(u'|')));
     }
 }
 
@@ -273,19 +295,19 @@ void MainFormTest::roleMadeInTheRoleWindow()
     execSql(QStringLiteral("update jxc_role set cggl='10000000000',xsgl='00000000000',kcgl='0000',tjgl='0000000',"
                            "wlzk='0000000',qtcz='000000000000',rcgl='' where r_sn='100009'"));
     press(mf, QStringLiteral("btn_Menu1_Btn1")); // purchase entry without the audit right
-    QCOMPARE(m_msg.messages, QStringList{kNotAvailable});
+    QVERIFY2(passed(), qPrintable(m_msg.messages.join(u'|')));
     QVERIFY(checkRight(QStringLiteral("cggl"), 1));
     QVERIFY(!checkRight(QStringLiteral("cggl"), 2)); // so the window will hide its audit controls
     QVERIFY(!checkRight(QStringLiteral("cggl"), 12));
-    m_msg.messages.clear();
+    clearSeen();
     press(mf, QStringLiteral("btn_Menu1_Btn2"));
     press(mf, QStringLiteral("img_Menu1_Cangku"));
     QCOMPARE(m_msg.messages, (QStringList{kRefused + QStringLiteral("采购退货！"), kRefused + QStringLiteral("商品库存查询！")}));
 
     execSql(QStringLiteral("update jxc_role set cggl='01000000000' where r_sn='100009'"));
-    m_msg.messages.clear();
+    clearSeen();
     press(mf, QStringLiteral("btn_Menu1_Btn1")); // the audit right alone opens the window too
-    QCOMPARE(m_msg.messages, QStringList{kNotAvailable});
+    QVERIFY2(passed(), qPrintable(m_msg.messages.join(u'|')));
 }
 
 void MainFormTest::stockQueryNeedsBothRights_data()
@@ -363,9 +385,9 @@ void MainFormTest::shortcutsActLikeTheirButtons()
     press(mf, shortcut);
     QCOMPARE(m_msg.messages, QStringList{kRefused + refusal});
     setRole({{QStringLiteral("qtcz"), rights({position})}});
-    m_msg.messages.clear();
+    clearSeen();
     press(mf, shortcut);
-    QCOMPARE(m_msg.messages, QStringList{kNotAvailable});
+    QVERIFY2(passed(), qPrintable(m_msg.messages.join(u'|')));
 }
 
 void MainFormTest::skinButtonsNeedNoRight()
@@ -639,7 +661,7 @@ void MainFormTest::keysOfTheMainWindow()
     QCOMPARE(m_opened.size(), 1);
 
     // Esc: the exit question.
-    m_msg.messages.clear();
+    clearSeen();
     m_msg.answers = {MsgAnswer::No};
     QTest::keyClick(&mf, Qt::Key_Escape);
     QCOMPARE(m_msg.messages, QStringList{QStringLiteral("是否要退出系统？")});

@@ -93,3 +93,21 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithBothStatements)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Cli, DemoMakesLivingBooksThatCheckClean)
+{
+    Result r = run({QStringLiteral("demo"), QStringLiteral("--size"), QStringLiteral("small")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("库存台帐"))) << r.out.toStdString();
+    r = run({QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("差异: 0\n"))) << r.out.toStdString();
+    // a second demo on books with documents is refused
+    r = run({QStringLiteral("demo")});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已有单据")));
+}
+
+} // namespace

@@ -1,0 +1,1002 @@
+#include "docflow/ui/doc_window.h"
+
+#include "common/services.h"
+#include "common/session_context.h"
+#include "db/datamodule.h"
+#include "db/number_text.h"
+#include "db/sql_error.h"
+#include "docflow/ui/doc_dialogs.h"
+#include "ui/data_grid.h"
+#include "ui/date_preset_menu.h"
+#include "ui/date_range_edit.h"
+#include "ui/grid_exporter.h"
+#include "ui/message_service.h"
+#include "ui/number_edit.h"
+#include "ui/partner_panel.h"
+#include "ui/partner_picker.h"
+#include "ui/record_table_model.h"
+#include "ui/report.h"
+#include "ui/report_files.h"
+#include "ui/typed_char_filter.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+Database &books()
+{
+    return F_DataModule->ADOConn;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+DataGrid *grid(const QString &name, const GridColumns &columns, QWidget *parent)
+{
+    auto *g = new DataGrid(parent);
+    g->setObjectName(name);
+    g->setColumns(columns);
+    return g;
+}
+
+QLineEdit *textBox(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    TypedCharFilter::install(e);
+    return e;
+}
+
+QString like(const QString &key)
+{
+    return QStringLiteral("%") + key + QStringLiteral("%");
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+} // namespace
+
+DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config, QWidget *parent)
+    : QDialog(parent)
+    , m_flow(std::move(flow))
+    , m_cfg(std::move(config))
+{
+    setWindowTitle(m_cfg.caption);
+    auto *top = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    top->addWidget(m_tabs, 1);
+
+    // ---- tab 1: entry
+    auto *entry = new QWidget(m_tabs);
+    auto *el = new QVBoxLayout(entry);
+    auto *head = new QHBoxLayout;
+    m_jsn = new QLabel(entry);
+    m_jsn->setObjectName(QStringLiteral("jsn"));
+    m_partnerBox = new QLineEdit(entry);
+    m_partnerBox->setObjectName(m_cfg.partnerBox);
+    m_partnerBox->setPlaceholderText(m_cfg.partner.hint);
+    m_partnerBox->setToolTip(m_cfg.partner.hint);
+    auto *pick = new QToolButton(entry);
+    pick->setObjectName(m_cfg.partnerPickButton);
+    pick->setText(QStringLiteral("…"));
+    m_date = new QDateEdit(entry);
+    m_date->setObjectName(m_cfg.dateName);
+    DateRangeEdit::setUpDateEdit(m_date);
+    head->addWidget(new QLabel(QStringLiteral("单据编号："), entry));
+    head->addWidget(m_jsn);
+    head->addWidget(new QLabel(m_cfg.partnerCaption, entry));
+    head->addWidget(m_partnerBox, 1);
+    head->addWidget(pick);
+    head->addWidget(new QLabel(m_cfg.dateCaption, entry));
+    head->addWidget(m_date);
+    el->addLayout(head);
+    m_panel = new PartnerPanel(m_cfg.partner, entry);
+    m_panel->setObjectName(m_cfg.partnerPanel);
+    m_panel->attachTo(m_partnerBox);
+    m_panel->hide();
+    el->addWidget(m_panel);
+    auto *lineButtons = new QHBoxLayout;
+    auto *addOldBtn = button(QStringLiteral("btnAddOld"), m_cfg.addOldCaption, entry);
+    auto *addNewBtn = button(QStringLiteral("btnAddNew"), m_cfg.addNewCaption, entry);
+    m_btnModi = button(QStringLiteral("btnModi"), QStringLiteral("修改"), entry);
+    m_btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除"), entry);
+    m_btnPrin = button(QStringLiteral("btnPrin"), QStringLiteral("打印"), entry);
+    for (QPushButton *b : {addOldBtn, addNewBtn, m_btnModi, m_btnDel, m_btnPrin})
+        lineButtons->addWidget(b);
+    lineButtons->addStretch();
+    el->addLayout(lineButtons);
+    m_lines = grid(QStringLiteral("cxGridView"), m_cfg.lineColumns, entry);
+    el->addWidget(m_lines, 1);
+    auto *foot = new QGridLayout;
+    m_flag = new QLabel(QStringLiteral("￥"), entry);
+    m_flag->setObjectName(QStringLiteral("lFlag"));
+    m_yfje = new QLabel(entry);
+    m_yfje->setObjectName(QStringLiteral("yfje"));
+    m_paid = new NumberEdit(NumberEdit::Kind::Amount, entry);
+    m_paid->setObjectName(QStringLiteral("tsfje"));
+    m_mode = new QComboBox(entry);
+    m_mode->setObjectName(QStringLiteral("comJsfs"));
+    m_mode->setVisible(!m_cfg.jsfsKind.isEmpty());
+    m_note = textBox(QStringLiteral("tnote"), entry);
+    auto *payRow = new QHBoxLayout;
+    payRow->addWidget(m_flag);
+    payRow->addWidget(m_yfje);
+    foot->addWidget(new QLabel(m_cfg.payableCaption, entry), 0, 0);
+    foot->addLayout(payRow, 0, 1);
+    foot->addWidget(new QLabel(m_cfg.paidCaption, entry), 0, 2);
+    foot->addWidget(m_paid, 0, 3);
+    foot->addWidget(m_mode, 0, 4);
+    foot->addWidget(new QLabel(QStringLiteral("备         注："), entry), 1, 0);
+    foot->addWidget(m_note, 1, 1, 1, 4);
+    el->addLayout(foot);
+    auto *okRow = new QHBoxLayout;
+    auto *ok = button(QStringLiteral("btnOK"), QStringLiteral("保存(F5)"), entry);
+    auto *cancel = button(QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"), entry);
+    okRow->addStretch();
+    okRow->addWidget(ok);
+    okRow->addWidget(cancel);
+    el->addLayout(okRow);
+    m_tabs->addTab(entry, m_cfg.entryTab);
+
+    auto *lineMenu = new QMenu(this);
+    lineMenu->addAction(QStringLiteral("新增商品(&U)"), this, &DocWindow::addOld);
+    QAction *modiAct = lineMenu->addAction(QStringLiteral("修改商品(&V)"), this, &DocWindow::modifyLine);
+    QAction *delAct = lineMenu->addAction(QStringLiteral("删除商品(&W)"), this, &DocWindow::deleteLine);
+    connect(lineMenu, &QMenu::aboutToShow, this, [this, modiAct, delAct] {
+        modiAct->setEnabled(!m_lines->isEmpty());
+        delAct->setEnabled(!m_lines->isEmpty());
+    });
+    m_lines->setContextMenu(lineMenu);
+    connect(m_lines, &DataGrid::rowDoubleClicked, this, &DocWindow::modifyLine);
+    connect(addOldBtn, &QPushButton::clicked, this, &DocWindow::addOld);
+    connect(addNewBtn, &QPushButton::clicked, this, &DocWindow::addNew);
+    connect(m_btnModi, &QPushButton::clicked, this, &DocWindow::modifyLine);
+    connect(m_btnDel, &QPushButton::clicked, this, &DocWindow::deleteLine);
+    connect(m_btnPrin, &QPushButton::clicked, this, &DocWindow::printEntry);
+    connect(ok, &QPushButton::clicked, this, &DocWindow::save);
+    connect(cancel, &QPushButton::clicked, this, &DocWindow::reject);
+    connect(pick, &QToolButton::clicked, m_panel, &PartnerChooser::showChooser);
+    connect(m_panel, &PartnerChooser::chosen, this, [this](const QString &code, const QString &name) {
+        m_partnerSn = code;
+        m_partnerName = name;
+    });
+    // The box shows the booked partner: text typed over it without a choice goes back.
+    connect(m_partnerBox, &QLineEdit::editingFinished, this, [this] {
+        if (!m_panel->isVisible())
+            settlePartnerBox();
+    });
+    connect(m_panel, &PartnerPanel::addRequested, this, [this] {
+        if (!addPartner)
+            return showMsg(QStringLiteral("本版本不提供此功能！"), this);
+        addPartner(this);
+        m_panel->reload();
+    });
+    connect(m_panel, &PartnerPanel::modifyRequested, this, [this](const QString &code) {
+        if (!modifyPartner)
+            return showMsg(QStringLiteral("本版本不提供此功能！"), this);
+        modifyPartner(this, code);
+        m_panel->reload();
+    });
+    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (m_loading)
+            return;
+        m_number = m_flow->renumber(m_number, d.toString(QStringLiteral("yyyy-MM-dd")));
+        m_jsn->setText(m_number);
+        reloadLines();
+    });
+
+    // ---- tab 2: pending
+    m_pendingPage = new QWidget(m_tabs);
+    auto *pl = new QVBoxLayout(m_pendingPage);
+    auto *prow = new QHBoxLayout;
+    m_pendingPartner = textBox(m_cfg.pendingPartnerBox, m_pendingPage);
+    auto *pickPending = new QToolButton(m_pendingPage);
+    pickPending->setObjectName(QStringLiteral("btnSearchGhs"));
+    pickPending->setText(QStringLiteral("…"));
+    m_pendingKey = textBox(QStringLiteral("tchkKey"), m_pendingPage);
+    auto *search2 = button(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), m_pendingPage);
+    prow->addWidget(new QLabel(m_cfg.partnerFilterCaption, m_pendingPage));
+    prow->addWidget(m_pendingPartner);
+    prow->addWidget(pickPending);
+    prow->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), m_pendingPage));
+    prow->addWidget(m_pendingKey);
+    prow->addWidget(search2);
+    pl->addLayout(prow);
+    m_pending = grid(QStringLiteral("cxGrid2View"), m_cfg.pendingColumns, m_pendingPage);
+    m_pending->setCellRule(textColorRule(QStringLiteral("未审核"), Qt::red));
+    pl->addWidget(m_pending, 2);
+    m_pendingPartnerLabel = new QLabel(m_pendingPage);
+    m_pendingPartnerLabel->setObjectName(QStringLiteral("ghsname"));
+    pl->addWidget(m_pendingPartnerLabel);
+    m_pendingLines = grid(QStringLiteral("cxGrid3View"), m_cfg.pendingLineColumns, m_pendingPage);
+    pl->addWidget(m_pendingLines, 2);
+    auto *pb = new QHBoxLayout;
+    m_btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新增商品"), m_pendingPage);
+    m_btnTab2Modi = button(QStringLiteral("btnTab2Modi"), QStringLiteral("修改商品"), m_pendingPage);
+    m_btnDele = button(QStringLiteral("btnDele"), QStringLiteral("删除商品"), m_pendingPage);
+    auto *chakan = button(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), m_pendingPage);
+    auto *dele = button(QStringLiteral("btn_Dele"), QStringLiteral("删除单据"), m_pendingPage);
+    auto *check = button(QStringLiteral("btn_Check"), QStringLiteral("审核数据"), m_pendingPage);
+    auto *prin = button(QStringLiteral("btn_Prin"), QStringLiteral("打印"), m_pendingPage);
+    auto *exp = button(QStringLiteral("btn_Export"), QStringLiteral("导出"), m_pendingPage);
+    auto *exit2 = button(QStringLiteral("btn_Exit"), QStringLiteral("退出"), m_pendingPage);
+    for (QPushButton *b : {m_btnAdd, m_btnTab2Modi, m_btnDele, chakan, dele, check, prin, exp, exit2})
+        pb->addWidget(b);
+    pl->addLayout(pb);
+    auto *note = new QLabel(m_cfg.pendingNote, m_pendingPage);
+    note->setWordWrap(true);
+    pl->addWidget(note);
+    m_tabs->addTab(m_pendingPage, m_cfg.pendingTab);
+
+    auto *pendingMenu = new QMenu(this);
+    pendingMenu->addAction(QStringLiteral("单据审核(&W)"), this, &DocWindow::auditSelected);
+    pendingMenu->addAction(QStringLiteral("查看单据(&X)"), this, &DocWindow::viewPending);
+    pendingMenu->addAction(QStringLiteral("删除单据(&Y)"), this, &DocWindow::deletePending);
+    pendingMenu->addAction(QStringLiteral("导出Excel表(&E)"), this, &DocWindow::exportPending);
+    pendingMenu->addAction(QStringLiteral("打印(&Z)"), this, &DocWindow::printPending);
+    m_pending->setContextMenu(pendingMenu);
+    auto *pendingLineMenu = new QMenu(this);
+    QAction *pAdd = pendingLineMenu->addAction(QStringLiteral("增加商品(&X)"), this, &DocWindow::addToPending);
+    QAction *pModi = pendingLineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, &DocWindow::modifyPendingLine);
+    QAction *pDel = pendingLineMenu->addAction(QStringLiteral("删除商品 (&Z)"), this, &DocWindow::deletePendingLine);
+    connect(pendingLineMenu, &QMenu::aboutToShow, this, [this, pAdd, pModi, pDel] {
+        for (QAction *a : {pAdd, pModi, pDel})
+            a->setEnabled(m_btnAdd->isEnabled());
+    });
+    m_pendingLines->setContextMenu(pendingLineMenu);
+    connect(m_pending, &DataGrid::currentRowChanged, this, &DocWindow::showPendingLines);
+    connect(m_pending, &DataGrid::rowDoubleClicked, this, &DocWindow::viewPending);
+    connect(m_pendingLines, &DataGrid::rowDoubleClicked, this, &DocWindow::modifyPendingLine);
+    connect(search2, &QPushButton::clicked, this, &DocWindow::searchPending);
+    connect(m_btnAdd, &QPushButton::clicked, this, &DocWindow::addToPending);
+    connect(m_btnTab2Modi, &QPushButton::clicked, this, &DocWindow::modifyPendingLine);
+    connect(m_btnDele, &QPushButton::clicked, this, &DocWindow::deletePendingLine);
+    connect(chakan, &QPushButton::clicked, this, &DocWindow::viewPending);
+    connect(dele, &QPushButton::clicked, this, &DocWindow::deletePending);
+    connect(check, &QPushButton::clicked, this, &DocWindow::auditAll);
+    connect(prin, &QPushButton::clicked, this, &DocWindow::printPending);
+    connect(exp, &QPushButton::clicked, this, &DocWindow::exportPending);
+    connect(exit2, &QPushButton::clicked, this, &DocWindow::reject);
+
+    // ---- tab 3: query
+    auto *query = new QWidget(m_tabs);
+    auto *ql = new QVBoxLayout(query);
+    auto *qrow = new QHBoxLayout;
+    m_range = new DateRangeEdit(query);
+    m_range->fromEdit()->setObjectName(QStringLiteral("tdate1"));
+    m_range->toEdit()->setObjectName(QStringLiteral("tdate2"));
+    m_range->presetMenu()->setObjectName(QStringLiteral("PopupMenu_Date"));
+    m_queryPartner = textBox(m_cfg.queryPartnerBox, query);
+    auto *search3 = button(QStringLiteral("btnSearch3"), QStringLiteral("查询(F2)"), query);
+    m_rDjb = new QRadioButton(QStringLiteral("单据表"), query);
+    m_rDjb->setObjectName(QStringLiteral("rDjb"));
+    m_rHzb = new QRadioButton(QStringLiteral("汇总表"), query);
+    m_rHzb->setObjectName(QStringLiteral("rHzb"));
+    m_rMxb = new QRadioButton(QStringLiteral("明细表"), query);
+    m_rMxb->setObjectName(QStringLiteral("rMxb"));
+    m_rDjb->setChecked(true);
+    qrow->addWidget(m_range);
+    qrow->addWidget(new QLabel(m_cfg.partnerFilterCaption, query));
+    qrow->addWidget(m_queryPartner);
+    qrow->addWidget(search3);
+    qrow->addWidget(m_rDjb);
+    qrow->addWidget(m_rHzb);
+    qrow->addWidget(m_rMxb);
+    ql->addLayout(qrow);
+    m_views = new QStackedWidget(query);
+    auto *docsPage = new QSplitter(Qt::Vertical, m_views);
+    m_docs = grid(QStringLiteral("cxGridDjView"), m_cfg.docsColumns, docsPage);
+    m_docTitle = new QLabel(docsPage);
+    m_docTitle->setObjectName(QStringLiteral("lTitle"));
+    m_docLedger = grid(QStringLiteral("cxGridDjMxView"), m_cfg.docsLedgerColumns, docsPage);
+    docsPage->addWidget(m_docs);
+    docsPage->addWidget(m_docTitle);
+    docsPage->addWidget(m_docLedger);
+    auto *sumPage = new QSplitter(Qt::Vertical, m_views);
+    m_summary = grid(QStringLiteral("cxGridHzView"), m_cfg.summaryColumns, sumPage);
+    m_goodsTitle = new QLabel(sumPage);
+    m_goodsTitle->setObjectName(QStringLiteral("gname"));
+    m_summaryLedger = grid(QStringLiteral("cxGridHzMxView"), m_cfg.detailColumns, sumPage);
+    sumPage->addWidget(m_summary);
+    sumPage->addWidget(m_goodsTitle);
+    sumPage->addWidget(m_summaryLedger);
+    m_detail = grid(QStringLiteral("cxGridMxView"), m_cfg.detailColumns, m_views);
+    m_views->addWidget(docsPage);
+    m_views->addWidget(sumPage);
+    m_views->addWidget(m_detail);
+    ql->addWidget(m_views, 1);
+    auto *qb = new QHBoxLayout;
+    auto *chakan3 = button(QStringLiteral("btn_Chakan3"), QStringLiteral("查看单据"), query);
+    m_btnUnChk = button(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"), query);
+    auto *prin3 = button(QStringLiteral("btn_Prin3"), QStringLiteral("打印"), query);
+    auto *exp3 = button(QStringLiteral("btn_Export3"), QStringLiteral("导出"), query);
+    auto *exit3 = button(QStringLiteral("btn_Exit3"), QStringLiteral("退出"), query);
+    qb->addStretch();
+    for (QPushButton *b : {chakan3, m_btnUnChk, prin3, exp3, exit3})
+        qb->addWidget(b);
+    ql->addLayout(qb);
+    m_tabs->addTab(query, m_cfg.queryTab);
+
+    int i = 0;
+    for (DataGrid *g : {m_docs, m_summaryLedger, m_detail}) {
+        auto *menu = new QMenu(this);
+        menu->addAction(QStringLiteral("查看单据(&Y)"), this, &DocWindow::viewQuery);
+        m_unchkAction[i++] = menu->addAction(QStringLiteral("取消审核(&Z)"), this, &DocWindow::unauditSelected);
+        g->setContextMenu(menu);
+        connect(g, &DataGrid::rowDoubleClicked, this, &DocWindow::viewQuery);
+    }
+    connect(m_summary, &DataGrid::rowDoubleClicked, this, &DocWindow::viewQuery);
+    connect(m_docs, &DataGrid::currentRowChanged, this, &DocWindow::showDocLedger);
+    connect(m_summary, &DataGrid::currentRowChanged, this, &DocWindow::showSummaryLedger);
+    for (QRadioButton *r : {m_rDjb, m_rHzb, m_rMxb})
+        connect(r, &QRadioButton::clicked, this, &DocWindow::searchQuery);
+    connect(m_range, &DateRangeEdit::presetChosen, this, &DocWindow::searchQuery);
+    connect(search3, &QPushButton::clicked, this, &DocWindow::searchQuery);
+    connect(chakan3, &QPushButton::clicked, this, &DocWindow::viewQuery);
+    connect(m_btnUnChk, &QPushButton::clicked, this, &DocWindow::unauditAll);
+    connect(prin3, &QPushButton::clicked, this, &DocWindow::printQuery);
+    connect(exp3, &QPushButton::clicked, this, &DocWindow::exportQuery);
+    connect(exit3, &QPushButton::clicked, this, &DocWindow::reject);
+
+    // ---- the partner picker of tabs 2 and 3
+    m_picker = new PartnerPicker(m_cfg.partner, this);
+    m_picker->setObjectName(m_cfg.partnerPicker);
+    m_picker->attachTo(m_pendingPartner);
+    m_picker->attachTo(m_queryPartner);
+    m_picker->hide();
+    top->addWidget(m_picker);
+    connect(pickPending, &QToolButton::clicked, this, [this] {
+        m_picker->setTarget(m_pendingPartner);
+        m_picker->showChooser();
+    });
+    connect(m_picker, &PartnerPicker::queryRequested, this, [this](QLineEdit *box) {
+        if (box == m_queryPartner)
+            searchQuery();
+        else
+            searchPending();
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_loading || index != 1)
+            return;
+        m_picker->hideChooser();
+        m_pendingPartner->clear();
+        m_pendingKey->clear();
+        searchPending();
+    });
+}
+
+DocWindow::~DocWindow() = default;
+
+// ---------------------------------------------------------------- activation
+
+void DocWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        activate();
+}
+
+void DocWindow::activate()
+{
+    m_loading = true;
+    const bool auditor = checkRight(m_flow->kind().rightsColumn, m_flow->kind().auditRight);
+    m_range->setThisMonth();
+    m_paid->setValue(0);
+    m_tabs->setCurrentIndex(0);
+    m_tabs->setTabVisible(1, auditor);
+    m_btnUnChk->setEnabled(auditor);
+    for (QAction *a : m_unchkAction)
+        a->setEnabled(auditor);
+    m_panel->hideChooser();
+    m_picker->hideChooser();
+    m_yfje->setText(QStringLiteral("0"));
+    m_note->clear();
+    m_flag->hide();
+    m_partnerSn = m_cfg.defaultPartnerSn ? m_cfg.defaultPartnerSn() : QString();
+    m_partnerName = m_cfg.defaultPartnerName ? m_cfg.defaultPartnerName() : QString();
+    m_partnerBox->setText(m_partnerName);
+    m_date->setDate(QDate::currentDate());
+    m_number = m_flow->newNumber(today());
+    m_jsn->setText(m_number);
+    m_mode->clear();
+    for (const ComboItem &item : fillJsfs(m_cfg.jsfsKind))
+        m_mode->addItem(item.text);
+    m_mode->setCurrentIndex(0);
+    m_loading = false;
+    reloadLines();
+    if (!m_lines->isEmpty())
+        updateBottomJe();
+    m_panel->reload();
+    m_picker->reload();
+    searchPending();
+}
+
+// ---------------------------------------------------------------- tab 1
+
+void DocWindow::reloadLines()
+{
+    const DocKind &k = m_flow->kind();
+    m_lines->setRecordset(books().query(
+        QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
+                       "from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id")
+            .arg(k.lineTable),
+        {m_number}));
+    const bool any = !m_lines->isEmpty();
+    m_btnModi->setVisible(any);
+    m_btnDel->setVisible(any);
+    m_btnPrin->setVisible(any);
+}
+
+void DocWindow::updateBottomJe()
+{
+    const QString payable = m_flow->payableOf(m_number);
+    m_yfje->setText(payable);
+    m_flag->show();
+    m_paid->setValue(payable.toDouble());
+}
+
+void DocWindow::settlePartnerBox()
+{
+    if (m_partnerBox->text() != m_partnerName)
+        m_partnerBox->setText(m_partnerName);
+}
+
+DocAddGoodsWindow *DocWindow::addWindow()
+{
+    if (!m_add) {
+        m_add = createAddWindow();
+        m_add->setLineDialogFactory([this] { return createLineDialog(); });
+        m_add->setGoodsCreator([this] { return createGoods(); });
+    }
+    return m_add;
+}
+
+DocLineDialog *DocWindow::lineDialog()
+{
+    if (!m_line)
+        m_line = createLineDialog();
+    return m_line;
+}
+
+DocCheckDialog *DocWindow::checkDialog()
+{
+    if (!m_check)
+        m_check = createCheckDialog();
+    return m_check;
+}
+
+DocAddGoodsWindow *DocWindow::createAddWindow()
+{
+    return new DocAddGoodsWindow(*m_flow, this);
+}
+
+DocLineDialog *DocWindow::createLineDialog()
+{
+    return new DocLineDialog(*m_flow, this);
+}
+
+DocCheckDialog *DocWindow::createCheckDialog()
+{
+    return new DocCheckDialog(*m_flow, m_cfg.jsfsKind, this);
+}
+
+QString DocWindow::createGoods()
+{
+    showMsg(QStringLiteral("本版本不提供此功能！"), this);
+    return {};
+}
+
+void DocWindow::addOld()
+{
+    settlePartnerBox();
+    addWindow()->setTarget(m_number, m_partnerSn);
+    addWindow()->run();
+    reloadLines();
+    updateBottomJe();
+}
+
+void DocWindow::addNew()
+{
+    const QString goods = createGoods();
+    if (goods.isEmpty())
+        return;
+    lineDialog()->setTarget(LineTarget::NewLine, goods, m_number);
+    lineDialog()->run();
+    reloadLines();
+    updateBottomJe();
+}
+
+void DocWindow::modifyLine()
+{
+    if (m_lines->isEmpty())
+        return;
+    lineDialog()->setTarget(LineTarget::EntryLine, m_lines->currentText(QStringLiteral("g_sn")), m_number,
+                            m_lines->currentValue(QStringLiteral("id")).toLongLong());
+    lineDialog()->run();
+    reloadLines();
+    updateBottomJe();
+}
+
+void DocWindow::deleteLine()
+{
+    if (m_lines->isEmpty())
+        return;
+    try {
+        m_flow->deleteLine(m_number, m_lines->currentValue(QStringLiteral("id")).toLongLong());
+    } catch (const SqlError &e) {
+        return showMsg(e.message(), this);
+    }
+    reloadLines();
+    updateBottomJe();
+}
+
+bool DocWindow::save()
+{
+    if (m_flow->lineCount(m_number) == 0) {
+        showMsg(QStringLiteral("单据中没有业务发生，不能保存！"), this);
+        return false;
+    }
+    settlePartnerBox();
+    if (m_partnerBox->text().trimmed().isEmpty() || m_partnerSn.isEmpty()) {
+        showMsg(m_cfg.noPartnerMsg, this);
+        return false;
+    }
+    if (!askYesNo(m_cfg.askSave, this))
+        return false;
+    DocHeaderInput in;
+    in.number = m_number;
+    in.partner = m_partnerSn;
+    in.date = m_date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    in.paid = numberText(m_paid->value());
+    in.note = m_note->text();
+    in.mode = qMax(0, m_mode->currentIndex());
+    try {
+        m_flow->save(in);
+    } catch (const SqlError &e) {
+        showMsg(e.message(), this);
+        return false;
+    }
+    activate();
+    return true;
+}
+
+void DocWindow::printEntry()
+{
+    if (m_lines->isEmpty())
+        return;
+    settlePartnerBox();
+    const DocKind &k = m_flow->kind();
+    Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from %1 a,jxc_goods b "
+                                                  "where a.g_sn=b.g_sn and gl_djh=? order by a.id")
+                                       .arg(k.lineTable),
+                                   {m_number});
+    Recordset partner = books().query(QStringLiteral("select * from %1 where %2=?").arg(k.partnerTable, k.partnerCol), {m_partnerSn});
+    partner.first();
+    Report r = ReportFiles::voucher(m_cfg.voucher, this);
+    const SessionContext &s = session();
+    const QString p = m_cfg.partnerVariablePrefix;
+    r.setTextVariable(QStringLiteral("comName"), s.companyName);
+    r.setTextVariable(QStringLiteral("comTele"), s.companyTele);
+    r.setTextVariable(QStringLiteral("comAddress"), s.companyAddress);
+    r.setTextVariable(p + QStringLiteral("Name"), m_partnerBox->text());
+    r.setTextVariable(p + QStringLiteral("Lxr"), partner.isEmpty() ? QString() : partner.text(m_cfg.partnerLxr));
+    r.setTextVariable(p + QStringLiteral("Tele"), partner.isEmpty() ? QString() : partner.text(m_cfg.partnerTele));
+    r.setTextVariable(p + QStringLiteral("Address"), partner.isEmpty() ? QString() : partner.text(m_cfg.partnerAddress));
+    r.setTextVariable(m_cfg.dateVariable, m_date->date().toString(QStringLiteral("yyyy-MM-dd")));
+    r.setTextVariable(QStringLiteral("Note"), m_note->text());
+    r.setTextVariable(QStringLiteral("yf"), getDxJe(m_yfje->text()));
+    r.setTextVariable(QStringLiteral("sf"), getDxJe(QString::number(m_paid->value(), 'f', 2)));
+    r.setDataset(kVoucherDataset, &rows);
+    r.preview(this);
+}
+
+void DocWindow::printStored(const QString &number)
+{
+    const DocKind &k = m_flow->kind();
+    if (!number.startsWith(k.prefix))
+        return;
+    Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
+                                                  "%1 a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id")
+                                       .arg(k.lineTable),
+                                   {number});
+    Recordset head = books().query(QStringLiteral("select a.*,b.* from %1 a left join %2 b on a.%3=b.%3 where a.gl_djh=?")
+                                       .arg(k.headTable, k.partnerTable, k.partnerCol),
+                                   {number});
+    if (head.isEmpty())
+        return;
+    head.first();
+    Report r = ReportFiles::voucher(m_cfg.voucher, this);
+    r.clearVariables();
+    const SessionContext &s = session();
+    const QString p = m_cfg.partnerVariablePrefix;
+    r.setTextVariable(QStringLiteral("comName"), s.companyName);
+    r.setTextVariable(QStringLiteral("comTele"), s.companyTele);
+    r.setTextVariable(QStringLiteral("comAddress"), s.companyAddress);
+    r.setTextVariable(p + QStringLiteral("Name"), head.text(k.partnerNameCol));
+    r.setTextVariable(p + QStringLiteral("Lxr"), head.text(m_cfg.partnerLxr));
+    r.setTextVariable(p + QStringLiteral("Tele"), head.text(m_cfg.partnerTele));
+    r.setTextVariable(p + QStringLiteral("Address"), head.text(m_cfg.partnerAddress));
+    r.setTextVariable(m_cfg.dateVariable, head.text(k.dateCol));
+    r.setTextVariable(QStringLiteral("Note"), head.text(k.noteCol));
+    r.setTextVariable(QStringLiteral("yf"), getDxJe(head.text(k.payableCol)));
+    r.setTextVariable(QStringLiteral("sf"), getDxJe(head.text(k.paidCol)));
+    r.setDataset(kVoucherDataset, &rows);
+    r.preview(this);
+}
+
+void DocWindow::printList(const ListLayoutSpec &spec, const DataGrid *g, const QStringList &vars)
+{
+    const Recordset *rs = g->model()->recordset();
+    if (!rs)
+        return;
+    Report r = ReportFiles::list(spec);
+    for (int i = 0; i + 1 < vars.size(); i += 2)
+        r.setVariable(vars[i], vars[i + 1]);
+    r.setDataset(kVoucherDataset, rs);
+    r.preview(this);
+}
+
+// ---------------------------------------------------------------- tab 2
+
+void DocWindow::searchPending()
+{
+    reloadPending({});
+}
+
+void DocWindow::reloadPending(const QString &keep)
+{
+    const QString name = like(m_cfg.partner.searchKey(safeText(m_pendingPartner->text().trimmed())));
+    const QString key = like(safeText(m_pendingKey->text().trimmed()));
+    m_pending->setRecordset(books().query(m_cfg.pendingSql, {name, name, name, key, key}));
+    if (!keep.isEmpty()) {
+        const Recordset *rs = m_pending->model()->recordset();
+        for (int row = 0; rs && row < rs->recordCount(); ++row)
+            if (rs->cellText(row, rs->fieldIndex(QStringLiteral("gl_djh"))) == keep)
+                m_pending->selectSourceRow(row);
+    }
+    showPendingLines();
+    updatePendingButtons();
+}
+
+void DocWindow::updatePendingButtons()
+{
+    const bool any = !m_pending->isEmpty();
+    for (QPushButton *b : {m_btnAdd, m_btnTab2Modi, m_btnDele})
+        b->setEnabled(any);
+}
+
+void DocWindow::showPendingLines()
+{
+    const DocKind &k = m_flow->kind();
+    if (m_pending->isEmpty()) {
+        m_pendingPartnerLabel->clear();
+        m_pendingLines->setRecordset(Recordset());
+        return;
+    }
+    m_pendingPartnerLabel->setText(m_pending->currentText(k.partnerNameCol));
+    m_pendingLines->setRecordset(books().query(
+        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz "
+                       "from %1 a,jxc_goods b where a.g_sn=b.g_sn and gl_djh=? order by a.id ")
+            .arg(k.lineTable),
+        {m_pending->currentText(QStringLiteral("gl_djh"))}));
+}
+
+void DocWindow::addToPending()
+{
+    if (m_pending->isEmpty())
+        return;
+    const QString number = m_pending->currentText(QStringLiteral("gl_djh"));
+    addWindow()->setTarget(number, m_pending->currentText(m_flow->kind().partnerCol));
+    addWindow()->run();
+    m_flow->updateCheckShdjYfje(number);
+    reloadPending(number);
+}
+
+void DocWindow::modifyPendingLine()
+{
+    if (m_pending->isEmpty() || m_pendingLines->isEmpty())
+        return;
+    const QString number = m_pending->currentText(QStringLiteral("gl_djh"));
+    lineDialog()->setTarget(LineTarget::PendingLine, m_pendingLines->currentText(QStringLiteral("g_sn")), number,
+                            m_pendingLines->currentValue(QStringLiteral("id")).toLongLong());
+    lineDialog()->run();
+    m_flow->updateCheckShdjYfje(number);
+    reloadPending(number);
+}
+
+void DocWindow::deletePendingLine()
+{
+    if (m_pending->isEmpty() || m_pendingLines->isEmpty() || !askYesNo(QStringLiteral("您确定要删除当前选中的商品吗！"), this))
+        return;
+    const QString number = m_pending->currentText(QStringLiteral("gl_djh"));
+    try {
+        m_flow->deleteLine(number, m_pendingLines->currentValue(QStringLiteral("id")).toLongLong());
+    } catch (const SqlError &e) {
+        return showMsg(e.message(), this);
+    }
+    reloadPending(number);
+}
+
+void DocWindow::viewPending()
+{
+    if (!m_pending->isEmpty())
+        printStored(m_pending->currentText(QStringLiteral("gl_djh")));
+}
+
+void DocWindow::deletePending()
+{
+    if (m_pending->isEmpty() || !askYesNo(QStringLiteral("您确定要删除“待审核”单据吗！"), this))
+        return;
+    try {
+        m_flow->deleteDocument(m_pending->currentText(QStringLiteral("gl_djh")));
+    } catch (const SqlError &e) {
+        showMsg(e.message(), this);
+    }
+    searchPending();
+}
+
+void DocWindow::auditAll()
+{
+    if (m_pending->isEmpty() || !askYesNo(m_cfg.askAuditAll, this))
+        return;
+    QStringList numbers;
+    const Recordset *rs = m_pending->model()->recordset();
+    const int f = rs->fieldIndex(QStringLiteral("gl_djh"));
+    for (int row = 0; row < rs->recordCount(); ++row)
+        numbers << rs->cellText(row, f);
+    try {
+        m_flow->checkAll(numbers);
+    } catch (const SqlError &e) {
+        showMsg(e.message(), this);
+    }
+    searchPending();
+}
+
+void DocWindow::auditSelected()
+{
+    if (m_pending->isEmpty())
+        return;
+    checkDialog()->setDocument(m_pending->currentText(QStringLiteral("gl_djh")));
+    checkDialog()->run();
+    searchPending();
+}
+
+void DocWindow::printPending()
+{
+    if (!m_pending->isEmpty())
+        printList(m_cfg.pendingList, m_pending, {});
+}
+
+void DocWindow::exportPending()
+{
+    if (!m_pending->isEmpty())
+        GridExporter::exportGrid(m_pending, this, m_cfg.pendingTab);
+}
+
+// ---------------------------------------------------------------- tab 3
+
+int DocWindow::queryView() const
+{
+    return m_rHzb->isChecked() ? 1 : m_rMxb->isChecked() ? 2 : 0;
+}
+
+void DocWindow::searchQuery()
+{
+    m_picker->hideChooser();
+    const QString d1 = m_range->fromText();
+    const QString d2 = m_range->toEndText();
+    const QString key = like(m_cfg.partner.searchKey(safeText(m_queryPartner->text().trimmed())));
+    const int view = queryView();
+    m_views->setCurrentIndex(view);
+    m_docTitle->clear();
+    m_docs->setFilterText({});
+    if (view == 0) {
+        m_docs->setRecordset(books().query(m_cfg.docsSql, {d1, d2, key, key, key}));
+        showDocLedger();
+    } else if (view == 1) {
+        m_summary->setRecordset(books().query(m_cfg.summarySql, {d1, d2, key, key, key}));
+        showSummaryLedger();
+    } else {
+        m_detail->setRecordset(books().query(m_cfg.detailSql, {key, key, key, d1, d2}));
+    }
+}
+
+void DocWindow::showDocLedger()
+{
+    if (m_docs->isEmpty()) {
+        m_docTitle->clear();
+        m_docLedger->setRecordset(Recordset());
+        return;
+    }
+    const QString number = m_docs->currentText(QStringLiteral("djh"));
+    m_docTitle->setText(number + QStringLiteral(" ") + m_docs->currentText(m_flow->kind().partnerNameCol));
+    m_docLedger->setRecordset(books().query(
+        QStringLiteral("select *,iif(gl_sl<0,-1*gl_sl,gl_sl) as sl,iif(gl_zje<0,-1*gl_zje,gl_zje) as zje "
+                       "from jxc_goodslist where gl_djh=? order by id"),
+        {number}));
+}
+
+void DocWindow::showSummaryLedger()
+{
+    if (m_summary->isEmpty()) {
+        m_goodsTitle->clear();
+        m_summaryLedger->setRecordset(Recordset());
+        return;
+    }
+    const QString goods = m_summary->currentText(QStringLiteral("g_sn"));
+    const QString key = like(m_cfg.partner.searchKey(safeText(m_queryPartner->text().trimmed())));
+    m_goodsTitle->setText(m_summary->currentText(QStringLiteral("g_name")));
+    m_summaryLedger->setRecordset(
+        books().query(m_cfg.summaryLedgerSql, {goods, key, key, key, m_range->fromText(), m_range->toEndText()}));
+}
+
+QString DocWindow::queryNumber() const
+{
+    switch (queryView()) {
+    case 0:
+        return m_docs->currentText(QStringLiteral("djh"));
+    case 1:
+        return m_summaryLedger->currentText(QStringLiteral("gl_djh"));
+    default:
+        return m_detail->currentText(QStringLiteral("gl_djh"));
+    }
+}
+
+void DocWindow::viewQuery()
+{
+    const QString number = queryNumber();
+    if (!number.isEmpty())
+        printStored(number);
+}
+
+void DocWindow::unauditAll()
+{
+    if (!checkRight(m_flow->kind().rightsColumn, m_flow->kind().auditRight))
+        return;
+    if (queryView() != 0)
+        return showMsg(m_cfg.unauditOnlyInDocs, this);
+    if (m_docs->isEmpty() || !askYesNo(m_cfg.askUnauditAll, this))
+        return;
+    QStringList numbers;
+    const Recordset *rs = m_docs->model()->recordset();
+    const int f = rs->fieldIndex(QStringLiteral("djh"));
+    for (int row = 0; row < rs->recordCount(); ++row)
+        if (rs->cellText(row, f).startsWith(m_flow->kind().prefix))
+            numbers << rs->cellText(row, f);
+    try {
+        m_flow->unCheckAll(numbers);
+    } catch (const SqlError &e) {
+        showMsg(e.message(), this);
+    }
+    searchQuery();
+}
+
+void DocWindow::unauditSelected()
+{
+    if (!checkRight(m_flow->kind().rightsColumn, m_flow->kind().auditRight))
+        return;
+    const QString number = queryNumber();
+    if (number.isEmpty() || !number.startsWith(m_flow->kind().prefix))
+        return;
+    if (!askYesNo(QStringLiteral("您确定要取消审核当前选中的单据吗！"), this))
+        return;
+    try {
+        m_flow->unCheck(number);
+    } catch (const SqlError &e) {
+        showMsg(e.message(), this);
+    }
+    searchQuery();
+}
+
+void DocWindow::printQuery()
+{
+    const QStringList dates{QStringLiteral("date1"), Report::quoted(m_range->fromText()), QStringLiteral("date2"),
+                            Report::quoted(m_range->toText())};
+    switch (queryView()) {
+    case 0:
+        if (!m_docs->isEmpty())
+            printList(m_cfg.docsList, m_docs, QStringList{QStringLiteral("bTitle"), Report::quoted(m_cfg.docsTitle)} + dates);
+        break;
+    case 1:
+        printList(m_cfg.summaryList, m_summary, dates);
+        break;
+    default:
+        printList(m_cfg.detailList, m_detail, dates);
+    }
+}
+
+void DocWindow::exportQuery()
+{
+    const DataGrid *g = queryView() == 0 ? m_docs : queryView() == 1 ? m_summary : m_detail;
+    if (!g->isEmpty())
+        GridExporter::exportGrid(g, this, m_cfg.queryTab);
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+void DocWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const int tab = m_tabs->currentIndex();
+    if (handleKindKey(key))
+        return;
+    if (m_panel->isVisible() && m_panel->handleKey(key))
+        return;
+    if (m_picker->isVisible() && m_picker->handleKey(key))
+        return;
+    switch (key) {
+    case Qt::Key_F2:
+        if (tab == 0)
+            addOld();
+        else if (tab == 1)
+            searchPending();
+        else
+            searchQuery();
+        return;
+    case Qt::Key_F5:
+        if (tab == 0)
+            save();
+        return;
+    case Qt::Key_F9:
+        if (tab == 0)
+            addNew();
+        return;
+    case Qt::Key_Delete:
+        if (tab == 0)
+            deleteLine();
+        else if (tab == 1)
+            deletePendingLine();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void DocWindow::reject()
+{
+    if (m_flow->lineCount(m_number) > 0 && !m_flow->headerExists(m_number)) {
+        switch (askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), this)) {
+        case MsgAnswer::Yes:
+            // Lines of a document that was not saved after all belong to nobody.
+            if (!save())
+                m_flow->discardLines(m_number);
+            break;
+        case MsgAnswer::No:
+            m_flow->discardLines(m_number);
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+} // namespace jxc

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/grid_column.h"
+#include "ui/list_layout.h"
+#include "ui/partner_config.h"
+#include "ui/voucher_spec.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace jxc {
+
+// What a document window shows that DocKind does not say: captions, object names of the
+// partner controls, grid columns, the statements of the pending and query tabs, the texts
+// of the questions and the print layouts. Statements take bound parameters in the order
+// given beside each one.
+struct DocWindowConfig {
+    QString caption;                 // "采购入库"
+    QString entryTab, pendingTab, queryTab;
+    QString pendingNote;             // the explanation on the pending tab
+
+    // partner side
+    PartnerConfig partner;
+    QString partnerBox = QStringLiteral("tghs");
+    QString partnerPanel = QStringLiteral("RzPanelGhs");
+    QString partnerPicker = QStringLiteral("RzPanel_Ghs2");
+    QString partnerPickButton = QStringLiteral("btnSeleGhs");
+    QString pendingPartnerBox = QStringLiteral("tGhsName");
+    QString queryPartnerBox = QStringLiteral("tGhsname3");
+    QString partnerCaption;          // "供  货  商：" beside the entry box
+    QString partnerFilterCaption;    // "供货商名称：" on tabs 2 and 3
+    QString noPartnerMsg;            // "请选择供货商！"
+    QString partnerLxr, partnerTele, partnerAddress; // columns printed under the partner
+    std::function<QString()> defaultPartnerSn, defaultPartnerName; // proposed on opening
+
+    // entry tab
+    QString dateName = QStringLiteral("dateCg");
+    QString dateCaption;             // "入库日期："
+    QString addOldCaption = QStringLiteral("老商品添加(F2)");
+    QString addNewCaption = QStringLiteral("新商品添加(F9)");
+    QString payableCaption, paidCaption;
+    QString jsfsKind;                // fillJsfs: "cg", "xs"; empty when the kind has no mode list
+    GridColumns lineColumns;         // over the kind's lines joined with jxc_goods
+    QString askSave;                 // question before the save
+
+    // pending tab: pendingSql(name, name, name, key, key)
+    QString pendingSql;
+    GridColumns pendingColumns;
+    GridColumns pendingLineColumns;
+    QString askAuditAll;
+
+    // query tab: docsSql(d1, d2, key, key, key), summarySql(d1, d2, key, key, key),
+    // summaryLedgerSql(goods, key, key, key, d1, d2), detailSql(key, key, key, d1, d2)
+    QString docsSql, summarySql, summaryLedgerSql, detailSql;
+    GridColumns docsColumns, docsLedgerColumns, summaryColumns, detailColumns;
+    QString askUnauditAll;
+    QString unauditOnlyInDocs;
+    QString docsTitle;               // bTitle of the documents list print
+
+    // printing
+    VoucherKind voucher = VoucherKind::PurchaseReceipt;
+    QString dateVariable = QStringLiteral("jhDate");
+    QString partnerVariablePrefix = QStringLiteral("ghs"); // ghsName, ghsLxr, ghsTele, ghsAddress
+    ListLayoutSpec pendingList, docsList, summaryList, detailList;
+};
+
+} // namespace jxc

@@ -1,0 +1,12 @@
+#include "inbound/ui/inbound_windows.h"
+
+#include "inbound/ui/tf_cgjh.h"
+
+namespace jxc {
+
+void registerInboundWindows(const std::function<void(const QString &, InboundWindowFactory)> &add)
+{
+    add(QStringLiteral("TF_Cgjh"), [](QWidget *parent) -> QDialog * { return new TF_Cgjh(parent); });
+}
+
+} // namespace jxc

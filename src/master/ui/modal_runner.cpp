@@ -1,0 +1,71 @@
+#include "master/ui/modal_runner.h"
+
+#include "ui/message_service.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace jxc {
+
+namespace {
+ModalRunner &runner()
+{
+    static ModalRunner r;
+    return r;
+}
+OpenFileProvider &fileProvider()
+{
+    static OpenFileProvider p;
+    return p;
+}
+} // namespace
+
+int runModal(QDialog *dialog)
+{
+    if (runner())
+        return runner()(dialog);
+    return dialog->exec();
+}
+
+void setModalRunner(ModalRunner r)
+{
+    runner() = std::move(r);
+}
+
+QString askOpenFile(QWidget *parent, const QString &caption, const QString &filter)
+{
+    if (fileProvider())
+        return fileProvider()(parent, caption, filter);
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+void setOpenFileProvider(OpenFileProvider provider)
+{
+    fileProvider() = std::move(provider);
+}
+
+void fillCombo(QComboBox *box, const ComboItems &items)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const ComboItem &item : items)
+        box->addItem(item.text, item.value);
+}
+
+bool selectComboText(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    if (index < 0)
+        return false;
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(index);
+    return true;
+}
+
+void showNotAvailable(QWidget *parent)
+{
+    showMsg(QStringLiteral("本版本不提供此功能！"), parent);
+}
+
+} // namespace jxc

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "docflow/ui/doc_dialogs.h"
+#include "docflow/ui/doc_window.h"
+
+namespace jxc {
+
+// 商品销售: the sale window, a configuration of the document window with the customer
+// side, the discount columns and the kit issue (材料套料出库(F3)).
+class TF_Spxs : public DocWindow
+{
+    Q_OBJECT
+public:
+    explicit TF_Spxs(QWidget *parent = nullptr);
+    static DocWindowConfig windowConfig();
+
+public slots:
+    // 材料套料出库(F3): the kit dialog, the shortage question, the lines replaced, the note.
+    void btnAddNewClick();
+
+protected:
+    DocAddGoodsWindow *createAddWindow() override;
+    DocLineDialog *createLineDialog() override;
+    DocCheckDialog *createCheckDialog() override;
+    bool handleKindKey(int key) override;
+};
+
+// 增加商品(商品销售): the add-goods window with the discount columns; goods out of stock
+// may be picked only when selling at zero stock is allowed.
+class TF_Spxs_Add : public DocAddGoodsWindow
+{
+    Q_OBJECT
+public:
+    TF_Spxs_Add(const DocumentFlow &flow, QWidget *parent = nullptr);
+
+public slots:
+    void addSelectedChecked(); // 加入所选商品 with the zero-stock rule
+    // Closing with picked goods asks "所选商品还未保存，是否保存？" (Yes takes them, No drops them).
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace jxc

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "docflow/ui/doc_dialogs.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class DataGrid;
+class Sale;
+
+// 商品套料选择: choose a kit goods and the number of kits to issue.
+class TF_Spxs_Clsele : public DocDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Clsele(QWidget *parent = nullptr);
+    void activate() override; // lists the kits, the first one chosen, count 1
+
+    DataGrid *kitGrid() const { return m_kits; }
+    DataGrid *partsGrid() const { return m_parts; }
+    QString kitSn() const;
+    QString kitName() const;
+    QString count() const; // 出库套数 as typed, trimmed
+
+public slots:
+    void setPlxx();     // components of the current kit
+    void btnOKClick();  // 确定(F5): kit stock and count checks, then closes confirmed
+
+protected:
+    QPushButton *okButton() const override { return m_ok; }
+
+private:
+    QLineEdit *m_key;
+    DataGrid *m_kits;
+    DataGrid *m_parts;
+    QLabel *m_name;
+    QLabel *m_sn;
+    QLineEdit *m_count;
+    QPushButton *m_ok;
+};
+
+// The rest of 材料套料出库(F3) once the dialog was confirmed: the shortage question, then the
+// lines of `number` replaced by the kit's components. Returns the new note, or a null
+// string when the operator said No (nothing written).
+QString issueKitLines(const Sale &sale, const QString &number, const QString &kitSn, const QString &count,
+                      QWidget *parent = nullptr);
+
+} // namespace jxc

@@ -1,0 +1,419 @@
+// The master-data windows driven as a user would: child dialogs run through the modal
+// runner, message boxes answered by the recording service.
+#include "support/books_fixture.h"
+
+#include "common/services.h"
+#include "common/session_context.h"
+#include "db/datamodule.h"
+#include "master/goods_catalog.h"
+#include "master/goods_class.h"
+#include "master/ui/class_tree.h"
+#include "master/ui/code_list_window.h"
+#include "master/ui/goods_dialogs.h"
+#include "master/ui/goods_window.h"
+#include "master/ui/master_windows.h"
+#include "master/ui/modal_runner.h"
+#include "master/ui/partner_windows.h"
+#include "ui/data_grid.h"
+#include "ui/message_service.h"
+#include "ui/number_edit.h"
+#include "ui/record_table_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QSet>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace jxc::test {
+namespace {
+
+class MasterWindows : public BooksFixture
+{
+protected:
+    void SetUp() override
+    {
+        BooksFixture::SetUp();
+        session() = SessionContext{};
+        session().adminName = QStringLiteral("admin");
+        session().roleSn = QStringLiteral("100001");
+        loadSessionParams();
+        MessageService::setInstance(&m_msg);
+        // Each dialog a window opens is handed to the test's script; unscripted ones are cancelled.
+        setModalRunner([this](QDialog *d) { return m_script ? m_script(d) : int(QDialog::Rejected); });
+    }
+    void TearDown() override
+    {
+        setModalRunner({});
+        setOpenFileProvider({});
+        MessageService::setInstance(nullptr);
+        BooksFixture::TearDown();
+    }
+
+    template<typename T>
+    static T *child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    static int rowOf(DataGrid *grid, const QString &field, const QString &value)
+    {
+        for (int v = 0; v < grid->rowCount(); ++v) {
+            grid->selectViewRow(v);
+            if (grid->currentText(field) == value)
+                return v;
+        }
+        return -1;
+    }
+
+    RecordingMessageService m_msg;
+    std::function<int(QDialog *)> m_script;
+};
+
+// The goods family: a class from the window's tree, two goods through the add dialog (the
+// unit made on the way in the unit window), the quick search, and 禁用 from the menu.
+TEST_F(MasterWindows, GoodsAddSearchAndDisable)
+{
+    GoodsWindow window;
+    EXPECT_EQ(window.objectName(), QStringLiteral("TF_Spxxgl"));
+    window.tree()->selectRoot();
+    window.tree()->createClass();
+    const int classId = window.tree()->currentClassId();
+    ASSERT_GT(classId, 1);
+    EXPECT_EQ(window.tree()->currentClassName(), QStringLiteral("新类别"));
+
+    QStringList seen;
+    bool unitHandedBack = false;
+    m_script = [&](QDialog *d) -> int {
+        seen << d->objectName();
+        if (auto *goods = qobject_cast<GoodsDialog *>(d)) {
+            EXPECT_EQ(goods->objectName(), QStringLiteral("TF_Spxxgl_Add"));
+            // Saving before a class is chosen names what is missing and writes nothing.
+            EXPECT_FALSE(goods->save());
+            EXPECT_EQ(m_msg.last(), GoodsCatalog::kClassRequired);
+            goods->chooseClass(1); // the root is no class for goods
+            EXPECT_FALSE(goods->save());
+            EXPECT_EQ(m_msg.last(), GoodsCatalog::kClassRequired);
+            goods->chooseClass(classId);
+            child<QLineEdit>(goods, "tsn")->setText(QStringLiteral("10000001"));
+            child<QLineEdit>(goods, "tspname")->setText(QStringLiteral("  螺丝刀 "));
+            EXPECT_FALSE(goods->save());
+            EXPECT_EQ(m_msg.last(), GoodsCatalog::kUnitRequired);
+            goods->openDictionary(DictionaryKind::Unit);
+            auto *unit = child<QComboBox>(goods, "cbUnit");
+            EXPECT_EQ(unit->currentText(), QStringLiteral("把"));
+            unitHandedBack = unit->currentText() == QStringLiteral("把");
+            child<NumberEdit>(goods, "tjj")->setValue(12.5);
+            child<NumberEdit>(goods, "tkc")->setValue(4);
+            EXPECT_TRUE(goods->save());
+            // The add dialog stays open with the class kept, for the next goods.
+            EXPECT_TRUE(child<QLineEdit>(goods, "tspname")->text().isEmpty());
+            EXPECT_EQ(goods->classId(), classId);
+            child<QLineEdit>(goods, "tsn")->setText(QStringLiteral("10000001"));
+            child<QLineEdit>(goods, "tspname")->setText(QStringLiteral("扳手"));
+            selectComboText(unit, QStringLiteral("把"));
+            EXPECT_FALSE(goods->save());
+            EXPECT_EQ(m_msg.last(), GoodsCatalog::kCodeExists);
+            child<QLineEdit>(goods, "tsn")->setText(QStringLiteral("10000002"));
+            EXPECT_TRUE(goods->save());
+            return QDialog::Rejected;
+        }
+        if (auto *list = qobject_cast<CodeListWindow *>(d)) {
+            EXPECT_EQ(list->objectName(), QStringLiteral("TF_Dwgl"));
+            EXPECT_EQ(list->opener(), QStringLiteral("spxxgl_add"));
+            list->addRow();
+            return QDialog::Rejected; // 退出: the new unit was handed back already
+        }
+        if (auto *entry = qobject_cast<CodeEntryDialog *>(d)) {
+            EXPECT_EQ(entry->objectName(), QStringLiteral("TF_Dwgl_Add"));
+            entry->save();
+            EXPECT_EQ(m_msg.last(), QStringLiteral("单位名称必须填写！"));
+            entry->nameEdit()->setText(QStringLiteral("把"));
+            entry->save();
+            return entry->result();
+        }
+        ADD_FAILURE() << "unexpected dialog " << d->objectName().toStdString();
+        return QDialog::Rejected;
+    };
+    window.addGoods();
+    EXPECT_EQ(seen, (QStringList{"TF_Spxxgl_Add", "TF_Dwgl", "TF_Dwgl_Add"}));
+    EXPECT_TRUE(unitHandedBack);
+    EXPECT_EQ(rowsText("select g_name,dw_name,g_jj,g_kc,gc_cid from jxc_goods where g_sn in ('10000001','10000002') order by g_sn"),
+              QStringLiteral("螺丝刀|把|12.5|4|%1\n扳手|把|0|0|%1").arg(classId));
+    EXPECT_EQ(rowsText("select gl_sl from jxc_goodslist where gl_flag='qc' and g_sn='10000001'"), QStringLiteral("4"));
+
+    // Quick search over every goods, whatever class was clicked.
+    window.showClass(classId);
+    EXPECT_EQ(window.grid()->rowCount(), 2);
+    child<QLineEdit>(&window, "tkey")->setText(QStringLiteral("螺丝"));
+    ASSERT_EQ(window.grid()->rowCount(), 1);
+    window.grid()->selectViewRow(0);
+    EXPECT_EQ(window.grid()->currentText("g_sn"), QStringLiteral("10000001"));
+
+    // 禁用 from the menu writes the flag and switches the list to show disabled goods.
+    auto *withDisabled = child<QCheckBox>(&window, "chkDisabled");
+    EXPECT_FALSE(withDisabled->isChecked());
+    window.disableAction()->setChecked(false);
+    window.disableAction()->trigger();
+    EXPECT_EQ(rowsText("select g_jy from jxc_goods where g_sn='10000001'"), QStringLiteral("True"));
+    EXPECT_TRUE(withDisabled->isChecked());
+    ASSERT_EQ(window.grid()->rowCount(), 1);
+    EXPECT_EQ(window.grid()->currentText("g_sn"), QStringLiteral("10000001"));
+    EXPECT_TRUE(window.grid()->currentValue("g_jy").toBool());
+    withDisabled->setChecked(false);
+    EXPECT_EQ(window.grid()->rowCount(), 0);
+    child<QLineEdit>(&window, "tkey")->clear();
+    EXPECT_EQ(window.grid()->rowCount(), 1);
+
+    // Deleting asks first; the goods with only its opening row goes with that row.
+    m_msg.answers = {MsgAnswer::Yes};
+    window.grid()->selectViewRow(0);
+    EXPECT_EQ(window.grid()->currentText("g_sn"), QStringLiteral("10000002"));
+    window.deleteGoods();
+    EXPECT_EQ(m_msg.last(), GoodsCatalog::kDeleteQuestion);
+    EXPECT_EQ(rowsText("select count(*) from jxc_goodslist where g_sn='10000002'"), QStringLiteral("0"));
+    EXPECT_EQ(window.grid()->rowCount(), 0);
+}
+
+// Modify dialog, ingredient line, short code and picture of one goods.
+TEST_F(MasterWindows, GoodsModifyIngredientShortCodeAndPicture)
+{
+    const MasterResult cls = createClass(1, QStringLiteral("工具"));
+    ASSERT_TRUE(cls.ok);
+    for (const auto &[sn, name] : {std::pair{"20000001", "台钻"}, std::pair{"20000002", "钻头"}}) {
+        GoodsInput in;
+        in.sn = QLatin1String(sn);
+        in.name = QString::fromUtf8(name);
+        in.classCid = cls.value.toInt();
+        in.unit = QStringLiteral("台");
+        ASSERT_TRUE(GoodsCatalog::add(in).ok);
+    }
+
+    GoodsDialog modify(GoodsMode::Modify, QStringLiteral("20000001"));
+    EXPECT_EQ(modify.objectName(), QStringLiteral("TF_Spxxgl_Modi"));
+    EXPECT_FALSE(child<QLineEdit>(&modify, "tsn")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(&modify, "cbUnit")->currentText(), QStringLiteral("台"));
+    child<QCheckBox>(&modify, "chkTssp")->setChecked(true);
+    EXPECT_TRUE(child<QWidget>(&modify, "gbIngredients")->isEnabled());
+    modify.showPicker(QStringLiteral("钻头"));
+    ASSERT_EQ(modify.pickerGrid()->rowCount(), 1);
+    modify.pickerGrid()->selectViewRow(0);
+    m_script = [&](QDialog *d) -> int {
+        auto *line = qobject_cast<IngredientDialog *>(d);
+        EXPECT_NE(line, nullptr);
+        if (!line)
+            return QDialog::Rejected;
+        EXPECT_EQ(line->windowTitle(), QStringLiteral("添加配料"));
+        line->qtyEdit()->setValue(0);
+        line->save();
+        EXPECT_EQ(m_msg.last(), GoodsCatalog::kQtyPositive);
+        line->qtyEdit()->setValue(3);
+        line->save();
+        return line->result();
+    };
+    modify.pickIngredient();
+    EXPECT_EQ(modify.ingredientGrid()->rowCount(), 1);
+    child<QLineEdit>(&modify, "tspname")->setText(QStringLiteral("台钻Z4"));
+    EXPECT_TRUE(modify.save());
+    EXPECT_EQ(rowsText("select g_name,g_tssp from jxc_goods where g_sn='20000001'"), QStringLiteral("台钻Z4|True"));
+    EXPECT_EQ(rowsText("select g_sn,pl_gsn,pl_sl from jxc_plxx"), QStringLiteral("20000001|20000002|3"));
+
+    const QString id = getSqlValue(QStringLiteral("select id from jxc_goods where g_sn='20000001'"));
+    ShortCodeDialog jm(id.toLongLong(), QStringLiteral("台钻Z4"), QStringLiteral("TZZ"));
+    child<QLineEdit>(&jm, "tjm")->setText(QStringLiteral(" tz4 "));
+    jm.save();
+    EXPECT_EQ(rowsText("select g_jm from jxc_goods where g_sn='20000001'"), QStringLiteral("TZ4"));
+
+    // A chosen picture lands as picture/<code>.jpg in the program folder; 清除照片 removes it.
+    const QString bmp = m_dir.filePath(QStringLiteral("shot.bmp"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    setOpenFileProvider([&](QWidget *, const QString &, const QString &) { return bmp; });
+    PictureDialog picture(QStringLiteral("20000001"));
+    EXPECT_FALSE(picture.hasImage());
+    picture.chooseFile();
+    picture.save();
+    const QString stored = QDir(m_settings.programFolder).filePath(QStringLiteral("picture/20000001.jpg"));
+    EXPECT_EQ(picture.picturePath(), stored);
+    EXPECT_FALSE(QImage(stored).isNull());
+    PictureDialog again(QStringLiteral("20000001"));
+    EXPECT_TRUE(again.hasImage());
+    again.clearPicture();
+    EXPECT_FALSE(QFile::exists(stored));
+}
+
+// The supplier family: a supplier with an opening payable shows it as 我方应付金额; a type
+// made in the type window comes back selected; the same name a second time is refused.
+TEST_F(MasterWindows, SupplierWithOpeningBalance)
+{
+    PartnerWindow window(PartnerBook::suppliers());
+    EXPECT_EQ(window.objectName(), QStringLiteral("TF_Ghsgl"));
+    m_script = [&](QDialog *d) -> int {
+        if (auto *types = qobject_cast<TypeWindow *>(d)) {
+            EXPECT_EQ(types->objectName(), QStringLiteral("TF_Ghsgl_Type"));
+            types->startAdd();
+            child<QLineEdit>(types, "tname")->setText(QStringLiteral("D级供货商"));
+            types->saveEntry();
+            types->leave();
+            return QDialog::Accepted;
+        }
+        auto *dialog = qobject_cast<PartnerDialog *>(d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return QDialog::Rejected;
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("TF_Ghsgl_Add"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("添加供货商"));
+        dialog->save();
+        EXPECT_EQ(m_msg.last(), QStringLiteral("供货商名称必须填写！"));
+        child<QLineEdit>(dialog, "tname")->setText(QStringLiteral("华强电子"));
+        child<NumberEdit>(dialog, "tje")->setValue(1500);
+        dialog->openTypes();
+        EXPECT_EQ(child<QComboBox>(dialog, "cbType")->currentText(), QStringLiteral("D级供货商"));
+        dialog->save();
+        return dialog->result();
+    };
+    window.addPartner();
+    ASSERT_GE(rowOf(window.grid(), "ghs_name", QStringLiteral("华强电子")), 0);
+    EXPECT_DOUBLE_EQ(window.grid()->currentValue("ghs_lwje2").toDouble(), 1500);
+    EXPECT_EQ(window.grid()->currentText("gt_name"), QStringLiteral("D级供货商"));
+    const RecordTableModel *model = window.grid()->model();
+    QString caption;
+    for (int c = 0; c < model->visibleColumnCount(); ++c)
+        if (model->visibleColumn(c).field == QStringLiteral("ghs_lwje2"))
+            caption = model->visibleColumn(c).caption;
+    EXPECT_EQ(caption, QStringLiteral("我方应付金额"));
+    EXPECT_EQ(rowsText("select k_djtxt,k_qcje,k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh="
+                       "(select ghs_sn from jxc_ghsxx where ghs_name='华强电子')"),
+              QStringLiteral("期初金额|1500|1500"));
+
+    // The quick search, then the same name again.
+    child<QLineEdit>(&window, "tkey")->setText(QStringLiteral("华强"));
+    window.quickSearch();
+    EXPECT_EQ(window.grid()->rowCount(), 1);
+    m_script = [&](QDialog *d) -> int {
+        auto *dialog = qobject_cast<PartnerDialog *>(d);
+        child<QLineEdit>(dialog, "tname")->setText(QStringLiteral("华强电子"));
+        dialog->save();
+        return dialog->result();
+    };
+    window.addPartner();
+    EXPECT_EQ(m_msg.last(), QStringLiteral("供货商已经存在！"));
+    EXPECT_EQ(rowsText("select count(*) from jxc_ghsxx where ghs_name='华强电子'"), QStringLiteral("1"));
+
+    // The built-in supplier is refused before any question.
+    window.showAll();
+    ASSERT_GE(rowOf(window.grid(), "ghs_sn", QStringLiteral("100001")), 0);
+    m_msg.messages.clear();
+    window.deletePartner();
+    EXPECT_EQ(m_msg.messages, QStringList{QStringLiteral("该供货商为系统内置供货商，不能删除！")});
+}
+
+// The customer configuration of the same window.
+TEST_F(MasterWindows, CustomerWindowIsTheOtherConfiguration)
+{
+    PartnerWindow window(PartnerBook::customers());
+    EXPECT_EQ(window.objectName(), QStringLiteral("TF_Khgl"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("客户信息"));
+    m_script = [&](QDialog *d) -> int {
+        auto *dialog = qobject_cast<PartnerDialog *>(d);
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("TF_Khgl_Add"));
+        child<QLineEdit>(dialog, "tname")->setText(QStringLiteral("李四商行"));
+        child<NumberEdit>(dialog, "tje")->setValue(88);
+        dialog->save();
+        return dialog->result();
+    };
+    window.addPartner();
+    ASSERT_GE(rowOf(window.grid(), "kh_name", QStringLiteral("李四商行")), 0);
+    EXPECT_DOUBLE_EQ(window.grid()->currentValue("kh_lwje").toDouble(), 88);
+    EXPECT_EQ(rowsText("select k_djlx,k_note from jxc_ysyfk where k_type='kh' and k_qcje=88"), QStringLiteral("YS|期初应收金额"));
+}
+
+// The small dictionaries: one window, four configurations.
+TEST_F(MasterWindows, DictionariesAddAndDelete)
+{
+    struct Case {
+        DictionaryKind kind;
+        const char *window, *entry, *codeCol, *nameCol, *table;
+        bool handsBackNewRow;
+    };
+    const Case cases[] = {
+        {DictionaryKind::Colour, "TF_Color", "TF_Color_Add", "color_sn", "color_name", "jxc_color", true},
+        {DictionaryKind::Unit, "TF_Dwgl", "TF_Dwgl_Add", "dw_sn", "dw_name", "jxc_dw", true},
+        {DictionaryKind::Shelf, "TF_HJxx", "TF_Hjxx_Add", "hj_sn", "hj_name", "jxc_hjxx", false},
+        {DictionaryKind::Department, "TF_Dept", "TF_Dept_Sele", "de_sn", "de_name", "jxc_dept", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        QStringList handedBack;
+        CodeListWindow window(c.kind, QStringLiteral("spxxgl_modi"), [&](const QString &name) { handedBack << name; });
+        EXPECT_EQ(window.objectName(), QLatin1String(c.window));
+        m_script = [&](QDialog *d) -> int {
+            auto *entry = qobject_cast<CodeEntryDialog *>(d);
+            EXPECT_EQ(entry->objectName(), QLatin1String(c.entry));
+            entry->nameEdit()->setText(QStringLiteral(" 新值 "));
+            entry->save();
+            return entry->result();
+        };
+        window.addRow();
+        EXPECT_EQ(rowsText(QStringLiteral("select count(*) from %1 where %2='新值'").arg(c.table, c.nameCol)), QStringLiteral("1"));
+        EXPECT_EQ(window.currentName(), QStringLiteral("新值"));
+        EXPECT_EQ(handedBack, c.handsBackNewRow ? QStringList{QStringLiteral("新值")} : QStringList{});
+        // 确定 hands the current row back to the opener.
+        window.choose();
+        EXPECT_EQ(handedBack.last(), QStringLiteral("新值"));
+        // Delete asks first; No keeps the row.
+        m_msg.answers = {MsgAnswer::No};
+        window.deleteRow();
+        EXPECT_EQ(rowsText(QStringLiteral("select count(*) from %1 where %2='新值'").arg(c.table, c.nameCol)), QStringLiteral("1"));
+        m_msg.answers = {MsgAnswer::Yes};
+        rowOf(window.grid(), QLatin1String(c.nameCol), QStringLiteral("新值"));
+        window.deleteRow();
+        EXPECT_EQ(rowsText(QStringLiteral("select count(*) from %1 where %2='新值'").arg(c.table, c.nameCol)), QStringLiteral("0"));
+    }
+
+    // The default shelf is refused without a question.
+    CodeListWindow shelves(DictionaryKind::Shelf);
+    ASSERT_GE(rowOf(shelves.grid(), "hj_sn", QStringLiteral("100001")), 0);
+    m_msg.messages.clear();
+    shelves.deleteRow();
+    EXPECT_EQ(m_msg.messages, QStringList{QStringLiteral("默认货架不能删除！")});
+}
+
+TEST_F(MasterWindows, RegistersTheMainWindows)
+{
+    QSet<QString> names;
+    registerMasterWindows([&](const QString &name, std::function<QDialog *(QWidget *)> make) {
+        names.insert(name);
+        std::unique_ptr<QDialog> w(make(nullptr));
+        EXPECT_EQ(w->objectName(), name);
+    });
+    for (const char *name : {"TF_Spxxgl", "TF_Ghsgl", "TF_Khgl", "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+}
+
+} // namespace
+} // namespace jxc::test
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
