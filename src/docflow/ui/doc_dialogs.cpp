@@ -420,7 +420,7 @@ void DocAddGoodsWindow::takeLines()
 void DocAddGoodsWindow::reject()
 {
     if (!m_scratch->isEmpty()) {
-        switch (askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), this)) {
+        switch (askYesNoCancel(m_closeQuestion, this)) {
         case MsgAnswer::Yes:
             takeLines();
             return;

@@ -93,6 +93,8 @@ public:
     void setLineDialogFactory(std::function<DocLineDialog *()> f) { m_lineFactory = std::move(f); }
     // Creates a goods; returns its code ("" when none was made). Empty: not available.
     void setGoodsCreator(std::function<QString()> f) { m_goodsCreator = std::move(f); }
+    // The question asked when the window closes with scratch lines.
+    void setCloseQuestion(const QString &text) { m_closeQuestion = text; }
     void activate() override;
 
     GoodsPicker *picker() const { return m_picker; }
@@ -116,6 +118,7 @@ protected:
     DocLineDialog *lineDialog();
 
     const DocumentFlow &m_flow;
+    QString m_closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
     QString m_number, m_partner;
     bool m_moved = false;
     bool m_byFrequency = true;

@@ -70,14 +70,6 @@ QHash<QString, QString> &lastTexts()
     return texts;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 CodeEntryDialog::CodeEntryDialog(DictionaryConfig config, QString code, const QString &name, QWidget *parent)

@@ -25,14 +25,6 @@ namespace jxc {
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The goods list restricted to a class and the classes below it.
 BoundSql goodsOfClassSql(bool withDisabled, int classId)
 {

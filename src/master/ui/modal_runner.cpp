@@ -1,3 +1,5 @@
+#include <QLineEdit>
+#include <QPushButton>
 #include "master/ui/modal_runner.h"
 
 #include "ui/message_service.h"
@@ -66,6 +68,21 @@ bool selectComboText(QComboBox *box, const QString &text)
 void showNotAvailable(QWidget *parent)
 {
     showMsg(QStringLiteral("本版本不提供此功能！"), parent);
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
 }
 
 } // namespace jxc

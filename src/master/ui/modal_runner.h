@@ -9,6 +9,9 @@ class QComboBox;
 class QDialog;
 class QWidget;
 
+class QLineEdit;
+class QPushButton;
+
 namespace jxc {
 
 // Child dialogs of the master windows are run through here, so a test can drive a dialog
@@ -29,5 +32,9 @@ bool selectComboText(QComboBox *box, const QString &text);
 
 // The print functions this version leaves out say so.
 void showNotAvailable(QWidget *parent);
+
+// A button or line edit under its object name, as every master window builds them.
+QPushButton *button(QWidget *parent, const char *name, const QString &text);
+QLineEdit *lineEdit(QWidget *parent, const char *name);
 
 } // namespace jxc

@@ -295,6 +295,7 @@ TF_Spxs_Add::TF_Spxs_Add(const DocumentFlow &flow, QWidget *parent)
 {
     setObjectName(QStringLiteral("TF_Spxs_Add"));
     setWindowTitle(QStringLiteral("增加商品(商品销售)"));
+    setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
     // The supplier and store filters belong to purchasing.
     m_chkPartner->hide();
     m_chkStore->hide();
@@ -327,24 +328,6 @@ void TF_Spxs_Add::addSelectedChecked()
         return;
     }
     addSelected();
-}
-
-void TF_Spxs_Add::reject()
-{
-    if (!m_scratch->isEmpty()) {
-        switch (askYesNoCancel(QStringLiteral("所选商品还未保存，是否保存？"), this)) {
-        case MsgAnswer::Yes:
-            takeLines();
-            return;
-        case MsgAnswer::No:
-            clearTempSp();
-            reloadScratch();
-            break;
-        default:
-            return;
-        }
-    }
-    QDialog::reject();
 }
 
 void TF_Spxs_Add::keyPressEvent(QKeyEvent *event)

@@ -36,7 +36,6 @@ public:
 public slots:
     void addSelectedChecked(); // 加入所选商品 with the zero-stock rule
     // Closing with picked goods asks "所选商品还未保存，是否保存？" (Yes takes them, No drops them).
-    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
