@@ -17,7 +17,7 @@ class Recordset;
 // The goods lists of the add-goods windows: a search box (tkey) and two pages, 商品清单
 // (all goods, listGrid) and 商品列表 (the class tree and the goods of the chosen class,
 // classGrid). The search box filters both lists in memory on name, short code, code and
-// specification. Which goods each list holds is the window's statement: it opens its
+// model (规格). Which goods each list holds is the window's statement: it opens its
 // queries, binds them to the grids and reopens them on pageChanged and classChosen.
 class GoodsPicker : public QWidget
 {

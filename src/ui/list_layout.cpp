@@ -1,6 +1,6 @@
 #include "ui/list_layout.h"
 
-#include "ui/voucher_spec.h"
+#include "ui/voucher_design.h"
 
 namespace jxc {
 

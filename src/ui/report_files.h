@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/voucher_spec.h"
+#include "ui/voucher_design.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/report_template.h"
-#include "ui/voucher_spec.h"
+#include "ui/voucher_design.h"
 
 namespace jxc {
 

@@ -244,7 +244,7 @@ TEST_F(GoodsTest, PickerFiltersBothListsAndReportsTheChosenGoods)
     QTest::keyClicks(picker.searchEdit(), "lsd");
     EXPECT_EQ(column(*picker.listGrid(), "g_name"), QStringList{"螺丝刀"});
     EXPECT_EQ(column(*picker.classGrid(), "g_name"), QStringList{"螺丝刀"});
-    picker.searchEdit()->setText("800w"); // the specification counts too
+    picker.searchEdit()->setText("800w"); // the model (规格) counts too
     EXPECT_EQ(column(*picker.listGrid(), "g_name"), QStringList{"电钻"});
     EXPECT_EQ(picker.currentGoodsSn(), "10011001");
 

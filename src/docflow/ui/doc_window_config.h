@@ -3,7 +3,7 @@
 #include "ui/grid_column.h"
 #include "ui/list_layout.h"
 #include "ui/partner_config.h"
-#include "ui/voucher_spec.h"
+#include "ui/voucher_design.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/voucher_spec.h"
+#include "ui/voucher_design.h"
 
 #include <QHash>
 
