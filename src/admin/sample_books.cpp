@@ -27,7 +27,7 @@ struct Scale {
 };
 
 const Scale kSmall{6, 6, 12, 1, 4, 3, 3};
-const Scale kLarge{125, 30, 100, 60, 15, 180, 10};
+const Scale kLarge{125, 30, 100, 110, 15, 330, 10}; // about a million ledger rows
 
 struct ClassSeed {
     const char *top;
