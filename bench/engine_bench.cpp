@@ -5,6 +5,8 @@
 #include "db/number_text.h"
 #include "db/schema.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -363,31 +365,6 @@ BENCHMARK(BM_TranslateUncached)->MinTime(kMinTime);
 BENCHMARK(BM_QueryExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 
-// Console output as usual, plus the time per iteration of each benchmark for the summary.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    explicit RatioReporter(OutputOptions opts)
-        : ConsoleReporter(opts)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0)
-                continue;
-            perIteration[r.run_name.function_name] = {r.real_accumulated_time / double(r.iterations),
-                                                      r.cpu_accumulated_time / double(r.iterations)};
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    struct Times {
-        double real, cpu; // seconds per iteration
-    };
-    std::map<std::string, Times> perIteration;
-};
 
 // Real time as the user sees it; CPU time beside it, steadier when the machine is busy.
 void printRatio(const RatioReporter &rep, const char *label, const char *num, const char *den, const char *note)
