@@ -48,7 +48,8 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
         throw SqlError(QStringLiteral("数据库文件不存在: %1").arg(path));
     if (mode == OpenMode::Create && exists)
         throw SqlError(QStringLiteral("数据库文件已经存在: %1").arg(path));
-    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+    // A connection belongs to one thread: no per-call mutex.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {

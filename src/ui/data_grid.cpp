@@ -137,6 +137,16 @@ void DataGrid::setFooterVisible(bool visible)
     m_footer->setVisible(visible);
 }
 
+void DataGrid::setFooterText(const QString &field, const QString &text)
+{
+    m_footer->setFixedText(field, text);
+}
+
+void DataGrid::setFooterCountField(const QString &field)
+{
+    m_footer->setCountField(field);
+}
+
 int DataGrid::rowCount() const
 {
     return m_model->matchedRowCount();

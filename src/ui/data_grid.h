@@ -50,6 +50,10 @@ public:
     void setCheckEditable(bool editable);
     void setContextMenu(QMenu *menu); // shown on the right button over the rows
     void setFooterVisible(bool visible);
+    // Footer by field: a fixed text under a column, the bare row count under another
+    // (instead of "记录数：" under the first column without a sum).
+    void setFooterText(const QString &field, const QString &text);
+    void setFooterCountField(const QString &field);
 
     int rowCount() const; // rows passing the filter
     bool isEmpty() const { return rowCount() == 0; }

@@ -23,12 +23,37 @@ GridFooter::GridFooter(QTableView *view, RecordTableModel *model, QWidget *paren
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
 }
 
+QString GridFooter::fieldOf(int column) const
+{
+    return column >= 0 && column < m_model->visibleColumnCount() ? m_model->visibleColumn(column).field : QString();
+}
+
+void GridFooter::setFixedText(const QString &field, const QString &text)
+{
+    if (text.isEmpty())
+        m_fixed.remove(field);
+    else
+        m_fixed.insert(field, text);
+    update();
+}
+
+void GridFooter::setCountField(const QString &field)
+{
+    m_countField = field;
+    update();
+}
+
 QString GridFooter::text(int column) const
 {
+    const QString field = fieldOf(column);
+    if (const auto fixed = m_fixed.constFind(field); !field.isEmpty() && fixed != m_fixed.cend())
+        return *fixed;
     if (m_model->hasSum(column))
         return m_model->summaryText(column);
+    if (!m_countField.isEmpty())
+        return field == m_countField ? QString::number(m_model->matchedRowCount()) : QString();
     for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
-        if (!m_model->hasSum(c))
+        if (!m_model->hasSum(c) && !m_fixed.contains(fieldOf(c)))
             return c == column ? m_model->countText() : QString();
     }
     return QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class QTableView;
@@ -9,7 +10,9 @@ namespace jxc {
 class RecordTableModel;
 
 // The summary line under a DataGrid: "记录数：" + the row count under the first column
-// without a sum, and each summed column's total right under that column.
+// without a sum, and each summed column's total right under that column. A window may
+// instead put the bare count under a column of its choice and fixed texts under others
+// (the goods list: "商品合计:" under the code, the count under the name).
 class GridFooter : public QWidget
 {
     Q_OBJECT
@@ -19,12 +22,20 @@ public:
     QString text(int column) const; // what is shown under a visible column
     QSize sizeHint() const override;
 
+    // Both by field; an empty text or field restores the default.
+    void setFixedText(const QString &field, const QString &text);
+    void setCountField(const QString &field);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString fieldOf(int column) const;
+
     QTableView *m_view;
     RecordTableModel *m_model;
+    QHash<QString, QString> m_fixed; // field -> text
+    QString m_countField;
 };
 
 } // namespace jxc

@@ -52,11 +52,15 @@ ReportTemplate ListLayout::build(const ListLayoutSpec &spec)
     heading.font.bold = true;
     title.objects.push_back(heading);
     double y = 11;
-    if (!spec.rangeCaption.isEmpty() || spec.printTime) {
+    if (!spec.rangeCaption.isEmpty() || !spec.headLine.isEmpty() || spec.printTime) {
         if (!spec.rangeCaption.isEmpty())
             title.objects.push_back(text(0, y, width / 2, 6, spec.rangeCaption + QStringLiteral("[date1] 至 [date2]")));
+        else if (!spec.headLine.isEmpty())
+            title.objects.push_back(text(0, y, width / 2, 6, spec.headLine));
         if (spec.printTime)
-            title.objects.push_back(text(width / 2, y, width / 2, 6, QStringLiteral("打印时间：[Date] [Time]"),
+            title.objects.push_back(text(width / 2, y, width / 2, 6,
+                                         spec.printDateOnly ? QStringLiteral("打印日期：[Date]")
+                                                            : QStringLiteral("打印时间：[Date] [Time]"),
                                          Qt::AlignRight | Qt::AlignVCenter));
         y += 7;
     }
@@ -202,9 +206,137 @@ ListLayoutSpec purchaseDetail()
     return s;
 }
 
+ListLayoutSpec goodsList()
+{
+    ListLayoutSpec s;
+    s.name = QStringLiteral("spxxgl_list");
+    s.title = QStringLiteral("配件基本信息");
+    s.headLine = QStringLiteral("商品类别：[goodsclass]");
+    s.variables = {QStringLiteral("goodsclass")};
+    s.columns = {
+        {QStringLiteral("配件编号"), QStringLiteral("g_sn"), 22},
+        {QStringLiteral("配件名称"), QStringLiteral("g_name")},
+        {QStringLiteral("配件类别"), QStringLiteral("gc_name"), 26},
+        {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
+        {QStringLiteral("产品规格"), QStringLiteral("gg_name"), 26},
+        {QStringLiteral("产品产地"), QStringLiteral("g_sccs"), 26},
+        {QStringLiteral("备注"), QStringLiteral("g_bz"), 30},
+    };
+    return s;
+}
+
+namespace {
+ListLayoutSpec partnerList(const QString &name, const QString &title, const QString &prefix, const QString &nameCaption)
+{
+    const auto col = [&prefix](const char *suffix) { return prefix + QLatin1String(suffix); };
+    ListLayoutSpec s;
+    s.name = name;
+    s.title = title;
+    s.printDateOnly = true;
+    s.columns = {
+        {nameCaption, col("_name"), 42},
+        {QStringLiteral("联系人"), col("_lxr"), 20},
+        {QStringLiteral("联系电话"), col("_tele"), 30},
+        {QStringLiteral("联系地址"), col("_address")},
+        {QStringLiteral("备注"), col("_note"), 40},
+    };
+    return s;
+}
+} // namespace
+
+ListLayoutSpec supplierList()
+{
+    return partnerList(QStringLiteral("ghsgl_list"), QStringLiteral("供货商信息"), QStringLiteral("ghs"),
+                       QStringLiteral("供货商名称"));
+}
+
+ListLayoutSpec customerList()
+{
+    return partnerList(QStringLiteral("khgl_list"), QStringLiteral("客户信息"), QStringLiteral("kh"),
+                       QStringLiteral("客户名称"));
+}
+
 QVector<ListLayoutSpec> all()
 {
-    return {purchasePending(), purchaseDocuments(), purchaseSummary(), purchaseDetail()};
+    return {purchasePending(), purchaseDocuments(), purchaseSummary(), purchaseDetail(),
+            goodsList(),       supplierList(),      customerList()};
+}
+
+ReportTemplate priceTags()
+{
+    // A4 printable 190 x 277 mm: two columns of 95 mm, four lines of 66 mm above the page
+    // footer, eight tags a page. Each tag is a 92 x 63 mm frame.
+    constexpr double kTagWidth = 92;
+    constexpr double kLabel = 16;
+    constexpr double kCell = 7;
+    const auto field = [](const char *name) { return QStringLiteral("[%1.\"%2\"]").arg(kVoucherDataset, QLatin1String(name)); };
+
+    ReportTemplate t;
+    t.name = kPriceTagsName;
+    t.datasets.push_back({kVoucherDataset,
+                          {QStringLiteral("company"), QStringLiteral("g_name"), QStringLiteral("g_sn"),
+                           QStringLiteral("gg_name"), QStringLiteral("dw_name"), QStringLiteral("g_sj")}});
+    ReportBand &tag = t.addBand(BandType::MasterData, 66, kVoucherDataset);
+    tag.columns = 2;
+
+    ReportObject frame;
+    frame.kind = ReportObject::Kind::Frame;
+    frame.rect = QRectF(0, 0, kTagWidth, 63);
+    frame.lineWidth = 0.4;
+    tag.objects.push_back(frame);
+    ReportObject company = text(2, 1.5, kTagWidth - 4, 6.5, field("company"), Qt::AlignCenter);
+    company.font.size = 11;
+    company.font.bold = true;
+    tag.objects.push_back(company);
+    ReportObject heading = text(2, 8, kTagWidth - 4, 8, QStringLiteral("标价签"), Qt::AlignCenter);
+    heading.font.size = 16;
+    heading.font.bold = true;
+    tag.objects.push_back(heading);
+
+    const double left = 2;
+    const double valueX = left + kLabel;
+    const double valueWidth = kTagWidth - 2 - valueX;
+    const auto row = [&](double y, double h, const QString &label, const QString &value) {
+        tag.objects.push_back(text(left, y, kLabel, h, label, Qt::AlignCenter, FrameAll));
+        tag.objects.push_back(text(valueX, y, valueWidth, h, value, Qt::AlignLeft | Qt::AlignVCenter, FrameAll));
+    };
+    double y = 17;
+    row(y, kCell, QStringLiteral("品名"), field("g_name"));
+    y += kCell;
+    row(y, kCell, QStringLiteral("货号"), field("g_sn"));
+    y += kCell;
+    row(y, kCell, QStringLiteral("规格"), field("gg_name"));
+    y += kCell;
+    // 单位 and 等级 share a line; 等级 and 产地 are left blank, to be filled in by hand.
+    const double half = valueWidth / 2;
+    tag.objects.push_back(text(left, y, kLabel, kCell, QStringLiteral("单位"), Qt::AlignCenter, FrameAll));
+    tag.objects.push_back(text(valueX, y, half - kLabel, kCell, field("dw_name"), Qt::AlignLeft | Qt::AlignVCenter, FrameAll));
+    tag.objects.push_back(text(valueX + half - kLabel, y, kLabel, kCell, QStringLiteral("等级"), Qt::AlignCenter, FrameAll));
+    tag.objects.push_back(text(valueX + half, y, valueWidth - half, kCell, QString(), Qt::AlignLeft | Qt::AlignVCenter, FrameAll));
+    y += kCell;
+    row(y, kCell, QStringLiteral("产地"), QString());
+    y += kCell;
+    tag.objects.push_back(text(left, y, kLabel, 9, QStringLiteral("单价"), Qt::AlignCenter, FrameAll));
+    ReportObject price = text(valueX, y, valueWidth, 9, QStringLiteral("￥") + field("g_sj"),
+                              Qt::AlignLeft | Qt::AlignVCenter, FrameAll);
+    price.font.size = 14;
+    price.font.bold = true;
+    price.format = QStringLiteral("amount");
+    tag.objects.push_back(price);
+
+    ReportBand &footer = t.addBand(BandType::PageFooter, 7);
+    footer.objects.push_back(text(0, 1, t.printableWidth(), 6, QStringLiteral("第 [PAGE#] 页  共  [TOTALPAGES#]  页"),
+                                  Qt::AlignCenter));
+    return t;
+}
+
+QVector<ReportTemplate> layouts()
+{
+    QVector<ReportTemplate> out;
+    for (const ListLayoutSpec &spec : all())
+        out.push_back(ListLayout::build(spec));
+    out.push_back(priceTags());
+    return out;
 }
 
 } // namespace builtinlists

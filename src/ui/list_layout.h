@@ -30,7 +30,9 @@ struct ListLayoutSpec {
     QString title;        // may hold expressions ("[bTitle]")
     QString rangeCaption; // "查询日期：" gives "查询日期：[date1] 至 [date2]"; empty: no range
     QStringList variables;
+    QString headLine;     // left of the print time when there is no range ("商品类别：[goodsclass]")
     bool printTime = true;
+    bool printDateOnly = false; // "打印日期：[Date]" instead of the date and time
     bool rowCount = false;
     bool landscape = false;
     QVector<ListColumn> columns;
@@ -44,13 +46,26 @@ public:
     static ReportTemplate build(const ListLayoutSpec &spec);
 };
 
-// The list layouts of the purchase receipt window (its tabs 2 and 3).
+// The built-in list prints shipped under report/lists/.
 namespace builtinlists {
+// The purchase receipt window (its tabs 2 and 3).
 ListLayoutSpec purchasePending();   // 采购审核单据清单 over Q_Shdj
 ListLayoutSpec purchaseDocuments(); // [bTitle] over Q_GhsDJ
 ListLayoutSpec purchaseSummary();   // 商品采购进货汇总表 over Q_GoodsHZ
 ListLayoutSpec purchaseDetail();    // 商品采购进货明细表 over Q_GoodsList
+// The master-data windows.
+ListLayoutSpec goodsList();         // 配件基本信息, variable goodsclass
+ListLayoutSpec supplierList();      // 供货商信息
+ListLayoutSpec customerList();      // 客户信息
 QVector<ListLayoutSpec> all();
+
+// Price tags (标价签), two columns of tags on A4, over Q_GoodsPrin: goods rows with the
+// company short name as the field "company".
+inline const QString kPriceTagsName = QStringLiteral("spxxgl_bjq");
+ReportTemplate priceTags();
+
+// Every layout written to report/lists/<name>.jxr: the lists of all() and the price tags.
+QVector<ReportTemplate> layouts();
 } // namespace builtinlists
 
 } // namespace jxc

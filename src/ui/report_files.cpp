@@ -43,8 +43,13 @@ Report ReportFiles::voucher(VoucherKind kind, QWidget *parent)
 
 Report ReportFiles::list(const ListLayoutSpec &spec)
 {
-    Report report(ListLayout::build(spec));
-    const QString path = listPath(spec.name);
+    return list(ListLayout::build(spec));
+}
+
+Report ReportFiles::list(ReportTemplate builtIn)
+{
+    const QString path = listPath(builtIn.name);
+    Report report(std::move(builtIn));
     if (QFileInfo::exists(path))
         report.loadFromFile(path);
     return report;

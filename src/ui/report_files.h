@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/report_template.h"
 #include "ui/voucher_design.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ public:
     static Report voucher(VoucherKind kind, QWidget *parent = nullptr);
     // A list print: a designed copy under report/lists/ when there is one, else built in.
     static Report list(const ListLayoutSpec &spec);
+    // The same for a built-in layout made otherwise (price tags): report/lists/<name>.jxr.
+    static Report list(ReportTemplate builtIn);
 };
 
 } // namespace jxc

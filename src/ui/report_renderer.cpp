@@ -203,7 +203,7 @@ void ReportRenderer::layout(const QSizeF &paper)
     const auto place = [&](const ReportBand *b, int row, int from, int to) {
         if (!b)
             return;
-        m_pages.back().bands.push_back({b, y, row, from, to});
+        m_pages.back().bands.push_back({b, y, 0, row, from, to});
         y += b->height;
     };
     const auto startPage = [&](bool first) {
@@ -217,19 +217,28 @@ void ReportRenderer::layout(const QSizeF &paper)
     };
     const auto finishPage = [&](int to) {
         if (pageFooter)
-            m_pages.back().bands.push_back({pageFooter, bottom - pageFooter->height, current, pageFirst, to});
+            m_pages.back().bands.push_back({pageFooter, bottom - pageFooter->height, 0, current, pageFirst, to});
     };
 
     startPage(true);
+    const int columns = master ? std::max(1, master->columns) : 1;
+    const double columnWidth = m_layout.printableWidth() / columns;
+    int column = 0; // where the next row goes on the current line
     for (int i = 0; i < rows; ++i) {
-        if (rowsOnPage > 0 && y + master->height + footerHeight > limit + kFit) {
+        if (column == 0 && rowsOnPage > 0 && y + master->height + footerHeight > limit + kFit) {
             place(columnFooter, current, pageFirst, i);
             finishPage(i);
             pageFirst = i;
             startPage(false);
         }
         current = i;
-        place(master, i, 0, i + 1);
+        if (column == 0) {
+            place(master, i, 0, i + 1);
+        } else {
+            // Beside the row before it, on the line already placed.
+            m_pages.back().bands.push_back({master, y - master->height, column * columnWidth, i, 0, i + 1});
+        }
+        column = (column + 1) % columns;
         ++rowsOnPage;
     }
     place(columnFooter, current, pageFirst, rows);
@@ -268,7 +277,7 @@ void ReportRenderer::paintPage(QPainter &painter, int page, double dpmm) const
     painter.save();
     for (const Placed &placed : m_pages[page].bands) {
         const Scope scope(*this, placed, page);
-        const QPointF origin(m_layout.margins.left(), placed.y);
+        const QPointF origin(m_layout.margins.left() + placed.x, placed.y);
         for (const ReportObject &o : placed.band->objects) {
             const QRectF r(dev(origin + o.rect.topLeft()), dev(origin + o.rect.bottomRight()));
             switch (o.kind) {
@@ -334,6 +343,16 @@ QStringList ReportRenderer::pageTexts(int page) const
                 out << textOf(o, scope);
         }
     }
+    return out;
+}
+
+std::vector<ReportRenderer::BandPlacement> ReportRenderer::placements(int page) const
+{
+    std::vector<BandPlacement> out;
+    if (page < 0 || page >= pageCount())
+        return out;
+    for (const Placed &placed : m_pages[page].bands)
+        out.push_back({placed.band->name, QPointF(m_layout.margins.left() + placed.x, placed.y), placed.row});
     return out;
 }
 

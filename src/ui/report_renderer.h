@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPointF>
 #include <QSizeF>
 #include <QStringList>
 #include <unordered_map>
@@ -22,9 +23,18 @@ namespace jxc {
 // the column footer after the last row of every page (sums: that page's rows); the
 // summary once after all rows (sums: all rows); the page footer at the bottom of every
 // page. Non-data bands read fields from the row printed last (the first before any).
+// A master band with several columns puts its rows side by side, left to right, and
+// starts a new line (and, when that does not fit, a new page) after the last column.
 class ReportRenderer
 {
 public:
+    // Where a band landed: its top-left corner on the paper in mm, and the master row.
+    struct BandPlacement {
+        QString band;
+        QPointF origin;
+        int row = 0;
+    };
+
     ReportRenderer(const ReportTemplate &layout, const QHash<QString, QString> &variables,
                    const QHash<QString, ReportDataset> &datasets);
     ~ReportRenderer();
@@ -37,6 +47,7 @@ public:
 
     // The texts of a page as drawn, top to bottom (tests, designers).
     QStringList pageTexts(int page) const;
+    std::vector<BandPlacement> placements(int page) const;
     QStringList errors() const { return m_errors; }
 
 private:
@@ -44,6 +55,7 @@ private:
     struct Placed {
         const ReportBand *band = nullptr;
         double y = 0;
+        double x = 0;    // from the left margin (columns of the master band)
         int row = 0;     // index into the master dataset's rows
         int sumFrom = 0; // rows summed by SUM on this band
         int sumTo = 0;

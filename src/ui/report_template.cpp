@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace jxc {
 
@@ -273,6 +274,8 @@ QJsonObject ReportTemplate::toJson() const
         jb[QStringLiteral("height")] = b.height;
         if (!b.dataset.isEmpty())
             jb[QStringLiteral("dataset")] = b.dataset;
+        if (b.columns > 1)
+            jb[QStringLiteral("columns")] = b.columns;
         QJsonArray objects;
         for (const ReportObject &o : b.objects)
             objects.append(objectJson(o));
@@ -354,6 +357,7 @@ std::optional<ReportTemplate> ReportTemplate::fromJson(const QJsonObject &root, 
         b.name = jb.value(QStringLiteral("name")).toString();
         b.height = jb.value(QStringLiteral("height")).toDouble();
         b.dataset = jb.value(QStringLiteral("dataset")).toString();
+        b.columns = std::clamp(jb.value(QStringLiteral("columns")).toInt(1), 1, 20);
         for (const QJsonValue &jo : jb.value(QStringLiteral("objects")).toArray()) {
             auto o = objectFrom(jo.toObject(), error);
             if (!o)

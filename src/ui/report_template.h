@@ -49,6 +49,9 @@ struct ReportBand {
     QString name;
     double height = 0;
     QString dataset; // master data: the dataset it runs over
+    // Master data: rows side by side, left to right, then the next line (labels, tags).
+    // The objects are laid out for one column, printable width / columns wide.
+    int columns = 1;
     std::vector<ReportObject> objects;
     bool operator==(const ReportBand &) const = default;
 };

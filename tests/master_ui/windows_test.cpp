@@ -17,13 +17,17 @@
 #include "ui/data_grid.h"
 #include "ui/message_service.h"
 #include "ui/number_edit.h"
+#include "ui/list_layout.h"
 #include "ui/record_table_model.h"
+#include "ui/report.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QImage>
 #include <QLineEdit>
 #include <QSet>
@@ -58,6 +62,7 @@ protected:
     {
         setModalRunner({});
         setOpenFileProvider({});
+        Report::setPreviewHandler({});
         MessageService::setInstance(nullptr);
         BooksFixture::TearDown();
     }
@@ -392,6 +397,184 @@ TEST_F(MasterWindows, DictionariesAddAndDelete)
     m_msg.messages.clear();
     shelves.deleteRow();
     EXPECT_EQ(m_msg.messages, QStringList{QStringLiteral("默认货架不能删除！")});
+}
+
+// Price tags of the selected goods and of all goods (disabled ones too), the goods list
+// print over the grid's filter, and the goods footer.
+TEST_F(MasterWindows, GoodsPrintsTagsListAndFooter)
+{
+    // A quote in the company name: it reaches the tag query as a parameter.
+    session().companyShortName = QStringLiteral("星光'五金");
+    const MasterResult cls = createClass(1, QStringLiteral("工具"));
+    ASSERT_TRUE(cls.ok);
+    for (int i = 1; i <= 10; ++i) {
+        GoodsInput in;
+        in.sn = QStringLiteral("300000%1").arg(i, 2, 10, QChar(u'0'));
+        in.name = QStringLiteral("商品%1").arg(i, 2, 10, QChar(u'0'));
+        in.classCid = cls.value.toInt();
+        in.unit = QStringLiteral("个");
+        in.salePrice = i;
+        in.stock = i;
+        ASSERT_TRUE(GoodsCatalog::add(in).ok);
+    }
+    GoodsCatalog::setDisabled(getSqlValue(QStringLiteral("select id from jxc_goods where g_sn='30000010'")).toLongLong(), true);
+
+    GoodsWindow window;
+    window.show();
+    DataGrid *grid = window.grid();
+    const int stockColumn = grid->model()->visibleColumnOf(QStringLiteral("g_kc"));
+    ASSERT_EQ(grid->rowCount(), 9);
+    EXPECT_EQ(grid->footerText(0), QStringLiteral("商品合计:"));
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("9"));
+    EXPECT_EQ(grid->footerText(2), QString());
+    EXPECT_EQ(grid->footerText(stockColumn).remove(u',').toDouble(), 45);
+
+    struct Shown {
+        int pages = 0;
+        QStringList first, last;
+        QStringList errors;
+        QString title;
+    } shown;
+    QString pdf;
+    Report::setPreviewHandler([&](const Report &r) {
+        shown.title = r.layout().name;
+        shown.pages = r.pageCount();
+        shown.first = r.pageTexts(0);
+        shown.last = r.pageTexts(shown.pages - 1);
+        if (!pdf.isEmpty())
+            EXPECT_TRUE(r.exportPdf(pdf));
+        shown.errors = r.errors();
+    });
+
+    // Every goods, the disabled one included: eight tags a page.
+    pdf = m_dir.filePath(QStringLiteral("tags.pdf"));
+    window.printAllTags();
+    EXPECT_EQ(shown.pages, 2);
+    EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join("; ").toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    for (const char *text : {"星光'五金", "标价签", "品名", "商品01", "30000008", "等级", "产地", "单价", "第 1 页  共  2  页"})
+        EXPECT_TRUE(shown.first.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(shown.first.contains(QStringLiteral("商品09")));
+    EXPECT_TRUE(shown.last.contains(QStringLiteral("商品10")));
+    EXPECT_TRUE(shown.last.contains(QStringLiteral("第 2 页  共  2  页")));
+    EXPECT_EQ(shown.last.count(QStringLiteral("标价签")), 2);
+    pdf.clear();
+
+    // The quick search narrows the grid, its footer and the printed list alike.
+    child<QLineEdit>(&window, "tkey")->setText(QStringLiteral("商品03"));
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("1"));
+    EXPECT_EQ(grid->footerText(stockColumn).toDouble(), 3);
+    window.printList();
+    EXPECT_EQ(shown.pages, 1);
+    EXPECT_TRUE(shown.first.contains(QStringLiteral("配件基本信息")));
+    EXPECT_TRUE(shown.first.contains(QStringLiteral("商品类别：所有类别")));
+    EXPECT_TRUE(shown.first.contains(QStringLiteral("商品03")));
+    EXPECT_TRUE(shown.first.contains(QStringLiteral("工具")));
+    EXPECT_FALSE(shown.first.contains(QStringLiteral("商品04")));
+    EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join("; ").toStdString();
+
+    // The selected goods' tag only.
+    grid->selectViewRow(0);
+    window.printCurrentTag();
+    EXPECT_EQ(shown.title, builtinlists::kPriceTagsName);
+    EXPECT_EQ(shown.pages, 1);
+    EXPECT_EQ(shown.first.count(QStringLiteral("标价签")), 1);
+    EXPECT_TRUE(shown.first.contains(QStringLiteral("商品03")));
+    EXPECT_TRUE(shown.first.contains(QStringLiteral("星光'五金")));
+}
+
+// 拖动栏目: outside drag mode nothing moves; in it a class goes only under a node nearer
+// the root, and never the root itself.
+TEST_F(MasterWindows, ClassTreeDragModeFollowsTheDropRule)
+{
+    const auto make = [](int parent, const char *name) {
+        const MasterResult r = createClass(parent, QString::fromUtf8(name));
+        EXPECT_TRUE(r.ok);
+        return r.value.toInt();
+    };
+    const int a = make(kRootClassId, "A"), b = make(kRootClassId, "B");
+    const int a1 = make(a, "A1");
+    const int a1x = make(a1, "A1x");
+    ClassTree tree;
+    tree.reload();
+    const auto parentOf = [](int cid) { return findClass(cid)->pid; };
+
+    EXPECT_FALSE(tree.dragMode());
+    EXPECT_FALSE(tree.dropOn(a1x, a));
+    EXPECT_EQ(parentOf(a1x), a1);
+
+    tree.selectClass(a);
+    tree.dragAction()->trigger();
+    ASSERT_TRUE(tree.dragMode());
+    struct Case {
+        int dragged, target;
+        bool moves;
+    };
+    const Case cases[] = {
+        {a, b, false},             // same level
+        {b, a1, false},            // deeper target
+        {kRootClassId, a, false},  // the root stays
+        {a1x, a, true},            // level 3 under level 1
+        {a1, kRootClassId, true},  // level 2 under the root
+    };
+    for (const Case &c : cases) {
+        const int before = parentOf(c.dragged);
+        EXPECT_EQ(tree.dropOn(c.dragged, c.target), c.moves) << c.dragged << "->" << c.target;
+        EXPECT_EQ(parentOf(c.dragged), c.moves ? c.target : before) << c.dragged;
+    }
+    // The tree shows the moves: A1x under A, A1 at the top level beside A and B.
+    ASSERT_TRUE(tree.selectClass(a1x));
+    EXPECT_EQ(tree.currentItem()->parent()->text(0), QStringLiteral("A"));
+    ASSERT_TRUE(tree.selectClass(a1));
+    EXPECT_EQ(tree.currentItem()->parent()->text(0), QStringLiteral("所有类别"));
+
+    tree.dragAction()->trigger();
+    EXPECT_FALSE(tree.dragMode());
+    EXPECT_FALSE(tree.dropOn(a1x, kRootClassId));
+    EXPECT_EQ(parentOf(a1x), a);
+}
+
+// 打印 of the supplier and customer windows: the rows the grid shows, under the kind's title.
+TEST_F(MasterWindows, PartnerListsPrintTheShownRows)
+{
+    PartnerInput in;
+    in.name = QStringLiteral("华强电子");
+    in.contact = QStringLiteral("王五");
+    in.tele = QStringLiteral("0755-1234");
+    in.address = QStringLiteral("深圳华强北");
+    in.note = QStringLiteral("月结");
+    ASSERT_TRUE(PartnerBook::suppliers().add(in).ok);
+    in.name = QStringLiteral("赛格配件");
+    in.address = QStringLiteral("深圳赛格广场");
+    ASSERT_TRUE(PartnerBook::suppliers().add(in).ok);
+    in.name = QStringLiteral("李四商行");
+    ASSERT_TRUE(PartnerBook::customers().add(in).ok);
+
+    QStringList texts;
+    Report::setPreviewHandler([&](const Report &r) {
+        EXPECT_EQ(r.pageCount(), 1);
+        texts = r.pageTexts(0);
+        EXPECT_TRUE(r.errors().isEmpty()) << r.errors().join("; ").toStdString();
+    });
+    PartnerWindow suppliers(PartnerBook::suppliers());
+    child<QLineEdit>(&suppliers, "tkey")->setText(QStringLiteral("华强"));
+    suppliers.quickSearch();
+    ASSERT_EQ(suppliers.grid()->rowCount(), 1);
+    suppliers.printList();
+    for (const char *text : {"供货商信息", "供货商名称", "联系人", "联系电话", "联系地址", "备注", "华强电子", "王五",
+                             "0755-1234", "深圳华强北", "月结", "第 1 页 共 1 页"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(texts.contains(QStringLiteral("赛格配件")));
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^打印日期：\\d{4}-\\d{2}-\\d{2}$"))).size() == 1);
+
+    PartnerWindow customers(PartnerBook::customers());
+    customers.printList();
+    EXPECT_TRUE(texts.contains(QStringLiteral("客户信息")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("客户名称")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("李四商行")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("普通客户")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("华强电子")));
 }
 
 TEST_F(MasterWindows, RegistersTheMainWindows)

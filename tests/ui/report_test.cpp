@@ -5,6 +5,7 @@
 #include "ui/report.h"
 #include "ui/report_expression.h"
 #include "ui/report_preview_dialog.h"
+#include "ui/report_renderer.h"
 #include "ui/report_template.h"
 #include "ui/report_text.h"
 #include "ui/voucher_layout.h"
@@ -17,6 +18,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace jxc;
 
@@ -176,6 +178,9 @@ TEST(ReportTemplateTest, JsonRoundTripKeepsTheLayout)
     partial.wordWrap = true;
     partial.font = {"Serif", 11, false, true, true};
     extra.objects.push_back(partial);
+    for (ReportBand &b : t.bands)
+        if (b.type == BandType::MasterData)
+            b.columns = 3;
 
     const auto back = ReportTemplate::fromJson(t.toJson());
     ASSERT_TRUE(back.has_value());
@@ -303,6 +308,59 @@ TEST(ReportLayoutTest, ColumnFooterSumsEachPageAndLineNumbersRunOn)
     EXPECT_TRUE(report.pageTexts(1).contains("本页 40"));
     EXPECT_TRUE(report.pageTexts(2).contains("本页 23"));
     EXPECT_TRUE(report.pageTexts(2).contains("总计 78"));
+}
+
+// A master band of two columns: rows run left to right a line at a time; a page ends only
+// before a line; the other bands keep the full width and follow the last line.
+TEST(ReportLayoutTest, MasterColumnsPutRowsSideBySide)
+{
+    ReportTemplate t;
+    t.name = "tags";
+    ReportBand &master = t.addBand(BandType::MasterData, 60, "ds");
+    master.columns = 2;
+    ReportObject code;
+    code.rect = QRectF(0, 0, 90, 10);
+    code.text = "[ds.\"code\"]";
+    master.objects.push_back(code);
+    ReportObject count = code;
+    count.text = "共 [COUNT(MasterData1)] 个";
+    t.addBand(BandType::Summary, 10).objects.push_back(count);
+    ReportObject page = code;
+    page.text = "[Page#]/[TotalPages#]";
+    t.addBand(BandType::PageFooter, 10).objects.push_back(page);
+    ASSERT_EQ(ReportTemplate::fromJson(t.toJson())->bands.front().columns, 2);
+
+    const Recordset rows = numberedRows(9);
+    ReportRenderer r(t, {}, {{"ds", ReportDataset::allRows(&rows, rows.recordCount())}});
+    r.layout(t.paperSize());
+    // A4 has 277 mm inside the margins, 10 of them for the page footer: four lines of
+    // 60 mm, eight rows a page; columns are 190 / 2 = 95 mm wide.
+    ASSERT_EQ(r.pageCount(), 2);
+    std::vector<std::tuple<int, int, double, double>> masters; // page, row, x, y
+    for (int p = 0; p < r.pageCount(); ++p)
+        for (const ReportRenderer::BandPlacement &b : r.placements(p))
+            if (b.band == "MasterData1")
+                masters.emplace_back(p, b.row, b.origin.x(), b.origin.y());
+    ASSERT_EQ(masters.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        const int onPage = i % 8;
+        EXPECT_EQ(masters[i], std::make_tuple(i / 8, i, 10 + (onPage % 2) * 95.0, 10 + (onPage / 2) * 60.0)) << i;
+    }
+    const std::vector<ReportRenderer::BandPlacement> last = r.placements(1);
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[1].band, "Summary1");
+    EXPECT_EQ(last[1].origin, QPointF(10, 70));
+    EXPECT_EQ(last[2].band, "PageFooter1");
+    EXPECT_EQ(last[2].origin, QPointF(10, 277));
+    EXPECT_EQ(r.pageTexts(0).mid(0, 3), (QStringList{"R001", "R002", "R003"}));
+    EXPECT_EQ(r.pageTexts(1), (QStringList{"R009", "共 9 个", "2/2"}));
+
+    // And it draws.
+    QTemporaryDir dir;
+    Report report(t);
+    report.setDataset("ds", &rows);
+    ASSERT_TRUE(report.exportPdf(dir.filePath("tags.pdf")));
+    EXPECT_TRUE(report.errors().isEmpty()) << report.errors().join("; ").toStdString();
 }
 
 TEST(ReportVariablesTest, VariablesAreExpressionsAndTextsAreQuoted)

@@ -79,11 +79,16 @@ TEST(ShippedTemplatesTest, VoucherFilesAreTheBuiltInLayoutsWithTheirVariablesAnd
 
 TEST(ShippedTemplatesTest, ListFilesAreTheBuiltInListLayouts)
 {
-    for (const ListLayoutSpec &spec : builtinlists::all()) {
-        const auto shipped = ReportTemplate::load(kSource + "/lists/" + spec.name + ReportFiles::kExtension);
-        ASSERT_TRUE(shipped.has_value()) << spec.name.toStdString();
-        EXPECT_EQ(json(*shipped), json(ListLayout::build(spec))) << spec.name.toStdString();
+    QStringList names;
+    for (const ReportTemplate &layout : builtinlists::layouts()) {
+        names << layout.name;
+        const auto shipped = ReportTemplate::load(kSource + "/lists/" + layout.name + ReportFiles::kExtension);
+        ASSERT_TRUE(shipped.has_value()) << layout.name.toStdString();
+        EXPECT_EQ(json(*shipped), json(layout)) << layout.name.toStdString();
     }
+    for (const ListLayoutSpec &spec : builtinlists::all())
+        EXPECT_TRUE(names.contains(spec.name)) << spec.name.toStdString();
+    EXPECT_TRUE(names.contains(builtinlists::kPriceTagsName));
 }
 
 // Lines of a purchase receipt as Q_GoodsPrin gives them.

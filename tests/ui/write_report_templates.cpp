@@ -25,9 +25,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    for (const jxc::ListLayoutSpec &spec : jxc::builtinlists::all()) {
-        const QString path = dir.filePath(QStringLiteral("lists/") + spec.name + jxc::ReportFiles::kExtension);
-        if (!jxc::ListLayout::build(spec).save(path, &error)) {
+    for (const jxc::ReportTemplate &layout : jxc::builtinlists::layouts()) {
+        const QString path = dir.filePath(QStringLiteral("lists/") + layout.name + jxc::ReportFiles::kExtension);
+        if (!layout.save(path, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

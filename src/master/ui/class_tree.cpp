@@ -3,9 +3,11 @@
 #include "master/goods_class.h"
 #include "ui/message_service.h"
 
+#include <QDropEvent>
 #include <QFont>
 #include <QHash>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 namespace jxc {
@@ -31,6 +33,9 @@ ClassTree::ClassTree(QWidget *parent)
     m_remove = m_menu->addAction(QStringLiteral("删除类别(&Z)"), this, &ClassTree::deleteClass);
     m_up = m_menu->addAction(QStringLiteral("移到上级栏目(&U)"), this, &ClassTree::moveUp);
     m_down = m_menu->addAction(QStringLiteral("移到下级栏目(&D)"), this, &ClassTree::moveDown);
+    m_drag = m_menu->addAction(QStringLiteral("拖动栏目(&M)"));
+    m_drag->setCheckable(true);
+    connect(m_drag, &QAction::toggled, this, &ClassTree::setDragMode);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (QTreeWidgetItem *item = itemAt(pos))
             setCurrentItem(item);
@@ -141,6 +146,85 @@ void ClassTree::updateMenu()
     m_remove->setEnabled(m.remove);
     m_up->setEnabled(m.moveUp);
     m_down->setEnabled(m.moveDown);
+    m_drag->setEnabled(m.drag);
+}
+
+bool ClassTree::dragMode() const
+{
+    return m_drag->isChecked();
+}
+
+void ClassTree::setDragMode(bool on)
+{
+    if (m_drag->isChecked() != on) {
+        m_drag->setChecked(on); // comes back here through toggled
+        return;
+    }
+    setDragEnabled(on);
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+    setDropIndicatorShown(on);
+    setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+}
+
+bool ClassTree::dropOn(int draggedId, int targetId)
+{
+    if (!dragMode() || !canDropClass(draggedId, targetId))
+        return false;
+    const MasterResult r = dropClass(draggedId, targetId);
+    if (!r) {
+        if (!r.message.isEmpty())
+            showMsg(r.message, this);
+        return false;
+    }
+    afterChange(draggedId);
+    return true;
+}
+
+bool ClassTree::acceptsDropAt(const QPoint &pos) const
+{
+    const QTreeWidgetItem *target = itemAt(pos);
+    return dragMode() && target && canDropClass(currentClassId(), cidOf(target));
+}
+
+void ClassTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->source() == this && dragMode())
+        QTreeWidget::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void ClassTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    // The view's own handling scrolls and draws the indicator; the rule decides.
+    QTreeWidget::dragMoveEvent(event);
+    if (event->source() == this && acceptsDropAt(event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void ClassTree::dropEvent(QDropEvent *event)
+{
+    // The items are never moved by the view: the move is stored, then the tree reloads,
+    // after the drag has ended. A copy action keeps the view from removing the source.
+    const QPoint pos = event->position().toPoint();
+    const bool accepted = event->source() == this && acceptsDropAt(pos);
+    if (accepted) {
+        const int dragged = currentClassId();
+        const int target = cidOf(itemAt(pos));
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        QTimer::singleShot(0, this, [this, dragged, target] { dropOn(dragged, target); });
+    } else {
+        event->ignore();
+    }
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
 }
 
 void ClassTree::afterChange(int selectId)

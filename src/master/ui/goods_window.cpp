@@ -8,7 +8,11 @@
 #include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
 #include "ui/grid_exporter.h"
+#include "ui/list_layout.h"
 #include "ui/message_service.h"
+#include "ui/record_table_model.h"
+#include "ui/report.h"
+#include "ui/report_files.h"
 #include "ui/typed_char_filter.h"
 
 #include <QCheckBox>
@@ -78,6 +82,8 @@ GoodsWindow::GoodsWindow(QWidget *parent)
         GridColumn::hidden(QStringLiteral("gc_cid")),
     });
     m_grid->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn"), QStringLiteral("gg_name")});
+    m_grid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计:"));
+    m_grid->setFooterCountField(QStringLiteral("g_name"));
 
     m_menu->addAction(QStringLiteral("修改(&S)"), this, &GoodsWindow::modifyGoods);
     m_menu->addAction(QStringLiteral("删除(&T)"), this, &GoodsWindow::deleteGoods);
@@ -87,9 +93,9 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     m_menu->addAction(QStringLiteral("修改简码(&V)"), this, &GoodsWindow::modifyShortCode);
     m_menu->addAction(QStringLiteral("显示该类别商品(&W)"), this, &GoodsWindow::showCurrentClass);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("打印被选择商品的标价签(&X)"), this, [this] { showNotAvailable(this); });
-    m_menu->addAction(QStringLiteral("打印所有商品的标价签(&Y)"), this, [this] { showNotAvailable(this); });
-    m_menu->addAction(QStringLiteral("打印商品信息(&Z)"), this, [this] { showNotAvailable(this); });
+    m_menu->addAction(QStringLiteral("打印被选择商品的标价签(&X)"), this, &GoodsWindow::printCurrentTag);
+    m_menu->addAction(QStringLiteral("打印所有商品的标价签(&Y)"), this, &GoodsWindow::printAllTags);
+    m_menu->addAction(QStringLiteral("打印商品信息(&Z)"), this, &GoodsWindow::printList);
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_disable->setChecked(!m_grid->isEmpty() && m_grid->currentValue(QStringLiteral("g_jy")).toBool());
     });
@@ -131,7 +137,7 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &GoodsWindow::modifyGoods);
     connect(remove, &QPushButton::clicked, this, &GoodsWindow::deleteGoods);
     connect(exportButton, &QPushButton::clicked, this, &GoodsWindow::exportList);
-    connect(print, &QPushButton::clicked, this, [this] { showNotAvailable(this); });
+    connect(print, &QPushButton::clicked, this, &GoodsWindow::printList);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_key, &QLineEdit::textChanged, this, &GoodsWindow::quickSearch);
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, [this] { m_key->setFocus(); });
@@ -150,11 +156,21 @@ GoodsWindow::GoodsWindow(QWidget *parent)
 
 void GoodsWindow::showEvent(QShowEvent *event)
 {
-    m_tree->reload();
-    m_tree->selectRoot();
-    m_classId = kRootClassId;
-    reload();
+    // The constructor has just loaded; a window opened again reloads what may have changed.
+    if (m_stale) {
+        m_tree->reload();
+        m_tree->selectRoot();
+        m_classId = kRootClassId;
+        reload();
+        m_stale = false;
+    }
     QDialog::showEvent(event);
+}
+
+void GoodsWindow::hideEvent(QHideEvent *event)
+{
+    m_stale = true;
+    QDialog::hideEvent(event);
 }
 
 void GoodsWindow::reload()
@@ -163,7 +179,6 @@ void GoodsWindow::reload()
     const BoundSql q = goodsOfClassSql(m_withDisabled->isChecked(), m_classId);
     m_rows = F_DataModule->ADOConn.query(q.sql, q.params);
     m_grid->setRecordset(&m_rows);
-    m_grid->refresh();
     m_grid->setFilterText(m_search);
     if (current.isEmpty() || !locate(current)) {
         if (!m_grid->isEmpty())
@@ -293,6 +308,43 @@ void GoodsWindow::showCurrentClass()
 void GoodsWindow::exportList()
 {
     GridExporter::exportGrid(m_grid, this, QStringLiteral("商品信息"));
+}
+
+void GoodsWindow::printTags(const BoundSql &sql)
+{
+    // The company short name goes in as a parameter, never as part of the statement.
+    Query &q = F_DataModule->query(QStringLiteral("Q_GoodsPrin"));
+    q.setSql(sql.sql);
+    q.setParams(sql.params);
+    q.open();
+    Report report = ReportFiles::list(builtinlists::priceTags());
+    report.setDataset(kVoucherDataset, &q.rs());
+    report.preview(this);
+    q.close();
+}
+
+void GoodsWindow::printCurrentTag()
+{
+    if (m_grid->isEmpty())
+        return;
+    printTags(GoodsCatalog::priceTagSql(m_grid->currentValue(QStringLiteral("id")).toLongLong()));
+}
+
+void GoodsWindow::printAllTags()
+{
+    printTags(GoodsCatalog::priceTagsSql());
+}
+
+void GoodsWindow::printList()
+{
+    // The rows as the grid shows them: its filter and its order.
+    const Recordset *rs = m_grid->model()->recordset();
+    if (!rs)
+        return;
+    Report report = ReportFiles::list(builtinlists::goodsList());
+    report.setTextVariable(QStringLiteral("goodsclass"), m_tree->currentClassName());
+    report.setDataset(kVoucherDataset, rs, m_grid->model()->matchedSourceRows());
+    report.preview(this);
 }
 
 } // namespace jxc

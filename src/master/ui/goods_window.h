@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/recordset.h"
+#include "master/master_result.h"
 
 #include <QDialog>
 
@@ -40,15 +41,21 @@ public slots:
     void modifyShortCode();
     void showCurrentClass();      // menu 显示该类别商品
     void exportList();
+    void printCurrentTag();       // 打印被选择商品的标价签
+    void printAllTags();          // 打印所有商品的标价签, disabled goods too
+    void printList();             // 打印, 打印商品信息: the rows the grid shows
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool locate(const QString &sn);
+    void printTags(const BoundSql &sql);
 
     Recordset m_rows;
     int m_classId = 1;
+    bool m_stale = false; // hidden since the last load
     QString m_search;
     ClassTree *m_tree;
     DataGrid *m_grid;

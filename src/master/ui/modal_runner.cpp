@@ -65,11 +65,6 @@ bool selectComboText(QComboBox *box, const QString &text)
     return true;
 }
 
-void showNotAvailable(QWidget *parent)
-{
-    showMsg(QStringLiteral("本版本不提供此功能！"), parent);
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);

@@ -30,9 +30,6 @@ void fillCombo(QComboBox *box, const ComboItems &items);
 // Selects the entry with this text; false when there is none.
 bool selectComboText(QComboBox *box, const QString &text);
 
-// The print functions this version leaves out say so.
-void showNotAvailable(QWidget *parent);
-
 // A button or line edit under its object name, as every master window builds them.
 QPushButton *button(QWidget *parent, const char *name, const QString &text);
 QLineEdit *lineEdit(QWidget *parent, const char *name);

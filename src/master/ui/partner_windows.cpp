@@ -4,9 +4,12 @@
 #include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
 #include "ui/grid_exporter.h"
+#include "ui/list_layout.h"
 #include "ui/message_service.h"
 #include "ui/number_edit.h"
 #include "ui/record_table_model.h"
+#include "ui/report.h"
+#include "ui/report_files.h"
 #include "ui/typed_char_filter.h"
 
 #include <QCheckBox>
@@ -429,7 +432,7 @@ PartnerWindow::PartnerWindow(PartnerBook book, QWidget *parent)
     connect(m_forbid, &QAction::triggered, this, &PartnerWindow::setCurrentForbidden);
     m_menu->addAction(QStringLiteral("查找(&X)"), this, &PartnerWindow::findPartners);
     m_menu->addAction(QStringLiteral("全部(&Y)"), this, &PartnerWindow::showAll);
-    m_menu->addAction(QStringLiteral("打印(&Z)"), this, [this] { showNotAvailable(this); });
+    m_menu->addAction(QStringLiteral("打印(&Z)"), this, &PartnerWindow::printList);
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_forbid->setChecked(!m_grid->isEmpty() && m_grid->currentValue(m_book.column(QStringLiteral("forbid"))).toBool());
     });
@@ -467,7 +470,7 @@ PartnerWindow::PartnerWindow(PartnerBook book, QWidget *parent)
     connect(modify, &QPushButton::clicked, this, &PartnerWindow::modifyPartner);
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &PartnerWindow::modifyPartner);
     connect(remove, &QPushButton::clicked, this, &PartnerWindow::deletePartner);
-    connect(print, &QPushButton::clicked, this, [this] { showNotAvailable(this); });
+    connect(print, &QPushButton::clicked, this, &PartnerWindow::printList);
     connect(find, &QPushButton::clicked, this, &PartnerWindow::findPartners);
     connect(exportButton, &QPushButton::clicked, this, &PartnerWindow::exportList);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -613,6 +616,17 @@ void PartnerWindow::setCurrentForbidden(bool forbidden)
 void PartnerWindow::exportList()
 {
     GridExporter::exportGrid(m_grid, this, m_book.kind().listCaption);
+}
+
+void PartnerWindow::printList()
+{
+    // The rows as the grid shows them: the quick search's filter or the 查找 result.
+    const Recordset *rows = m_grid->model()->recordset();
+    if (!rows)
+        return;
+    Report report = ReportFiles::list(isSupplier(m_book.kind()) ? builtinlists::supplierList() : builtinlists::customerList());
+    report.setDataset(kVoucherDataset, rows, m_grid->model()->matchedSourceRows());
+    report.preview(this);
 }
 
 } // namespace jxc

@@ -122,6 +122,7 @@ public slots:
     void deletePartner();
     void setCurrentForbidden(bool forbidden);
     void exportList();
+    void printList(); // 打印: the rows the grid shows
 
 protected:
     void showEvent(QShowEvent *event) override;
