@@ -6,10 +6,13 @@
 #include "app/tf_mryt.h"
 #include "app/tf_rjbz.h"
 #include "app/tf_skin.h"
+#include "docflow/ui/doc_window.h"
 #include "inbound/ui/inbound_windows.h"
 #include "inbound/ui/tf_cgjh.h"
 #include "master/ui/goods_dialogs.h"
 #include "master/ui/master_windows.h"
+#include "master/ui/modal_runner.h"
+#include "master/ui/partner_windows.h"
 #include "outbound/ui/outbound_windows.h"
 
 namespace jxc {
@@ -34,6 +37,13 @@ void registerWindowFactories(WindowRegistry &r)
         });
         dialog.exec();
         return made;
+    });
+    // The partner panels of the document windows add and modify through TF_Ghsgl_Add/_Modi and
+    // TF_Khgl_Add/_Modi.
+    DocWindow::setPartnerEditor([](QWidget *parent, const QString &codeField, const QString &code) {
+        PartnerDialog dialog(codeField == QLatin1String("kh_sn") ? PartnerBook::customers() : PartnerBook::suppliers(),
+                             code, parent);
+        runModal(&dialog);
     });
     r.setFactory(QStringLiteral("TF_Skin"), [](QWidget *p) { return new TF_Skin(p); });
     r.setFactory(QStringLiteral("TF_Mryt"), [](QWidget *p) { return new TF_Mryt(p); });

@@ -45,7 +45,7 @@ protected:
                 if (goods->currentText(QStringLiteral("g_sn")) == QStringLiteral("10010001"))
                     break;
             }
-            add->addSelectedChecked();
+            add->addSelected();
             QTest::mouseClick(add->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
         } else if (auto *line = qobject_cast<TF_Spxs_Sele *>(d)) {
             line->rateEdit()->setText(QStringLiteral("0.9"));
@@ -180,13 +180,13 @@ TEST_F(SaleWindow, AddGoodsRefusesGoodsOutOfStockUnlessAllowed)
             break;
     }
     ASSERT_EQ(goods->currentText(QStringLiteral("g_sn")), QStringLiteral("10010002"));
-    add.addSelectedChecked();
+    add.addSelected();
     EXPECT_EQ(msgs.last(), QStringLiteral("库存为零不能销售！"));
     EXPECT_TRUE(dialogs.isEmpty());
 
     session().cs_kc = QStringLiteral("True");
     session().cs_cbjs = QStringLiteral("0");
-    add.addSelectedChecked();
+    add.addSelected();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("TF_Spxs_Sele")});
     EXPECT_EQ(add.scratchGrid()->rowCount(), 1);
 

@@ -315,7 +315,7 @@ void DocAddGoodsWindow::activate()
 void DocAddGoodsWindow::reloadGoods()
 {
     const bool own = m_chkPartner->isChecked();
-    const QString order = m_byFrequency ? QStringLiteral("g_cgpl desc") : QStringLiteral("g_sn");
+    const QString order = m_byFrequency ? m_frequencyColumn + QStringLiteral(" desc") : QStringLiteral("g_sn");
     QVariantList params;
     if (m_picker->currentPage() == 0) {
         QString sql = QStringLiteral("select *,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'");

@@ -95,6 +95,8 @@ public:
     void setGoodsCreator(std::function<QString()> f) { m_goodsCreator = std::move(f); }
     // The question asked when the window closes with scratch lines.
     void setCloseQuestion(const QString &text) { m_closeQuestion = text; }
+    // The frequency the goods lists are sorted by when 按…频率排序 is on ("g_cgpl", "g_xspl").
+    void setFrequencyColumn(const QString &column) { m_frequencyColumn = column; }
     void activate() override;
 
     GoodsPicker *picker() const { return m_picker; }
@@ -102,7 +104,7 @@ public:
     bool moved() const { return m_moved; }
 
 public slots:
-    void addSelected();  // 加入所选商品(F8)
+    virtual void addSelected(); // 加入所选商品(F8); a kind may refuse the goods first
     void addNewGoods();  // 添加新商品
     void modifyScratch(); // 修改(F9)
     void deleteScratch(); // 删除(Del)
@@ -122,6 +124,7 @@ protected:
     QString m_number, m_partner;
     bool m_moved = false;
     bool m_byFrequency = true;
+    QString m_frequencyColumn = QStringLiteral("g_cgpl");
     GoodsPicker *m_picker;
     QCheckBox *m_chkPartner;
     QCheckBox *m_chkStore;

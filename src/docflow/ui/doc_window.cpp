@@ -43,6 +43,12 @@ Database &books()
     return F_DataModule->ADOConn;
 }
 
+DocWindow::PartnerEditor &partnerEditor()
+{
+    static DocWindow::PartnerEditor editor;
+    return editor;
+}
+
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -187,18 +193,14 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
         if (!m_panel->isVisible())
             settlePartnerBox();
     });
-    connect(m_panel, &PartnerPanel::addRequested, this, [this] {
-        if (!addPartner)
+    const auto editPartner = [this](const QString &code) {
+        if (!partnerEditor())
             return showMsg(QStringLiteral("本版本不提供此功能！"), this);
-        addPartner(this);
+        partnerEditor()(this, m_cfg.partner.codeField, code);
         m_panel->reload();
-    });
-    connect(m_panel, &PartnerPanel::modifyRequested, this, [this](const QString &code) {
-        if (!modifyPartner)
-            return showMsg(QStringLiteral("本版本不提供此功能！"), this);
-        modifyPartner(this, code);
-        m_panel->reload();
-    });
+    };
+    connect(m_panel, &PartnerPanel::addRequested, this, [editPartner] { editPartner({}); });
+    connect(m_panel, &PartnerPanel::modifyRequested, this, editPartner);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (m_loading)
             return;
@@ -440,8 +442,8 @@ void DocWindow::reloadLines()
     const DocKind &k = m_flow->kind();
     m_lines->setRecordset(books().query(
         QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
-                       "from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id")
-            .arg(k.lineTable),
+                       "%2 from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id")
+            .arg(k.lineTable, m_cfg.lineExtraSelect.isEmpty() ? QString() : u',' + m_cfg.lineExtraSelect),
         {m_number}));
     const bool any = !m_lines->isEmpty();
     m_btnModi->setVisible(any);
@@ -461,6 +463,11 @@ void DocWindow::settlePartnerBox()
 {
     if (m_partnerBox->text() != m_partnerName)
         m_partnerBox->setText(m_partnerName);
+}
+
+void DocWindow::setPartnerEditor(PartnerEditor editor)
+{
+    partnerEditor() = std::move(editor);
 }
 
 DocAddGoodsWindow *DocWindow::addWindow()
@@ -940,12 +947,15 @@ void DocWindow::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const int tab = m_tabs->currentIndex();
-    if (handleKindKey(key))
-        return;
     if (m_panel->isVisible() && m_panel->handleKey(key))
         return;
     if (m_picker->isVisible() && m_picker->handleKey(key))
         return;
+    if (key == m_cfg.addNewKey) {
+        if (tab == 0)
+            addNew();
+        return;
+    }
     switch (key) {
     case Qt::Key_F2:
         if (tab == 0)
@@ -958,10 +968,6 @@ void DocWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F5:
         if (tab == 0)
             save();
-        return;
-    case Qt::Key_F9:
-        if (tab == 0)
-            addNew();
         return;
     case Qt::Key_Delete:
         if (tab == 0)

@@ -45,16 +45,17 @@ public:
     QString partnerSn() const { return m_partnerSn; } // its booked partner
     QTabWidget *tabs() const { return m_tabs; }
 
-    // Hooks of the partner master data (add / modify dialogs of the partner module).
-    std::function<void(QWidget *)> addPartner;
-    std::function<void(QWidget *, const QString &)> modifyPartner;
+    // The partner module's add (code empty) or modify dialog for the partner kind whose code
+    // column is codeField ("ghs_sn", "kh_sn"); set once by the program.
+    using PartnerEditor = std::function<void(QWidget *parent, const QString &codeField, const QString &code)>;
+    static void setPartnerEditor(PartnerEditor editor);
 
 public slots:
     void activate(); // runs on each opening and after each save
 
     // tab 1
     void addOld();
-    void addNew();
+    virtual void addNew(); // the second entry button: a new goods (the sale: the kit issue)
     void modifyLine();
     void deleteLine();
     void printEntry();
@@ -86,8 +87,6 @@ protected:
     virtual DocCheckDialog *createCheckDialog();
     // Creates a goods on the fly; its code, "" when none was made or the function is missing.
     virtual QString createGoods();
-    // Keys a kind adds (the sale's F3); true when handled.
-    virtual bool handleKindKey(int key) { Q_UNUSED(key); return false; }
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

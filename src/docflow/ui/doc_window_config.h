@@ -6,6 +6,7 @@
 #include "ui/voucher_design.h"
 
 #include <QString>
+#include <Qt>
 
 #include <functional>
 
@@ -39,9 +40,11 @@ struct DocWindowConfig {
     QString dateCaption;             // "入库日期："
     QString addOldCaption = QStringLiteral("老商品添加(F2)");
     QString addNewCaption = QStringLiteral("新商品添加(F9)");
+    int addNewKey = Qt::Key_F9;      // the sale's kit issue is F3
     QString payableCaption, paidCaption;
     QString jsfsKind;                // fillJsfs: "cg", "xs"; empty when the kind has no mode list
     GridColumns lineColumns;         // over the kind's lines joined with jxc_goods
+    QString lineExtraSelect;         // computed line columns, b = the line ("b.ls_dj*b.ls_dzl as sj")
     QString askSave;                 // question before the save
 
     // pending tab: pendingSql(name, name, name, key, key)

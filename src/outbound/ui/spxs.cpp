@@ -154,12 +154,14 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.dateCaption = QStringLiteral("出货日期：");
     c.addOldCaption = QStringLiteral("商品添加(F2)");
     c.addNewCaption = QStringLiteral("材料套料出库(F3)");
+    c.addNewKey = Qt::Key_F3;
     c.payableCaption = QStringLiteral("应收金额：");
     c.paidCaption = QStringLiteral("实收金额：");
     c.jsfsKind = QStringLiteral("xs");
     c.lineColumns = {text("g_name", "商品名称"),   text("dw_name", "单位"),     text("gg_name", "规格型号"),
                      text("color_name", "颜色"),    amount("ls_dj", "单价"),     quantity("ls_dzl", "折扣"),
-                     quantity("ls_sl", "数量", true), amount("ls_zje", "总金额", true)};
+                     amount("sj", "折后价"),        quantity("ls_sl", "数量", true), amount("ls_zje", "总金额", true)};
+    c.lineExtraSelect = QStringLiteral("b.ls_dj*b.ls_dzl as sj");
     c.askSave = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"
                                "单据”面板中，进行修改及审核操作！");
 
@@ -238,11 +240,6 @@ TF_Spxs::TF_Spxs(QWidget *parent)
     m_paid->setObjectName(QStringLiteral("tssje"));
     m_range->fromEdit()->setObjectName(QStringLiteral("tdate11"));
     m_range->toEdit()->setObjectName(QStringLiteral("tdate12"));
-    // The second entry button issues a kit instead of creating a goods.
-    if (auto *kit = findChild<QPushButton *>(QStringLiteral("btnAddNew"))) {
-        disconnect(kit, &QPushButton::clicked, nullptr, nullptr);
-        connect(kit, &QPushButton::clicked, this, &TF_Spxs::btnAddNewClick);
-    }
 }
 
 DocAddGoodsWindow *TF_Spxs::createAddWindow()
@@ -260,19 +257,7 @@ DocCheckDialog *TF_Spxs::createCheckDialog()
     return new TF_Spxs_Check(flow(), this);
 }
 
-bool TF_Spxs::handleKindKey(int key)
-{
-    if (key == Qt::Key_F3) {
-        btnAddNewClick();
-        return true;
-    }
-    // F9 is the customer panel's 修改; the sale creates no goods here.
-    if (key == Qt::Key_F9)
-        return !m_panel->isVisible();
-    return false;
-}
-
-void TF_Spxs::btnAddNewClick()
+void TF_Spxs::addNew()
 {
     TF_Spxs_Clsele dlg(this);
     if (dlg.run() != QDialog::Accepted)
@@ -299,26 +284,17 @@ TF_Spxs_Add::TF_Spxs_Add(const DocumentFlow &flow, QWidget *parent)
     // The supplier and store filters belong to purchasing.
     m_chkPartner->hide();
     m_chkStore->hide();
+    setFrequencyColumn(QStringLiteral("g_xspl"));
     for (QAction *a : findChildren<QAction *>()) {
         if (a->text().startsWith(QStringLiteral("只显示")) || a->text().startsWith(QStringLiteral("按进货频率")))
             a->setVisible(false);
-        if (a->text() == QStringLiteral("选中此商品(&V)")) {
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, &TF_Spxs_Add::addSelectedChecked);
-        }
     }
-    if (auto *sele = findChild<QPushButton *>(QStringLiteral("btnSele"))) {
-        disconnect(sele, &QPushButton::clicked, nullptr, nullptr);
-        connect(sele, &QPushButton::clicked, this, &TF_Spxs_Add::addSelectedChecked);
-    }
-    disconnect(m_picker, &GoodsPicker::goodsChosen, this, nullptr);
-    connect(m_picker, &GoodsPicker::goodsChosen, this, &TF_Spxs_Add::addSelectedChecked);
     m_scratch->setColumns({text("g_name", "商品名称"),   text("dw_name", "单位"),          amount("ts_dj", "单价"),
                            quantity("ts_dzl", "打折率"), amount("g_sj", "折后价"),          quantity("ts_sl", "数量", true),
                            amount("ts_zje", "总金额", true)});
 }
 
-void TF_Spxs_Add::addSelectedChecked()
+void TF_Spxs_Add::addSelected()
 {
     DataGrid *grid = m_picker->currentGrid();
     if (!grid || grid->isEmpty())
@@ -327,16 +303,7 @@ void TF_Spxs_Add::addSelectedChecked()
         showMsg(QStringLiteral("库存为零不能销售！"), this);
         return;
     }
-    addSelected();
-}
-
-void TF_Spxs_Add::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F8) {
-        addSelectedChecked();
-        return;
-    }
-    DocAddGoodsWindow::keyPressEvent(event);
+    DocAddGoodsWindow::addSelected();
 }
 
 } // namespace jxc

@@ -16,13 +16,12 @@ public:
 
 public slots:
     // 材料套料出库(F3): the kit dialog, the shortage question, the lines replaced, the note.
-    void btnAddNewClick();
+    void addNew() override;
 
 protected:
     DocAddGoodsWindow *createAddWindow() override;
     DocLineDialog *createLineDialog() override;
     DocCheckDialog *createCheckDialog() override;
-    bool handleKindKey(int key) override;
 };
 
 // 增加商品(商品销售): the add-goods window with the discount columns; goods out of stock
@@ -34,11 +33,9 @@ public:
     TF_Spxs_Add(const DocumentFlow &flow, QWidget *parent = nullptr);
 
 public slots:
-    void addSelectedChecked(); // 加入所选商品 with the zero-stock rule
-    // Closing with picked goods asks "所选商品还未保存，是否保存？" (Yes takes them, No drops them).
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // 加入所选商品 with the zero-stock rule. Closing with picked goods asks
+    // "所选商品还未保存，是否保存？" (Yes takes them, No drops them).
+    void addSelected() override;
 };
 
 } // namespace jxc
