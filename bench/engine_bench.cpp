@@ -1,6 +1,7 @@
 // Cost of the Jet layer (translate, cache, bind, materialize) against plain SQLite on the
 // same encrypted books. Run the executable; the summary at the end prints the ratios.
 
+#include "bench_books.h"
 #include "db/datamodule.h"
 #include "db/number_text.h"
 #include "db/schema.h"
@@ -26,9 +27,7 @@ constexpr int kRows = 20000;
 constexpr int kGoods = 1000; // 20 ledger rows per article
 constexpr double kMinTime = 0.2;
 
-struct Books {
-    QTemporaryDir dir;
-    std::unique_ptr<jxc::TF_DataModule> dm;
+struct Books : BenchBooks {
     std::vector<qint64> ids; // ledger ids, in order
 };
 Books *g_books = nullptr;
@@ -94,15 +93,7 @@ void fillLedger()
 void openBooks()
 {
     g_books = new Books;
-    if (!g_books->dir.isValid())
-        throw jxc::SqlError(QStringLiteral("no temporary folder"));
-    jxc::AppSettings s;
-    s.programFolder = g_books->dir.path();
-    s.databasePassword = QStringLiteral("bench");
-    QDir().mkpath(s.dataFolder());
-    g_books->dm = std::make_unique<jxc::TF_DataModule>(s, false);
-    db().open(s.dataFolder() + QStringLiteral("/jxc.mdb"), s.databasePassword, jxc::Database::OpenMode::Create);
-    jxc::schema::initAccountSet();
+    g_books->create();
     fillLedger();
 }
 

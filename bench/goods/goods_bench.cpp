@@ -5,6 +5,7 @@
 
 #include "common/services.h"
 #include "common/session_context.h"
+#include "../bench_books.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
 #include "master/goods_catalog.h"
@@ -43,10 +44,7 @@ int goodsCount()
     return ok && n > 0 ? n : kDefaultGoods;
 }
 
-struct Books {
-    QTemporaryDir dir;
-    std::unique_ptr<jxc::TF_DataModule> dm;
-};
+using Books = BenchBooks;
 Books *g_books = nullptr;
 
 jxc::Database &db()
@@ -101,18 +99,7 @@ void fillBooks(int goods)
 void openBooks()
 {
     g_books = new Books;
-    if (!g_books->dir.isValid())
-        throw jxc::SqlError(QStringLiteral("no temporary folder"));
-    jxc::AppSettings s;
-    s.programFolder = g_books->dir.path();
-    s.databasePassword = QStringLiteral("bench");
-    QDir().mkpath(s.dataFolder());
-    g_books->dm = std::make_unique<jxc::TF_DataModule>(s, false);
-    db().open(s.dataFolder() + QStringLiteral("/jxc.mdb"), s.databasePassword, jxc::Database::OpenMode::Create);
-    jxc::schema::initAccountSet();
-    g_books->dm->ADOConnZT.open(s.dataFolder() + QStringLiteral("/codeinfo.dll"), s.databasePassword,
-                                jxc::Database::OpenMode::Create);
-    jxc::schema::createRegistry(g_books->dm->ADOConnZT);
+    g_books->create(true);
     jxc::session() = jxc::SessionContext{};
     jxc::session().adminName = QStringLiteral("admin");
     jxc::session().roleSn = QStringLiteral("100001");

@@ -4,6 +4,7 @@
 // starts from running columns reset to 0, so every row is written in both variants.
 
 #include "common/ledger.h"
+#include "../bench_books.h"
 #include "db/datamodule.h"
 #include "db/number_text.h"
 #include "db/schema.h"
@@ -35,10 +36,7 @@ const char *const kGoods = "90000001";
 const char *const kPartner = "900001";
 const char *const kFirstDjh = "CJ0000000";
 
-struct Books {
-    QTemporaryDir dir;
-    std::unique_ptr<jxc::TF_DataModule> dm;
-};
+using Books = BenchBooks;
 Books *g_books = nullptr;
 
 jxc::Database &db()
@@ -130,15 +128,7 @@ void fillBooks()
 void openBooks()
 {
     g_books = new Books;
-    if (!g_books->dir.isValid())
-        throw jxc::SqlError(QStringLiteral("no temporary folder"));
-    jxc::AppSettings s;
-    s.programFolder = g_books->dir.path();
-    s.databasePassword = QStringLiteral("bench");
-    QDir().mkpath(s.dataFolder());
-    g_books->dm = std::make_unique<jxc::TF_DataModule>(s, false);
-    db().open(s.dataFolder() + QStringLiteral("/jxc.mdb"), s.databasePassword, jxc::Database::OpenMode::Create);
-    jxc::schema::initAccountSet();
+    g_books->create();
     fillBooks();
 }
 
