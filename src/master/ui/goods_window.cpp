@@ -5,6 +5,7 @@
 #include "master/goods_class.h"
 #include "master/ui/class_tree.h"
 #include "master/ui/goods_dialogs.h"
+#include "master/ui/goods_import_window.h"
 #include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
 #include "ui/grid_exporter.h"
@@ -114,10 +115,11 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     auto *add = button(this, "btnAdd", QStringLiteral("增加"));
     auto *modify = button(this, "btnModify", QStringLiteral("修改"));
     auto *remove = button(this, "btnDelete", QStringLiteral("删除"));
+    auto *importButton = button(this, "btnImport", QStringLiteral("导入"));
     auto *exportButton = button(this, "btnExport", QStringLiteral("导出"));
     auto *print = button(this, "btnPrint", QStringLiteral("打印"));
     auto *exit = button(this, "btnExit", QStringLiteral("退出"));
-    for (QPushButton *b : {add, modify, remove, exportButton, print})
+    for (QPushButton *b : {add, modify, remove, importButton, exportButton, print})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(exit);
@@ -136,6 +138,11 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     connect(modify, &QPushButton::clicked, this, &GoodsWindow::modifyGoods);
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &GoodsWindow::modifyGoods);
     connect(remove, &QPushButton::clicked, this, &GoodsWindow::deleteGoods);
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        GoodsImportWindow wizard(this);
+        runModal(&wizard);
+        reload();
+    });
     connect(exportButton, &QPushButton::clicked, this, &GoodsWindow::exportList);
     connect(print, &QPushButton::clicked, this, &GoodsWindow::printList);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
