@@ -72,7 +72,7 @@ double applyBalanceRow(double before, double qcje, double yfje, double sfje)
     return moneyValue(((qcje + before) + yfje) - sfje);
 }
 
-int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, qint64 excludeId)
+int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, const QString &excludeDjh)
 {
     Database &db = books();
     Transaction tx(db);
@@ -90,10 +90,10 @@ int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, qint64 exclude
 
     // All rows of the goods from that date in one read; only the rows whose figures change
     // are written back.
-    const Recordset rows = excludeId != 0
+    const Recordset rows = !excludeDjh.isEmpty()
         ? db.query(QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
-                                  "where g_sn=? and gl_kdrq>=? and id<>? order by gl_kdrq,id"),
-                   {goodsSn, fromDate, excludeId})
+                                  "where g_sn=? and gl_kdrq>=? and (gl_djh is null or gl_djh<>?) order by gl_kdrq,id"),
+                   {goodsSn, fromDate, excludeDjh})
         : db.query(QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
                                   "where g_sn=? and gl_kdrq>=? order by gl_kdrq,id"),
                    {goodsSn, fromDate});
@@ -126,19 +126,17 @@ void reCalcKc(const QString &djh, const QString &goodsSn, const QString &exclude
 {
     Database &db = ledger::books();
     Transaction tx(db);
-    // The document's own row gives the date to start from and, on withdrawal, the row to leave out.
-    qint64 ownId = 0;
+    // The document's own row gives the date to start from. A withdrawal leaves out every row of
+    // the document for this goods: a document may hold the goods on more than one line.
     QString date;
     {
         const Recordset own = db.query(
-            QStringLiteral("select top 1 id,gl_kdrq from jxc_goodslist where gl_djh=? and g_sn=? order by id"),
+            QStringLiteral("select top 1 gl_kdrq from jxc_goodslist where gl_djh=? and g_sn=? order by id"),
             {djh, goodsSn});
-        if (own.recordCount() > 0) {
-            ownId = own.cell(0, 0).toLongLong();
-            date = own.cell(0, 1).toString();
-        }
+        if (own.recordCount() > 0)
+            date = own.cell(0, 0).toString();
     }
-    ledger::reCalcKcFrom(goodsSn, date, excludeFlag == u"1" ? ownId : 0);
+    ledger::reCalcKcFrom(goodsSn, date, excludeFlag == u"1" ? djh : QString());
     tx.commit();
 }
 

@@ -47,9 +47,9 @@ double moneyValue(double v);
 // Same money value: both sides rounded to four decimals agree.
 bool sameMoney(double a, double b);
 
-// Re-runs one goods from `fromDate` ("" = the whole ledger), leaving out the row with id
-// `excludeId` (0 = none). Returns the number of rows rewritten.
-int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, qint64 excludeId = 0);
+// Re-runs one goods from `fromDate` ("" = the whole ledger), leaving out the rows of document
+// `excludeDjh` ("" = none). Returns the number of rows rewritten.
+int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, const QString &excludeDjh = {});
 
 } // namespace ledger
 } // namespace jxc

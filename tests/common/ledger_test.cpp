@@ -252,6 +252,17 @@ TEST_F(Ledger, WithdrawalLeavesTheDocumentOut)
     EXPECT_EQ(goodsFigures(QStringLiteral("G1")), QStringLiteral("9|2"));
 }
 
+TEST_F(Ledger, WithdrawalLeavesOutEveryLineOfTheDocumentForTheGoods)
+{
+    audit(QStringLiteral("cj"), QStringLiteral("CJ1"), QStringLiteral("2024-01-01"), QStringLiteral("G1"), 20, 2);
+    // One sale holding G1 on two lines (a kit component and a line of its own).
+    audit(QStringLiteral("xs"), QStringLiteral("XS1"), QStringLiteral("2024-01-05"), QStringLiteral("G1"), 3, 5);
+    audit(QStringLiteral("xs"), QStringLiteral("XS1"), QStringLiteral("2024-01-05"), QStringLiteral("G1"), 4, 5);
+    EXPECT_EQ(goodsFigures(QStringLiteral("G1")), QStringLiteral("13|2"));
+    withdraw(QStringLiteral("XS1"), QStringLiteral("G1"));
+    EXPECT_EQ(goodsFigures(QStringLiteral("G1")), QStringLiteral("20|2"));
+}
+
 TEST_F(Ledger, WithdrawingTheOnlyMovement)
 {
     audit(QStringLiteral("cj"), QStringLiteral("CJ1"), QStringLiteral("2024-01-01"), QStringLiteral("G1"), 10, 2);
