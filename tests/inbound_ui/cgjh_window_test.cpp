@@ -1,122 +1,21 @@
-// The purchase receipt window driven as an operator would: the dialogs it opens are
-// answered through DocDialog's runner, message boxes through RecordingMessageService and
-// print previews are read instead of shown.
-#include "docflow/doc_fixture.h"
+// The purchase receipt window: entry, pending and query tabs as the operator uses them.
+#include "cgjh_ui_fixture.h"
 
-#include "common/services.h"
-#include "db/recordset.h"
-#include "docflow/ui/doc_dialogs.h"
 #include "inbound/ui/inbound_windows.h"
-#include "inbound/ui/tf_cgjh.h"
-#include "ui/data_grid.h"
-#include "ui/goods_picker.h"
-#include "ui/message_service.h"
-#include "ui/number_edit.h"
-#include "ui/partner_panel.h"
-#include "ui/record_table_model.h"
-#include "ui/report.h"
+#include "ui/grid_exporter.h"
 
-#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTest>
 
 using namespace jxc;
+using jxc::test::CgjhWindow;
+using jxc::test::Line;
+using jxc::test::selectRow;
 
 namespace {
-
-// Selects the row whose field has the value; false when there is none.
-bool selectRow(DataGrid *grid, const QString &field, const QString &value)
-{
-    const Recordset *rs = grid->model()->recordset();
-    const int f = rs ? rs->fieldIndex(field) : -1;
-    for (int row = 0; rs && row < rs->recordCount(); ++row) {
-        if (rs->cellText(row, f) == value) {
-            grid->selectSourceRow(row);
-            return true;
-        }
-    }
-    return false;
-}
-
-struct Line {
-    QString goods;
-    double qty;
-    double price;
-};
-
-class CgjhWindow : public test::DocFixture
-{
-protected:
-    void SetUp() override
-    {
-        DocFixture::SetUp();
-        loadSessionParams();
-        MessageService::setInstance(&msgs);
-        Report::setPreviewHandler([this](const Report &r) {
-            printed.clear();
-            for (const QString &name : r.variableNames())
-                printed[name] = r.variable(name);
-        });
-        // Operator's hands in the dialogs.
-        DocDialog::setRunner([this](DocDialog *d) {
-            if (d->objectName() == u"TF_Cgjh_Add") {
-                auto *picker = d->findChild<GoodsPicker *>();
-                for (const Line &l : lines) {
-                    next = l;
-                    EXPECT_TRUE(selectRow(picker->listGrid(), QStringLiteral("g_sn"), l.goods));
-                    d->findChild<QPushButton *>(QStringLiteral("btnSele"))->click();
-                }
-                d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-            } else if (d->objectName() == u"TF_Cgjh_Sele") {
-                d->findChild<NumberEdit *>(QStringLiteral("tgpjjj"))->setValue(next.price);
-                d->findChild<NumberEdit *>(QStringLiteral("tsl"))->setValue(next.qty);
-                d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-            } else if (d->objectName() == u"TF_Cgjh_Check") {
-                d->findChild<NumberEdit *>(QStringLiteral("tsfje"))->setValue(auditPaid);
-                d->findChild<QComboBox *>(QStringLiteral("comJsfs"))->setCurrentIndex(auditMode);
-                d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-            }
-            return d->result();
-        });
-    }
-    void TearDown() override
-    {
-        DocDialog::setRunner({});
-        Report::setPreviewHandler({});
-        MessageService::setInstance(nullptr);
-        DocFixture::TearDown();
-    }
-
-    template<class T> T *child(QWidget &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
-    void chooseSupplier(TF_Cgjh &w, const QString &code)
-    {
-        auto *panel = child<PartnerPanel>(w, "RzPanelGhs");
-        panel->showChooser();
-        ASSERT_TRUE(selectRow(panel->grid(), QStringLiteral("ghs_sn"), code));
-        QTest::keyClick(&w, Qt::Key_F5); // the open panel's 确定(F5)
-    }
-
-    QString goods(const QString &sn) { return rowsText(QStringLiteral("select g_kc,g_pjjj from jxc_goods where g_sn='%1'").arg(sn)); }
-    QString balance() { return value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'")); }
-    QString lastLog() { return value(QStringLiteral("select log_note from jxc_log order by id desc")); }
-
-    RecordingMessageService msgs;
-    QHash<QString, QString> printed;
-    std::vector<Line> lines;
-    Line next;
-    double auditPaid = 0;
-    int auditMode = 0;
-};
 
 TEST_F(CgjhWindow, ReceiptFromEntryThroughAuditToUnaudit)
 {
@@ -269,6 +168,226 @@ TEST_F(CgjhWindow, RegistersTheWindow)
         EXPECT_EQ(d->objectName(), name);
     });
     EXPECT_EQ(names, QStringList{QStringLiteral("TF_Cgjh")});
+}
+
+TEST_F(CgjhWindow, PendingLinesAddedChangedViewedAndDeletedOnTab2)
+{
+    addGoods(QStringLiteral("10010003"), QStringLiteral("垫片"), 0, 0, 1);
+    TF_Cgjh w;
+    w.show();
+    chooseSupplier(w, QStringLiteral("100002"));
+    const QString number = w.number();
+    lines = {{QStringLiteral("10010001"), 5, 4}, {QStringLiteral("10010002"), 10, 2}};
+    QTest::keyClick(&w, Qt::Key_F2);
+    child<NumberEdit>(w, "tsfje")->setValue(30);
+    QTest::keyClick(&w, Qt::Key_F5);
+    const auto head = [&] {
+        return rowsText(QStringLiteral("select j_yfje,j_sfje,j_status from jxc_jhd where gl_djh='%1'").arg(number));
+    };
+    const auto stored = [&] {
+        return rowsText(QStringLiteral("select g_sn,jh_dj,jh_sl,jh_zje from jxc_jhsp where gl_djh='%1' order by id").arg(number));
+    };
+    ASSERT_EQ(head(), QStringLiteral("40|30|0"));
+
+    w.tabs()->setCurrentIndex(1);
+    QWidget &page = *w.tabs()->widget(1); // the add-goods window has a "btnAdd" of its own
+    auto *pending = child<DataGrid>(w, "cxGrid2View");
+    auto *pendingLines = child<DataGrid>(w, "cxGrid3View");
+    ASSERT_EQ(pending->rowCount(), 1);
+    for (const char *b : {"btnAdd", "btnTab2Modi", "btnDele"})
+        EXPECT_TRUE(child<QPushButton>(page, b)->isEnabled()) << b;
+
+    // 新增商品: the add window's lines go onto the pending document; its payable follows
+    // the lines, its paid amount stays.
+    lines = {{QStringLiteral("10010003"), 3, 5}};
+    child<QPushButton>(page, "btnAdd")->click();
+    EXPECT_EQ(stored(), QStringLiteral("10010001|4|5|20\n10010002|2|10|20\n10010003|5|3|15"));
+    EXPECT_EQ(head(), QStringLiteral("55|30|0"));
+    EXPECT_EQ(pending->currentText(QStringLiteral("gl_djh")), number);
+    EXPECT_EQ(pending->currentText(QStringLiteral("j_yfje")), QStringLiteral("55"));
+    EXPECT_EQ(pending->currentText(QStringLiteral("wfje")), QStringLiteral("25"));
+    EXPECT_EQ(pendingLines->rowCount(), 3);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_tempspxf")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {w.number()}), QStringLiteral("0"));
+
+    // 修改商品: the line dialog starts from the stored line and writes back to it.
+    ASSERT_TRUE(selectRow(pendingLines, QStringLiteral("g_sn"), QStringLiteral("10010001")));
+    next = {QStringLiteral("10010001"), 6, 3.5};
+    child<QPushButton>(w, "btnTab2Modi")->click();
+    EXPECT_DOUBLE_EQ(seenPrice, 4);
+    EXPECT_DOUBLE_EQ(seenQty, 5);
+    EXPECT_EQ(stored(), QStringLiteral("10010001|3.5|6|21\n10010002|2|10|20\n10010003|5|3|15"));
+    EXPECT_EQ(head(), QStringLiteral("56|30|0"));
+    EXPECT_EQ(pending->currentText(QStringLiteral("j_yfje")), QStringLiteral("56"));
+
+    // 查看单据: the stored document as it now is, through the shipped template.
+    child<QPushButton>(w, "btn_ChaKan")->click();
+    EXPECT_TRUE(msgs.messages.filter(QStringLiteral("打印模板")).isEmpty()) << msgs.last().toStdString();
+    EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u';').toStdString();
+    EXPECT_EQ(printed.value(QStringLiteral("ghsName")), QStringLiteral("'宏达五金'"));
+    EXPECT_EQ(printed.value(QStringLiteral("yf")), Report::quoted(getDxJe(QStringLiteral("56"))));
+    EXPECT_EQ(printed.value(QStringLiteral("sf")), Report::quoted(getDxJe(QStringLiteral("30"))));
+    for (const QString &part : {number, QStringLiteral("垫片"), QStringLiteral("螺母")})
+        EXPECT_TRUE(printedText.contains(part)) << part.toStdString();
+
+    // 删除商品: No keeps the line; Del answered Yes deletes it and the payable follows.
+    ASSERT_TRUE(selectRow(pendingLines, QStringLiteral("g_sn"), QStringLiteral("10010002")));
+    msgs.answers = {MsgAnswer::No};
+    child<QPushButton>(w, "btnDele")->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("您确定要删除当前选中的商品吗！"));
+    EXPECT_EQ(pendingLines->rowCount(), 3);
+    QTest::keyClick(&w, Qt::Key_Delete);
+    EXPECT_EQ(stored(), QStringLiteral("10010001|3.5|6|21\n10010003|5|3|15"));
+    EXPECT_EQ(head(), QStringLiteral("36|30|0"));
+    EXPECT_EQ(pendingLines->rowCount(), 2);
+
+    // The last line takes the document with it; the tab's line buttons go grey.
+    for (int i = 0; i < 2; ++i) {
+        pendingLines->selectViewRow(0);
+        child<QPushButton>(w, "btnDele")->click();
+    }
+    EXPECT_EQ(stored(), QString());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("0"));
+    EXPECT_EQ(pending->rowCount(), 0);
+    EXPECT_EQ(pendingLines->rowCount(), 0);
+    for (const char *b : {"btnAdd", "btnTab2Modi", "btnDele"})
+        EXPECT_FALSE(child<QPushButton>(page, b)->isEnabled()) << b;
+    // Pending changes never reach stock, ledgers or the supplier.
+    EXPECT_EQ(goods(QStringLiteral("10010001")), QStringLiteral("0|0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist")), QStringLiteral("0"));
+    EXPECT_EQ(balance(), QStringLiteral("0"));
+}
+
+TEST_F(CgjhWindow, PendingAndQueryTabsPrintAndExport)
+{
+    QStringList suggested;
+    QString file;
+    GridExporter::setFileNameProvider([&](QWidget *, const QString &name) {
+        suggested << name;
+        return file;
+    });
+    const QString dir = m_settings.programFolder + QStringLiteral("/");
+    const auto exportTo = [&](QPushButton *button, const QString &name) {
+        file = dir + name;
+        button->click();
+        return file;
+    };
+    TF_Cgjh w;
+    w.show();
+
+    // Empty lists print and export nothing.
+    w.tabs()->setCurrentIndex(1);
+    exportTo(child<QPushButton>(w, "btn_Export"), QStringLiteral("empty.csv"));
+    child<QPushButton>(w, "btn_Prin")->click();
+    EXPECT_TRUE(suggested.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("empty.csv")));
+    EXPECT_EQ(prints, 0);
+
+    // Two pending receipts: 宏达五金 40 (30 paid), the default supplier 4.
+    w.tabs()->setCurrentIndex(0);
+    chooseSupplier(w, QStringLiteral("100002"));
+    const QString first = w.number();
+    lines = {{QStringLiteral("10010001"), 5, 4}, {QStringLiteral("10010002"), 10, 2}};
+    QTest::keyClick(&w, Qt::Key_F2);
+    child<NumberEdit>(w, "tsfje")->setValue(30);
+    child<QLineEdit>(w, "tnote")->setText(QStringLiteral("首批"));
+    QTest::keyClick(&w, Qt::Key_F5);
+    const QString second = w.number();
+    lines = {{QStringLiteral("10010001"), 1, 4}};
+    QTest::keyClick(&w, Qt::Key_F2);
+    QTest::keyClick(&w, Qt::Key_F5);
+    ASSERT_EQ(value(QStringLiteral("select count(*) from jxc_jhd where j_status=0")), QStringLiteral("2"));
+
+    // Tab 2: the pending list printed and exported, newest first.
+    w.tabs()->setCurrentIndex(1);
+    child<QPushButton>(w, "btn_Prin")->click();
+    ASSERT_EQ(prints, 1);
+    EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u';').toStdString();
+    EXPECT_EQ(printedPages, 1);
+    for (const QString &part : {QStringLiteral("采购审核单据清单"), first, second, QStringLiteral("宏达五金"), getDefaultGhsName()})
+        EXPECT_TRUE(printedText.contains(part)) << part.toStdString();
+    exportTo(child<QPushButton>(w, "btn_Export"), QStringLiteral("pending.csv"));
+    EXPECT_EQ(suggested.last(), QStringLiteral("待审核采购单"));
+    auto rows = test::csvRows(file);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(QStringLiteral("单据号")), second);
+    EXPECT_EQ(rows[1].value(QStringLiteral("单据号")), first);
+    EXPECT_EQ(rows[1].value(QStringLiteral("供货商")), QStringLiteral("宏达五金"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("应付金额")), QStringLiteral("40"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("未付金额")), QStringLiteral("10"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("备注")), QStringLiteral("首批"));
+    EXPECT_TRUE(test::isWorkbook(exportTo(child<QPushButton>(w, "btn_Export"), QStringLiteral("pending.xlsx"))));
+
+    // The first receipt audited (mode 1: 30 paid, 10 to payables); tab 3 lists it.
+    ASSERT_TRUE(selectRow(child<DataGrid>(w, "cxGrid2View"), QStringLiteral("gl_djh"), first));
+    auditPaid = 30;
+    auditMode = 1;
+    w.auditSelected();
+    ASSERT_EQ(value(QStringLiteral("select j_status from jxc_jhd where gl_djh=?"), {first}), QStringLiteral("1"));
+    EXPECT_EQ(balance(), QStringLiteral("10"));
+    w.tabs()->setCurrentIndex(2);
+    child<QPushButton>(w, "btnSearch3")->click();
+    ASSERT_EQ(child<DataGrid>(w, "cxGridDjView")->rowCount(), 1);
+
+    // 查看单据 of the audited receipt, written to a PDF.
+    pdfPath = dir + QStringLiteral("stored.pdf");
+    child<QPushButton>(w, "btn_Chakan3")->click();
+    pdfPath.clear();
+    EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u';').toStdString();
+    QFile pdf(dir + QStringLiteral("stored.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    pdf.close();
+    if (test::havePdfToText()) {
+        const QString text = test::pdfText(pdf.fileName());
+        ASSERT_FALSE(text.isEmpty());
+        for (const QString &part : {first, QStringLiteral("宏达五金"), QStringLiteral("螺丝"), QStringLiteral("首批"),
+                                    QStringLiteral("40.00")})
+            EXPECT_TRUE(text.contains(part)) << part.toStdString();
+    }
+
+    // Each view printed with its list and exported with its own grid; the CSV carries the rows.
+    const QString from = child<QDateEdit>(w, "tdate1")->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = child<QDateEdit>(w, "tdate2")->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const struct {
+        const char *radio;
+        QString title;
+        const char *key, *keyValue;
+        QList<QPair<QString, QString>> cells;
+    } views[] = {
+        {"rDjb", QStringLiteral("供货商采购业务单据表"), "单据号", "",
+         {{QStringLiteral("供货商名称"), QStringLiteral("宏达五金")}, {QStringLiteral("应付金额"), QStringLiteral("40")},
+          {QStringLiteral("实付金额"), QStringLiteral("30")}, {QStringLiteral("欠款金额"), QStringLiteral("10")},
+          {QStringLiteral("审核人"), QStringLiteral("admin")}}},
+        {"rHzb", QStringLiteral("商品采购进货汇总表"), "商品编号", "10010002",
+         {{QStringLiteral("商品名称"), QStringLiteral("螺母")}, {QStringLiteral("数量"), QStringLiteral("10")},
+          {QStringLiteral("总金额"), QStringLiteral("20")}, {QStringLiteral("库存数量"), QStringLiteral("10")}}},
+        {"rMxb", QStringLiteral("商品采购进货明细表"), "商品编号", "10010001",
+         {{QStringLiteral("单据号"), first}, {QStringLiteral("单价"), QStringLiteral("4")},
+          {QStringLiteral("数量"), QStringLiteral("5")}, {QStringLiteral("供货商名称"), QStringLiteral("宏达五金")}}},
+    };
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.radio);
+        child<QRadioButton>(w, v.radio)->click();
+        const int before = prints;
+        child<QPushButton>(w, "btn_Prin3")->click();
+        ASSERT_EQ(prints, before + 1);
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u';').toStdString();
+        EXPECT_TRUE(printedText.contains(v.title)) << printedText.toStdString();
+        EXPECT_EQ(printed.value(QStringLiteral("date1")), Report::quoted(from));
+        EXPECT_EQ(printed.value(QStringLiteral("date2")), Report::quoted(to));
+        EXPECT_TRUE(printedText.contains(v.radio == std::string_view("rHzb") ? QStringLiteral("螺母") : first));
+
+        rows = test::csvRows(exportTo(child<QPushButton>(w, "btn_Export3"), QString::fromLatin1(v.radio) + QStringLiteral(".csv")));
+        EXPECT_EQ(suggested.last(), QStringLiteral("采购入库查询"));
+        const QString key = QString::fromUtf8(v.key);
+        const QString keyValue = *v.keyValue ? QString::fromLatin1(v.keyValue) : first;
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.value(key) == keyValue; });
+        ASSERT_NE(row, rows.end()) << keyValue.toStdString();
+        for (const auto &[caption, expected] : v.cells)
+            EXPECT_EQ(row->value(caption), expected) << caption.toStdString();
+        EXPECT_TRUE(test::isWorkbook(exportTo(child<QPushButton>(w, "btn_Export3"), QString::fromLatin1(v.radio) + QStringLiteral(".xlsx"))));
+    }
 }
 
 } // namespace

@@ -5,6 +5,14 @@
 #include "common/services.h"
 #include "ui/message_service.h"
 
+#include <ostream>
+
+// Failed comparisons show the texts.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace jxc::test {
 
 // Sale books for the window tests: the goods of DocFixture, answers scripted through a

@@ -78,6 +78,12 @@ QString like(const QString &key)
     return QStringLiteral("%") + key + QStringLiteral("%");
 }
 
+// The voucher's computed line columns, with their leading comma.
+QString voucherColumns(const DocWindowConfig &c)
+{
+    return c.voucherExtraSelect.isEmpty() ? QString() : u',' + c.voucherExtraSelect;
+}
+
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -198,6 +204,16 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
             return showMsg(QStringLiteral("本版本不提供此功能！"), this);
         partnerEditor()(this, m_cfg.partner.codeField, code);
         m_panel->reload();
+        // The document is booked on the code: a renamed partner shows (and prints) its new name.
+        if (!m_partnerSn.isEmpty()) {
+            const QString name = getSqlValue(QStringLiteral("select %1 from %2 where %3=?")
+                                                 .arg(m_cfg.partner.nameField, m_flow->kind().partnerTable, m_cfg.partner.codeField),
+                                             {m_partnerSn});
+            if (!name.isEmpty()) {
+                m_partnerName = name;
+                m_partnerBox->setText(name);
+            }
+        }
     };
     connect(m_panel, &PartnerPanel::addRequested, this, [editPartner] { editPartner({}); });
     connect(m_panel, &PartnerPanel::modifyRequested, this, editPartner);
@@ -550,6 +566,8 @@ void DocWindow::deleteLine()
 {
     if (m_lines->isEmpty())
         return;
+    if (!m_cfg.askDeleteLine.isEmpty() && !askYesNo(m_cfg.askDeleteLine, this))
+        return;
     try {
         m_flow->deleteLine(m_number, m_lines->currentValue(QStringLiteral("id")).toLongLong());
     } catch (const SqlError &e) {
@@ -595,9 +613,9 @@ void DocWindow::printEntry()
         return;
     settlePartnerBox();
     const DocKind &k = m_flow->kind();
-    Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from %1 a,jxc_goods b "
+    Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name%2 from %1 a,jxc_goods b "
                                                   "where a.g_sn=b.g_sn and gl_djh=? order by a.id")
-                                       .arg(k.lineTable),
+                                       .arg(k.lineTable, voucherColumns(m_cfg)),
                                    {m_number});
     Recordset partner = books().query(QStringLiteral("select * from %1 where %2=?").arg(k.partnerTable, k.partnerCol), {m_partnerSn});
     partner.first();
@@ -624,9 +642,10 @@ void DocWindow::printStored(const QString &number)
     const DocKind &k = m_flow->kind();
     if (!number.startsWith(k.prefix))
         return;
-    Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                                  "%1 a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id")
-                                       .arg(k.lineTable),
+    const QString filter = m_cfg.storedVoucherFilter.isEmpty() ? QString() : m_cfg.storedVoucherFilter + QStringLiteral(" and ");
+    Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name%2,b.g_sptm from "
+                                                  "%1 a,jxc_goods b where %3a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id")
+                                       .arg(k.lineTable, voucherColumns(m_cfg), filter),
                                    {number});
     Recordset head = books().query(QStringLiteral("select a.*,b.* from %1 a left join %2 b on a.%3=b.%3 where a.gl_djh=?")
                                        .arg(k.headTable, k.partnerTable, k.partnerCol),
@@ -923,8 +942,14 @@ void DocWindow::printQuery()
                             Report::quoted(m_range->toText())};
     switch (queryView()) {
     case 0:
-        if (!m_docs->isEmpty())
-            printList(m_cfg.docsList, m_docs, QStringList{QStringLiteral("bTitle"), Report::quoted(m_cfg.docsTitle)} + dates);
+        if (!m_docs->isEmpty()) {
+            QString title = m_cfg.docsTitle;
+            if (!m_cfg.docsTitleAllPartners.isEmpty()) {
+                const QString partner = m_queryPartner->text().trimmed();
+                title.prepend(partner.isEmpty() ? m_cfg.docsTitleAllPartners : partner);
+            }
+            printList(m_cfg.docsList, m_docs, QStringList{QStringLiteral("bTitle"), Report::quoted(title)} + dates);
+        }
         break;
     case 1:
         printList(m_cfg.summaryList, m_summary, dates);

@@ -46,6 +46,7 @@ struct DocWindowConfig {
     GridColumns lineColumns;         // over the kind's lines joined with jxc_goods
     QString lineExtraSelect;         // computed line columns, b = the line ("b.ls_dj*b.ls_dzl as sj")
     QString askSave;                 // question before the save
+    QString askDeleteLine;           // question before 删除 of an entry line; empty: none asked
 
     // pending tab: pendingSql(name, name, name, key, key)
     QString pendingSql;
@@ -60,11 +61,17 @@ struct DocWindowConfig {
     QString askUnauditAll;
     QString unauditOnlyInDocs;
     QString docsTitle;               // bTitle of the documents list print
+    // When set, bTitle is the query tab's partner box (this text when it is empty) + docsTitle.
+    QString docsTitleAllPartners;
 
     // printing
     VoucherKind voucher = VoucherKind::PurchaseReceipt;
     QString dateVariable = QStringLiteral("jhDate");
     QString partnerVariablePrefix = QStringLiteral("ghs"); // ghsName, ghsLxr, ghsTele, ghsAddress
+    // Computed columns of the voucher's lines, a = the line ("a.ls_dj*a.ls_dzl as sj"), and
+    // the condition a stored document's line must meet to be printed ("a.ls_dzl>0").
+    QString voucherExtraSelect;
+    QString storedVoucherFilter;
     ListLayoutSpec pendingList, docsList, summaryList, detailList;
 };
 

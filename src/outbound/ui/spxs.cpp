@@ -162,6 +162,7 @@ DocWindowConfig TF_Spxs::windowConfig()
                      text("color_name", "颜色"),    amount("ls_dj", "单价"),     quantity("ls_dzl", "折扣"),
                      amount("sj", "折后价"),        quantity("ls_sl", "数量", true), amount("ls_zje", "总金额", true)};
     c.lineExtraSelect = QStringLiteral("b.ls_dj*b.ls_dzl as sj");
+    c.askDeleteLine = QStringLiteral("您确定要删除当前选中的商品吗！");
     c.askSave = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"
                                "单据”面板中，进行修改及审核操作！");
 
@@ -220,10 +221,14 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.askUnauditAll = QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）");
     c.unauditOnlyInDocs = QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）");
     c.docsTitle = QStringLiteral("销售单据");
+    c.docsTitleAllPartners = QStringLiteral("所有客户");
 
     c.voucher = VoucherKind::Sale;
     c.dateVariable = QStringLiteral("jhDate");
     c.partnerVariablePrefix = QStringLiteral("kh");
+    // The voucher prints 折后价; lines at rate 0 stay off the print of a stored sale.
+    c.voucherExtraSelect = QStringLiteral("a.ls_dj*a.ls_dzl as sj");
+    c.storedVoucherFilter = QStringLiteral("a.ls_dzl>0");
     c.pendingList = salePending();
     c.docsList = saleDocuments();
     c.summaryList = saleSummary();
