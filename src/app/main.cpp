@@ -44,10 +44,22 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The write-ahead log goes into the books two seconds after the last commit, while the
+    // user reads the result, instead of inside the commit the user waits for.
+    QTimer idleCheckpoint;
+    idleCheckpoint.setSingleShot(true);
+    idleCheckpoint.setInterval(2000);
+    QObject::connect(&idleCheckpoint, &QTimer::timeout, [] {
+        if (F_DataModule)
+            F_DataModule->ADOConn.checkpointPassive();
+    });
+    dataModule->ADOConn.setAfterCommit([&idleCheckpoint] { idleCheckpoint.start(); });
+
     QTimer::singleShot(0, mainForm.get(), &TF_MainForm::startUp);
     const int rc = app.exec();
     // The windows go before the connections they read through.
     mainForm.reset();
+    dataModule->ADOConn.setAfterCommit({});
     dataModule.reset();
     return rc;
 }

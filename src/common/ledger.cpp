@@ -75,7 +75,7 @@ double applyBalanceRow(double before, double qcje, double yfje, double sfje)
 int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, const QString &excludeDjh)
 {
     Database &db = books();
-    Transaction tx(db);
+    Transaction tx(db, Transaction::Mode::Join);
 
     // Starting point: the last row of an earlier date. Rows of the date itself are all re-run.
     StockFigures f;
@@ -125,7 +125,7 @@ int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, const QString 
 void reCalcKc(const QString &djh, const QString &goodsSn, const QString &excludeFlag)
 {
     Database &db = ledger::books();
-    Transaction tx(db);
+    Transaction tx(db, Transaction::Mode::Join);
     // The document's own row gives the date to start from. A withdrawal leaves out every row of
     // the document for this goods: a document may hold the goods on more than one line.
     QString date;
@@ -169,7 +169,7 @@ QString getLjje(const QString &partner, const QString &type, const QString &rowI
 void reCalcLjje(const QString &partner, const QString &type, const QString &date)
 {
     Database &db = ledger::books();
-    Transaction tx(db);
+    Transaction tx(db, Transaction::Mode::Join);
 
     // Starting balance: the last row of an earlier date. Rows of the date itself are all re-run.
     double b = 0;

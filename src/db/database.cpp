@@ -67,8 +67,14 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
     m_db = db;
     m_path = path;
     sqlite3_busy_timeout(m_db, 5000);
-    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;", nullptr,
-                 nullptr, nullptr);
+    // 64 MiB of decrypted pages: a back-dated audit re-runs tens of thousands of ledger rows
+    // spread over the file, and the default 2 MiB cache would read and decrypt each page
+    // several times.
+    sqlite3_exec(m_db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
+                 "PRAGMA cache_size=-65536; PRAGMA wal_autocheckpoint=131072; "
+                 "PRAGMA journal_size_limit=67108864;",
+                 nullptr, nullptr, nullptr);
     registerFunctions();
 }
 
@@ -325,6 +331,12 @@ void Database::checkpoint()
         raise(QStringLiteral("checkpoint"), QString());
 }
 
+void Database::checkpointPassive()
+{
+    if (m_db && m_depth == 0)
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 qint64 Database::lastInsertId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
@@ -342,6 +354,8 @@ void Database::commit()
         throw SqlError(QStringLiteral("没有进行中的事务"));
     --m_depth;
     executeNative(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth));
+    if (m_depth == 0 && m_afterCommit)
+        m_afterCommit();
 }
 
 void Database::rollback()
@@ -400,10 +414,13 @@ QStringList Database::columns(const QString &table) const
     return tableInfo(table).columns;
 }
 
-Transaction::Transaction(Database &db)
+Transaction::Transaction(Database &db, Mode mode)
     : m_db(db)
 {
-    m_db.begin();
+    if (mode == Mode::Join && m_db.inTransaction())
+        m_done = true; // the enclosing transaction commits or rolls back
+    else
+        m_db.begin();
 }
 
 Transaction::~Transaction()
@@ -414,6 +431,8 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (m_done)
+        return;
     m_db.commit();
     m_done = true;
 }

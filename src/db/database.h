@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -44,6 +45,12 @@ public:
     qint64 lastInsertId() const;
     // Moves everything of the write-ahead log into the file, so a byte copy is complete.
     void checkpoint();
+    // Copies what the log holds into the file without waiting; for idle moments. The log
+    // is checkpointed automatically only when it grows large, so a long write (an audit
+    // re-running tens of thousands of ledger rows) does not pay for it in its own commit.
+    void checkpointPassive();
+    // Runs after each outermost commit (the program schedules its idle checkpoint there).
+    void setAfterCommit(std::function<void()> f) { m_afterCommit = std::move(f); }
 
     jet::Translator &translator() { return *m_translator; }
     sqlite3 *handle() const { return m_db; }
@@ -84,13 +91,19 @@ private:
     QHash<QByteArray, sqlite3_stmt *> m_idle;
     mutable QHash<QString, TableInfo> m_tables;
     int m_depth = 0;
+    std::function<void()> m_afterCommit;
 };
 
 // Runs a block as one unit: commits when told, rolls back when left without commit.
 class Transaction
 {
 public:
-    explicit Transaction(Database &db);
+    // Nested: inside an open transaction a savepoint, so a caller may catch the error and go
+    // on. Join: inside an open transaction nothing of its own; an error must then end the
+    // enclosing transaction (it spares the savepoint journal, which doubles the page writes
+    // of the ledger re-runs inside an audit).
+    enum class Mode { Nested, Join };
+    explicit Transaction(Database &db, Mode mode = Mode::Nested);
     ~Transaction();
     void commit();
 

@@ -346,17 +346,16 @@ TEST_F(Ledger, FailureLeavesTheLedgerAsItWas)
     EXPECT_FALSE(F_DataModule->ADOConn.inTransaction());
     EXPECT_EQ(figures(QStringLiteral("G1")) + u'/' + goodsFigures(QStringLiteral("G1")), before);
 
-    // Inside the caller's transaction only the routine's own work is taken back.
+    // Inside the caller's transaction the routine is part of it (no savepoint of its own):
+    // the error ends the caller's transaction, which takes back both.
     {
         Transaction tx(F_DataModule->ADOConn);
         execSql(QStringLiteral("update jxc_goodslist set gl_note='audited' where gl_djh='CJ2'"));
         EXPECT_THROW(reCalcKc(QStringLiteral("CJ2"), QStringLiteral("G1"), QStringLiteral("0")), SqlError);
         EXPECT_TRUE(F_DataModule->ADOConn.inTransaction());
-        EXPECT_EQ(figures(QStringLiteral("G1")) + u'/' + goodsFigures(QStringLiteral("G1")), before);
-        EXPECT_EQ(getSqlValue(QStringLiteral("select gl_note from jxc_goodslist where gl_djh='CJ2'")),
-                  QStringLiteral("audited"));
-        tx.commit();
     }
+    EXPECT_EQ(figures(QStringLiteral("G1")) + u'/' + goodsFigures(QStringLiteral("G1")), before);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select gl_note from jxc_goodslist where gl_djh='CJ2'")), QString());
     F_DataModule->ADOConn.executeNative(QStringLiteral("DROP TRIGGER goods_locked"));
     reCalcKc(QStringLiteral("CJ2"), QStringLiteral("G1"), QStringLiteral("0"));
     EXPECT_EQ(figures(QStringLiteral("G1")), QStringLiteral("10|2|20\n20|3|60\n15|3|45"));

@@ -99,3 +99,62 @@ TEST_F(DataModule, SpreadsheetIsReadAsADatabaseOnFirstQuery)
 }
 
 } // namespace
+
+namespace {
+
+class Transactions : public jxc::test::BooksFixture
+{
+};
+
+TEST_F(Transactions, NestedRollsBackAloneJoinedEndsWithTheEnclosingOne)
+{
+    using jxc::Transaction;
+    jxc::Database &db = F_DataModule->ADOConn;
+    int commits = 0;
+    db.setAfterCommit([&commits] { ++commits; });
+    const auto insert = [](const char *name) {
+        jxc::execSql(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values (?,?)"), {QString::fromLatin1(name), QString::fromLatin1(name)});
+    };
+    const auto count = [] { return jxc::getSqlValue(QStringLiteral("select count(*) from jxc_dw where dw_sn like 'T%'")); };
+    {
+        Transaction outer(db);
+        insert("T1");
+        try {
+            Transaction inner(db); // a savepoint: the caller may go on after its error
+            insert("T2");
+            throw jxc::SqlError(QStringLiteral("failed"));
+        } catch (const jxc::SqlError &) {
+        }
+        {
+            Transaction joined(db, Transaction::Mode::Join);
+            insert("T3");
+            joined.commit();
+        }
+        EXPECT_EQ(commits, 0);
+        outer.commit();
+    }
+    EXPECT_EQ(count(), QStringLiteral("2")); // T1 and T3
+    EXPECT_EQ(commits, 1);
+    {
+        Transaction outer(db);
+        insert("T4");
+        try {
+            Transaction joined(db, Transaction::Mode::Join);
+            insert("T5");
+            throw jxc::SqlError(QStringLiteral("failed"));
+        } catch (const jxc::SqlError &) {
+        }
+        // No commit: the enclosing transaction takes back both rows.
+    }
+    EXPECT_EQ(count(), QStringLiteral("2"));
+    {
+        Transaction alone(db, Transaction::Mode::Join); // outside any transaction it is its own
+        insert("T6");
+        alone.commit();
+    }
+    EXPECT_EQ(count(), QStringLiteral("3"));
+    EXPECT_EQ(commits, 2);
+    db.setAfterCommit({});
+}
+
+} // namespace
