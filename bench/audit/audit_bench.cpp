@@ -582,13 +582,14 @@ void plainAudit(const QByteArray &number)
 
 // ---- benchmarks
 
-// The automatic checkpoint SQLite runs when a commit leaves 1,000 frames in the log, done the
-// same way but timed: it is part of the audit's commit.
+// The automatic checkpoint SQLite runs when a commit leaves the connection's threshold of
+// frames in the log, done the same way but timed: it is part of the audit's commit.
 double g_checkpointSeconds = 0;
+long long g_checkpointFrames = 1000;
 
 int timedCheckpoint(void *, sqlite3 *db, const char *name, int frames)
 {
-    if (frames >= 1000) {
+    if (g_checkpointFrames > 0 && frames >= g_checkpointFrames) {
         QElapsedTimer t;
         t.start();
         sqlite3_wal_checkpoint(db, name);
@@ -824,6 +825,7 @@ int main(int argc, char **argv)
                     g_books->fillSeconds, qPrintable(g_books->number), qPrintable(kReceiptDate));
         std::printf("page size %lld, %lld pages, cache_size %lld\n", nativeNumber("pragma page_size"),
                     nativeNumber("pragma page_count"), nativeNumber("pragma cache_size"));
+        g_checkpointFrames = nativeNumber("pragma wal_autocheckpoint");
         sqlite3_wal_hook(handle(), timedCheckpoint, nullptr);
         printPlans();
         if (!sameResults()) {
