@@ -119,8 +119,8 @@ void WindowsTest::loadingWindowSteps()
     QVERIFY(driver.ran());
     QCOMPARE(seen, (QStringList{"正在装载系统......", "正在设置环境参数......", "系统即将启动......"}));
     QCOMPARE(w.state(), 3);
-    // three ticks: two texts, then the close
-    QVERIFY2(clock.elapsed() >= 3 * interval - 30, qPrintable(QString::number(clock.elapsed())));
+    // Three ticks (two texts, then the close) are what `seen` shows; the clock starts only when
+    // the driver notices the window, so it can only bound the wait from above.
     QVERIFY(clock.elapsed() < 3 * interval + 2000);
 }
 
