@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/admin_session.h"
 #include "support/books_fixture.h"
 
 #include "common/session_context.h"
@@ -22,9 +23,7 @@ protected:
     void SetUp() override
     {
         BooksFixture::SetUp();
-        session() = SessionContext{};
-        session().adminName = QStringLiteral("admin");
-        session().roleSn = QStringLiteral("100001");
+        signInAsAdmin(false);
     }
 
     static QString value(const QString &sql, const QVariantList &params = {}) { return getSqlValue(sql, params); }

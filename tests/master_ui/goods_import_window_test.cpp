@@ -1,4 +1,5 @@
 // The goods import wizard driven from the goods window's 导入 button through its four pages.
+#include "support/admin_session.h"
 #include "support/books_fixture.h"
 
 #include "common/services.h"
@@ -39,10 +40,7 @@ protected:
     void SetUp() override
     {
         BooksFixture::SetUp();
-        session() = SessionContext{};
-        session().adminName = QStringLiteral("admin");
-        session().roleSn = QStringLiteral("100001");
-        loadSessionParams();
+        signInAsAdmin();
         MessageService::setInstance(&m_msg);
     }
     void TearDown() override
@@ -251,12 +249,3 @@ TEST_F(GoodsImportWindowTest, BuiltTemplateHoldsTheMappedTitles)
 
 } // namespace
 } // namespace jxc::test
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,6 @@
 // The master-data windows driven as a user would: child dialogs run through the modal
 // runner, message boxes answered by the recording service.
+#include "support/admin_session.h"
 #include "support/books_fixture.h"
 
 #include "common/services.h"
@@ -50,10 +51,7 @@ protected:
     void SetUp() override
     {
         BooksFixture::SetUp();
-        session() = SessionContext{};
-        session().adminName = QStringLiteral("admin");
-        session().roleSn = QStringLiteral("100001");
-        loadSessionParams();
+        signInAsAdmin();
         MessageService::setInstance(&m_msg);
         // Each dialog a window opens is handed to the test's script; unscripted ones are cancelled.
         setModalRunner([this](QDialog *d) { return m_script ? m_script(d) : int(QDialog::Rejected); });
