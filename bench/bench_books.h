@@ -2,8 +2,11 @@
 
 #include "db/app_settings.h"
 #include "db/datamodule.h"
+#include "db/number_text.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -38,3 +41,42 @@ struct BenchBooks {
         }
     }
 };
+
+// The plain side of every ratio: the sqlite3 API on the books' own connection.
+namespace plain {
+
+[[noreturn]] inline void fail(sqlite3 *db)
+{
+    throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+inline sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+        fail(db);
+    return s;
+}
+
+inline void exec(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(db);
+}
+
+// Steps a write to its end and makes the statement ready for the next one.
+inline void stepDone(sqlite3_stmt *s)
+{
+    if (sqlite3_step(s) != SQLITE_DONE)
+        fail(sqlite3_db_handle(s));
+    sqlite3_reset(s);
+}
+
+// A money value as the books store it: four decimals, half away from zero, no -0.
+inline double money(double v)
+{
+    const double r = jxc::roundDecimal(v, 4, jxc::RoundMode::HalfAwayFromZero);
+    return r == 0 ? 0.0 : r;
+}
+
+} // namespace plain

@@ -42,19 +42,11 @@ QString goodsSn(int i)
     return QStringLiteral("G%1").arg(i % kGoods, 4, 10, QLatin1Char('0'));
 }
 
-sqlite3_stmt *prepareNative(const char *sql)
-{
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db().handle(), sql, -1, &s, nullptr) != SQLITE_OK)
-        throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(db().handle())), QString::fromUtf8(sql));
-    return s;
-}
-
 // Ledger rows written straight through SQLite in one transaction.
 void fillLedger()
 {
     db().begin();
-    sqlite3_stmt *s = prepareNative("insert into jxc_goodslist (g_sn,gl_kdrq,gl_flag,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje)"
+    sqlite3_stmt *s = plain::prepare(db().handle(), "insert into jxc_goodslist (g_sn,gl_kdrq,gl_flag,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje)"
                                     " values (?,?,?,?,?,?,?,?,?)");
     static const char *const flags[] = {"JH", "XS", "TH", "XT"};
     for (int i = 0; i < kRows; ++i) {
@@ -84,7 +76,7 @@ void fillLedger()
     sqlite3_finalize(s);
     db().commit();
 
-    sqlite3_stmt *q = prepareNative("select id from jxc_goodslist order by id");
+    sqlite3_stmt *q = plain::prepare(db().handle(), "select id from jxc_goodslist order by id");
     while (sqlite3_step(q) == SQLITE_ROW)
         g_books->ids.push_back(sqlite3_column_int64(q, 0));
     sqlite3_finalize(q);
@@ -158,7 +150,7 @@ void runPlainUpdate(benchmark::State &state, const QByteArray &sql)
     sqlite3_stmt *s = nullptr;
     try {
         db().begin();
-        s = prepareNative(sql.constData());
+        s = plain::prepare(db().handle(), sql.constData());
         for (auto _ : state) {
             const LedgerUpdate &u = ups[i++ % ups.size()];
             sqlite3_bind_double(s, 1, u.kc);
@@ -303,7 +295,7 @@ void BM_QueryPlain(benchmark::State &state)
     qint64 rows = 0;
     sqlite3_stmt *s = nullptr;
     try {
-        s = prepareNative("select * from jxc_goodslist where g_sn=? order by gl_kdrq,id");
+        s = plain::prepare(db().handle(), "select * from jxc_goodslist where g_sn=? order by gl_kdrq,id");
         const int n = sqlite3_column_count(s);
         for (auto _ : state) {
             const QByteArray sn = goodsSn(i++).toUtf8();
@@ -357,16 +349,6 @@ BENCHMARK(BM_QueryExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 
 
-// Real time as the user sees it; CPU time beside it, steadier when the machine is busy.
-void printRatio(const RatioReporter &rep, const char *label, const char *num, const char *den, const char *note)
-{
-    const auto a = rep.perIteration.find(num);
-    const auto b = rep.perIteration.find(den);
-    if (a == rep.perIteration.end() || b == rep.perIteration.end() || b->second.real <= 0 || b->second.cpu <= 0)
-        return;
-    std::printf("%-40s = %5.2f  (%.2f us / %.2f us; cpu %.2f)%s\n", label, a->second.real / b->second.real,
-                a->second.real * 1e6, b->second.real * 1e6, a->second.cpu / b->second.cpu, note);
-}
 
 } // namespace
 
@@ -398,11 +380,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     std::printf("\nsummary\n");
-    printRatio(rep, "ratio execSql/plain update", "BM_UpdateExecSql", "BM_UpdatePlainSqlite", "  (target <= 2)");
-    printRatio(rep, "  translate share of execSql update", "BM_TranslateUpdateCached", "BM_UpdateExecSql", "");
-    printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "");
-    printRatio(rep, "translate uncached/cached (speed-up)", "BM_TranslateUncached", "BM_TranslateCached", "");
-    printRatio(rep, "ratio query/plain read", "BM_QueryExecSql", "BM_QueryPlain", "");
+    printRatio(rep, "ratio execSql/plain update", "BM_UpdateExecSql", "BM_UpdatePlainSqlite", "  (target <= 2)", true);
+    printRatio(rep, "  translate share of execSql update", "BM_TranslateUpdateCached", "BM_UpdateExecSql", "", true);
+    printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "", true);
+    printRatio(rep, "translate uncached/cached (speed-up)", "BM_TranslateUncached", "BM_TranslateCached", "", true);
+    printRatio(rep, "ratio query/plain read", "BM_QueryExecSql", "BM_QueryPlain", "", true);
 
     closeBooks();
     benchmark::Shutdown();

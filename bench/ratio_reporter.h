@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,3 +32,18 @@ public:
     };
     std::map<std::string, Times> perIteration;
 };
+
+// "label = ratio (a / b; cpu ratio)note": real time as the user sees it, CPU time beside it,
+// steadier when the machine is busy. Times in ms, or in us for short operations.
+inline void printRatio(const RatioReporter &rep, const char *label, const char *num, const char *den,
+                       const char *note, bool micros = false)
+{
+    const auto a = rep.perIteration.find(num);
+    const auto b = rep.perIteration.find(den);
+    if (a == rep.perIteration.end() || b == rep.perIteration.end() || b->second.real <= 0 || b->second.cpu <= 0)
+        return;
+    const double scale = micros ? 1e6 : 1e3;
+    const char *unit = micros ? "us" : "ms";
+    std::printf("%-40s = %5.2f  (%.2f %s / %.2f %s; cpu %.2f)%s\n", label, a->second.real / b->second.real,
+                a->second.real * scale, unit, b->second.real * scale, unit, a->second.cpu / b->second.cpu, note);
+}

@@ -45,6 +45,8 @@
 
 namespace {
 
+using plain::money;
+
 int g_goods = 1000; // --goods=N, at least one per line
 constexpr int kRowsPerGoods = 1000;
 constexpr int kRowsPerDoc = 10;   // lines of the documents already in the ledger
@@ -74,25 +76,6 @@ sqlite3 *handle()
     return db().handle();
 }
 
-[[noreturn]] void fail()
-{
-    throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(handle())));
-}
-
-sqlite3_stmt *prepareNative(const char *sql)
-{
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(handle(), sql, -1, &s, nullptr) != SQLITE_OK)
-        fail();
-    return s;
-}
-
-void execNative(const char *sql)
-{
-    if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail();
-}
-
 long long nativeNumber(const char *sql);
 
 // A prepared statement of the plain variant.
@@ -100,7 +83,7 @@ class Stmt
 {
 public:
     explicit Stmt(const char *sql)
-        : m_s(prepareNative(sql))
+        : m_s(plain::prepare(handle(), sql))
     {
     }
     ~Stmt() { sqlite3_finalize(m_s); }
@@ -134,13 +117,13 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            fail();
+            plain::fail(handle());
         return false;
     }
     void run()
     {
         if (sqlite3_step(m_s) != SQLITE_DONE)
-            fail();
+            plain::fail(handle());
         sqlite3_reset(m_s);
     }
     void reset() { sqlite3_reset(m_s); }
@@ -161,12 +144,6 @@ long long nativeNumber(const char *sql)
 {
     Stmt s(sql);
     return s.row() ? s.i64(0) : 0;
-}
-
-double money(double v)
-{
-    const double r = jxc::roundDecimal(v, 4, jxc::RoundMode::HalfAwayFromZero);
-    return r == 0 ? 0.0 : r;
 }
 
 QString goodsSn(int g)
@@ -203,9 +180,9 @@ void fillBooks()
         }
     }
     for (const QByteArray &n : names)
-        execNative(("drop index \"" + n + "\"").constData());
+        plain::exec(handle(), ("drop index \"" + n + "\"").constData());
     const QByteArray ownCache = QByteArray::number(nativeNumber("pragma cache_size"));
-    execNative("PRAGMA cache_size=-262144");
+    plain::exec(handle(), "PRAGMA cache_size=-262144");
     db().begin();
 
     Stmt gl("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
@@ -300,9 +277,9 @@ void fillBooks()
     db().commit();
 
     for (const QByteArray &sql : indexes)
-        execNative(sql.constData());
+        plain::exec(handle(), sql.constData());
     // Back to the connection's own cache for the timed part (or the size asked for on the command line).
-    execNative(("PRAGMA cache_size=" + (g_cacheSize.isEmpty() ? ownCache : g_cacheSize)).constData());
+    plain::exec(handle(), ("PRAGMA cache_size=" + (g_cacheSize.isEmpty() ? ownCache : g_cacheSize)).constData());
     db().schemaChanged();
     db().checkpoint();
 }
@@ -487,7 +464,7 @@ void plainAudit(const QByteArray &number)
 {
     const QByteArray auditor = jxc::session().adminName.toUtf8();
     const QByteArray day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    execNative("BEGIN IMMEDIATE");
+    plain::exec(handle(), "BEGIN IMMEDIATE");
     try {
         PlainStatements st;
         st.head.text(1, number);
@@ -525,10 +502,10 @@ void plainAudit(const QByteArray &number)
         st.moneyInsert.num(5, mode == 0 ? sf : yf).text(6, note).text(7, date).text(8, number);
         st.moneyInsert.run();
         if (g_savepoints)
-            execNative("SAVEPOINT sp1");
+            plain::exec(handle(), "SAVEPOINT sp1");
         plainReCalcLjje(st, partner, date);
         if (g_savepoints)
-            execNative("RELEASE sp1");
+            plain::exec(handle(), "RELEASE sp1");
 
         st.lineCount.text(1, number);
         st.lineCount.row();
@@ -564,10 +541,10 @@ void plainAudit(const QByteArray &number)
                 : l.price;
             st.goodsAudit.num(1, money(average)).num(2, l.qty).num(3, l.price).text(4, partner).text(5, l.goods).run();
             if (g_savepoints)
-                execNative("SAVEPOINT sp1; SAVEPOINT sp2");
+                plain::exec(handle(), "SAVEPOINT sp1; SAVEPOINT sp2");
             plainReCalcKc(st, rows, number, l.goods);
             if (g_savepoints)
-                execNative("RELEASE sp2; RELEASE sp1");
+                plain::exec(handle(), "RELEASE sp2; RELEASE sp1");
         }
 
         const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
@@ -577,7 +554,7 @@ void plainAudit(const QByteArray &number)
         sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    execNative("COMMIT");
+    plain::exec(handle(), "COMMIT");
 }
 
 // ---- benchmarks
@@ -766,7 +743,7 @@ void printPlans()
     };
     for (const char *jet : selects) {
         const QByteArray target = db().translator().translate(QString::fromLatin1(jet)).translation->targetUtf8;
-        sqlite3_stmt *s = prepareNative(("EXPLAIN QUERY PLAN " + target).constData());
+        sqlite3_stmt *s = plain::prepare(handle(), ("EXPLAIN QUERY PLAN " + target).constData());
         std::printf("%s\n", target.constData());
         while (sqlite3_step(s) == SQLITE_ROW)
             std::printf("  plan: %s\n", reinterpret_cast<const char *>(sqlite3_column_text(s, 3)));
@@ -774,16 +751,6 @@ void printPlans()
     }
 }
 
-void printRatio(const RatioReporter &rep, const char *label, const char *num, const char *den)
-{
-    const auto a = rep.perIteration.find(num);
-    const auto b = rep.perIteration.find(den);
-    if (a == rep.perIteration.end() || b == rep.perIteration.end() || b->second.real <= 0 || b->second.cpu <= 0)
-        return;
-    std::printf("%-32s = %5.2f  (%.1f ms / %.1f ms; cpu %.2f)  (target <= 1.5, audit well under 1 s)\n", label,
-                a->second.real / b->second.real, a->second.real * 1e3, b->second.real * 1e3,
-                a->second.cpu / b->second.cpu);
-}
 
 } // namespace
 
@@ -843,8 +810,8 @@ int main(int argc, char **argv)
 
     std::printf("\nsummary (%d lines, %d ledger rows re-run per audit, %d ledger rows)\n", kLines,
                 kLines * (kRowsPerGoods + 1), g_goods * kRowsPerGoods);
-    printRatio(rep, "ratio checkDj/plain", "BM_Audit", "BM_PlainAudit");
-    printRatio(rep, "ratio checkDj/plain+savepoints", "BM_Audit", "BM_PlainWithSavepoints");
+    printRatio(rep, "ratio checkDj/plain", "BM_Audit", "BM_PlainAudit", "  (target <= 1.5, audit well under 1 s)");
+    printRatio(rep, "ratio checkDj/plain+savepoints", "BM_Audit", "BM_PlainWithSavepoints", "  (target <= 1.5, audit well under 1 s)");
 
     delete g_books;
     benchmark::Shutdown();

@@ -28,6 +28,9 @@
 
 namespace {
 
+using plain::money;
+using plain::stepDone;
+
 constexpr int kRows = 100000;     // rows of the goods / partner re-run
 constexpr int kOtherRows = 20000; // rows of others in the same tables
 constexpr int kRowsPerDay = 100;
@@ -49,26 +52,6 @@ sqlite3 *handle()
     return db().handle();
 }
 
-[[noreturn]] void fail()
-{
-    throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(handle())));
-}
-
-sqlite3_stmt *prepareNative(const char *sql)
-{
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(handle(), sql, -1, &s, nullptr) != SQLITE_OK)
-        fail();
-    return s;
-}
-
-void stepDone(sqlite3_stmt *s)
-{
-    if (sqlite3_step(s) != SQLITE_DONE)
-        fail();
-    sqlite3_reset(s);
-}
-
 QByteArray dayText(int i)
 {
     return QDate(2020, 1, 1).addDays(i / kRowsPerDay).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
@@ -79,7 +62,7 @@ QByteArray dayText(int i)
 void fillBooks()
 {
     db().begin();
-    sqlite3_stmt *gl = prepareNative("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_dj,gl_sl,gl_zje,gl_lr,"
+    sqlite3_stmt *gl = plain::prepare(handle(), "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_dj,gl_sl,gl_zje,gl_lr,"
                                      "gl_sysl,gl_kc,gl_pjjj,gl_kczje) values (?,?,?,?,?,?,?,0,?,0,0,0)");
     static const char *const flags[] = {"cj", "xs", "xs", "cj", "xs", "ct", "xs", "xt", "sc", "ly"};
     for (int i = 0; i < kRows + kOtherRows; ++i) {
@@ -103,7 +86,7 @@ void fillBooks()
     }
     sqlite3_finalize(gl);
 
-    sqlite3_stmt *k = prepareNative("insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_qcje,k_yfje,k_sfje,k_yhje,"
+    sqlite3_stmt *k = plain::prepare(handle(), "insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_qcje,k_yfje,k_sfje,k_yhje,"
                                     "k_ljje,k_flag) values (?,?,'kh',?,0,?,?,0,0,1)");
     for (int i = 0; i < kRows + kOtherRows; ++i) {
         const bool ours = i % ((kRows + kOtherRows) / kOtherRows) != 5;
@@ -146,11 +129,6 @@ void resetBalances()
     db().checkpoint();
 }
 
-double money(double v)
-{
-    return jxc::roundDecimal(v, 4, jxc::RoundMode::HalfAwayFromZero);
-}
-
 // ---- stock ledger
 
 void BM_ReCalcKc(benchmark::State &state)
@@ -183,7 +161,7 @@ struct StockRow {
 void plainReCalcKc()
 {
     sqlite3_exec(handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt *own = prepareNative("select id,gl_kdrq from jxc_goodslist where gl_djh=? and g_sn=? order by id limit 1");
+    sqlite3_stmt *own = plain::prepare(handle(), "select id,gl_kdrq from jxc_goodslist where gl_djh=? and g_sn=? order by id limit 1");
     sqlite3_bind_text(own, 1, kFirstDjh, -1, SQLITE_STATIC);
     sqlite3_bind_text(own, 2, kGoods, -1, SQLITE_STATIC);
     std::string date;
@@ -192,7 +170,7 @@ void plainReCalcKc()
     sqlite3_finalize(own);
 
     double s = 0, p = 0, v = 0;
-    sqlite3_stmt *start = prepareNative("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and gl_kdrq<? "
+    sqlite3_stmt *start = plain::prepare(handle(), "select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and gl_kdrq<? "
                                         "order by gl_kdrq desc,id desc limit 1");
     sqlite3_bind_text(start, 1, kGoods, -1, SQLITE_STATIC);
     sqlite3_bind_text(start, 2, date.c_str(), -1, SQLITE_STATIC);
@@ -204,7 +182,7 @@ void plainReCalcKc()
     sqlite3_finalize(start);
 
     std::vector<StockRow> rows;
-    sqlite3_stmt *sel = prepareNative("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
+    sqlite3_stmt *sel = plain::prepare(handle(), "select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
                                       "where g_sn=? and gl_kdrq>=? order by gl_kdrq,id");
     sqlite3_bind_text(sel, 1, kGoods, -1, SQLITE_STATIC);
     sqlite3_bind_text(sel, 2, date.c_str(), -1, SQLITE_STATIC);
@@ -228,7 +206,7 @@ void plainReCalcKc()
     }
     sqlite3_finalize(sel);
 
-    sqlite3_stmt *up = prepareNative("update jxc_goodslist set gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?");
+    sqlite3_stmt *up = plain::prepare(handle(), "update jxc_goodslist set gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?");
     for (const StockRow &r : rows) {
         s += r.kind * r.sl;
         if (r.cj && s > 0)
@@ -248,14 +226,14 @@ void plainReCalcKc()
         stepDone(up);
     }
     sqlite3_finalize(up);
-    sqlite3_stmt *goods = prepareNative("update jxc_goods set g_pjjj=?,g_kc=? where g_sn=?");
+    sqlite3_stmt *goods = plain::prepare(handle(), "update jxc_goods set g_pjjj=?,g_kc=? where g_sn=?");
     sqlite3_bind_double(goods, 1, p);
     sqlite3_bind_double(goods, 2, s);
     sqlite3_bind_text(goods, 3, kGoods, -1, SQLITE_STATIC);
     stepDone(goods);
     sqlite3_finalize(goods);
     if (sqlite3_exec(handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail();
+        plain::fail(handle());
 }
 
 void BM_PlainKc(benchmark::State &state)
@@ -303,7 +281,7 @@ void plainReCalcLjje()
     sqlite3_exec(handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const char *date = "2020-01-01";
     double b = 0;
-    sqlite3_stmt *start = prepareNative("select k_ljje from jxc_ysyfk where k_type='kh' and k_ghskh=? and k_rq<? "
+    sqlite3_stmt *start = plain::prepare(handle(), "select k_ljje from jxc_ysyfk where k_type='kh' and k_ghskh=? and k_rq<? "
                                         "order by k_rq desc,id desc limit 1");
     sqlite3_bind_text(start, 1, kPartner, -1, SQLITE_STATIC);
     sqlite3_bind_text(start, 2, date, -1, SQLITE_STATIC);
@@ -312,7 +290,7 @@ void plainReCalcLjje()
     sqlite3_finalize(start);
 
     std::vector<BalanceRow> rows;
-    sqlite3_stmt *sel = prepareNative("select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type='kh' and "
+    sqlite3_stmt *sel = plain::prepare(handle(), "select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type='kh' and "
                                       "k_ghskh=? and k_rq>=? order by k_rq,id");
     sqlite3_bind_text(sel, 1, kPartner, -1, SQLITE_STATIC);
     sqlite3_bind_text(sel, 2, date, -1, SQLITE_STATIC);
@@ -322,7 +300,7 @@ void plainReCalcLjje()
                         sqlite3_column_double(sel, 4)});
     sqlite3_finalize(sel);
 
-    sqlite3_stmt *up = prepareNative("update jxc_ysyfk set k_ljje=? where id=?");
+    sqlite3_stmt *up = plain::prepare(handle(), "update jxc_ysyfk set k_ljje=? where id=?");
     for (const BalanceRow &r : rows) {
         b = money(((r.qcje + b) + r.yfje) - r.sfje);
         if (r.stored && r.ljje == b)
@@ -332,13 +310,13 @@ void plainReCalcLjje()
         stepDone(up);
     }
     sqlite3_finalize(up);
-    sqlite3_stmt *partner = prepareNative("update jxc_khxx set kh_lwje=? where kh_sn=?");
+    sqlite3_stmt *partner = plain::prepare(handle(), "update jxc_khxx set kh_lwje=? where kh_sn=?");
     sqlite3_bind_double(partner, 1, b);
     sqlite3_bind_text(partner, 2, kPartner, -1, SQLITE_STATIC);
     stepDone(partner);
     sqlite3_finalize(partner);
     if (sqlite3_exec(handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail();
+        plain::fail(handle());
 }
 
 void BM_PlainLjje(benchmark::State &state)
@@ -363,16 +341,6 @@ BENCHMARK(BM_ReCalcLjje)->Iterations(kIterations)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PlainLjje)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 
 
-void printRatio(const RatioReporter &rep, const char *label, const char *num, const char *den)
-{
-    const auto a = rep.perIteration.find(num);
-    const auto b = rep.perIteration.find(den);
-    if (a == rep.perIteration.end() || b == rep.perIteration.end() || b->second.real <= 0 || b->second.cpu <= 0)
-        return;
-    std::printf("%-32s = %5.2f  (%.1f ms / %.1f ms; cpu %.2f)  (target <= 1.5)\n", label,
-                a->second.real / b->second.real, a->second.real * 1e3, b->second.real * 1e3,
-                a->second.cpu / b->second.cpu);
-}
 
 // Both variants must leave the same figures behind.
 bool sameResults()
@@ -418,7 +386,7 @@ void printPlans()
     };
     for (const char *jet : selects) {
         const QByteArray target = db().translator().translate(QString::fromLatin1(jet)).translation->targetUtf8;
-        sqlite3_stmt *s = prepareNative(("EXPLAIN QUERY PLAN " + target).constData());
+        sqlite3_stmt *s = plain::prepare(handle(), ("EXPLAIN QUERY PLAN " + target).constData());
         std::printf("%s\n", target.constData());
         while (sqlite3_step(s) == SQLITE_ROW)
             std::printf("  plan: %s\n", reinterpret_cast<const char *>(sqlite3_column_text(s, 3)));
@@ -456,8 +424,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     std::printf("\nsummary (%d rows re-run per iteration)\n", kRows);
-    printRatio(rep, "ratio reCalcKc/plain", "BM_ReCalcKc", "BM_PlainKc");
-    printRatio(rep, "ratio reCalcLjje/plain", "BM_ReCalcLjje", "BM_PlainLjje");
+    printRatio(rep, "ratio reCalcKc/plain", "BM_ReCalcKc", "BM_PlainKc", "  (target <= 1.5)");
+    printRatio(rep, "ratio reCalcLjje/plain", "BM_ReCalcLjje", "BM_PlainLjje", "  (target <= 1.5)");
 
     delete g_books;
     benchmark::Shutdown();
