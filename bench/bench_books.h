@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 // A new account set in a temporary folder, opened on the global data module; each
@@ -77,6 +78,19 @@ inline double money(double v)
 {
     const double r = jxc::roundDecimal(v, 4, jxc::RoundMode::HalfAwayFromZero);
     return r == 0 ? 0.0 : r;
+}
+
+// The plans SQLite chose for these Jet statements, as the translator gives them.
+inline void printPlans(jxc::Database &db, std::initializer_list<const char *> jetSelects)
+{
+    for (const char *jet : jetSelects) {
+        const QByteArray target = db.translator().translate(QString::fromLatin1(jet)).translation->targetUtf8;
+        sqlite3_stmt *s = prepare(db.handle(), ("EXPLAIN QUERY PLAN " + target).constData());
+        std::printf("%s\n", target.constData());
+        while (sqlite3_step(s) == SQLITE_ROW)
+            std::printf("  plan: %s\n", reinterpret_cast<const char *>(sqlite3_column_text(s, 3)));
+        sqlite3_finalize(s);
+    }
 }
 
 } // namespace plain

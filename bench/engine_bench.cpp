@@ -354,13 +354,7 @@ BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 
 int main(int argc, char **argv)
 {
-    // The library applies --benchmark_color only to its own reporter.
-    bool color = isatty(fileno(stdout));
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--benchmark_color=false" || a == "--benchmark_color=no" || a == "--benchmark_color=0")
-            color = false;
-    }
+    const auto options = consoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -376,7 +370,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter rep(color ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter rep(options);
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     std::printf("\nsummary\n");

@@ -1,11 +1,25 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+// The console's options from the command line; call before benchmark::Initialize, which
+// applies --benchmark_color only to the library's own reporter.
+inline benchmark::ConsoleReporter::OutputOptions consoleOptions(int argc, char **argv)
+{
+    bool color = isatty(fileno(stdout));
+    for (int i = 1; i < argc; ++i)
+        for (const char *off : {"--benchmark_color=false", "--benchmark_color=no", "--benchmark_color=0"})
+            if (std::strcmp(argv[i], off) == 0)
+                color = false;
+    return color ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
 
 // Console output as usual, plus the time per iteration of each benchmark for the summary.
 class RatioReporter : public benchmark::ConsoleReporter

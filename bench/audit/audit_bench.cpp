@@ -735,20 +735,12 @@ bool sameResults()
 
 void printPlans()
 {
-    const char *const selects[] = {
+    plain::printPlans(db(), {
         "select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=? and gl_kdrq>=? "
         "order by gl_kdrq,id",
         "select top 1 id,gl_kdrq from jxc_goodslist where gl_djh=? and g_sn=? order by id",
         "select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq>=? order by k_rq,id",
-    };
-    for (const char *jet : selects) {
-        const QByteArray target = db().translator().translate(QString::fromLatin1(jet)).translation->targetUtf8;
-        sqlite3_stmt *s = plain::prepare(handle(), ("EXPLAIN QUERY PLAN " + target).constData());
-        std::printf("%s\n", target.constData());
-        while (sqlite3_step(s) == SQLITE_ROW)
-            std::printf("  plan: %s\n", reinterpret_cast<const char *>(sqlite3_column_text(s, 3)));
-        sqlite3_finalize(s);
-    }
+    });
 }
 
 
@@ -756,12 +748,7 @@ void printPlans()
 
 int main(int argc, char **argv)
 {
-    bool color = isatty(fileno(stdout));
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--benchmark_color=false" || a == "--benchmark_color=no" || a == "--benchmark_color=0")
-            color = false;
-    }
+    const auto options = consoleOptions(argc, argv);
     // Own options (see the top of the file).
     bool withSavepoints = false;
     int kept = 1;
@@ -805,7 +792,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter rep(color ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter rep(options);
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     std::printf("\nsummary (%d lines, %d ledger rows re-run per audit, %d ledger rows)\n", kLines,

@@ -221,12 +221,7 @@ int main(int argc, char **argv)
     });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    bool color = isatty(fileno(stdout));
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--benchmark_color=false" || a == "--benchmark_color=no" || a == "--benchmark_color=0")
-            color = false;
-    }
+    const auto options = consoleOptions(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -238,7 +233,7 @@ int main(int argc, char **argv)
         return 1;
     }
     printOpeningStatements();
-    RatioReporter reporter(color ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto &t = reporter.perIteration;
     // The CPU time too: on a busy machine the real time also holds the waits for a core.

@@ -5,6 +5,8 @@
 #include "ui/record_table_model.h"
 
 #include <QCoreApplication>
+#include "../ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -145,44 +147,21 @@ void BM_GridSort(benchmark::State &state)
 }
 BENCHMARK(BM_GridSort)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration && r.iterations > 0)
-                perIteration[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration; // seconds
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const auto options = consoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto &t = reporter.perIteration;
-    const auto ms = [&](const char *name) {
-        const auto it = t.find(name);
-        return it == t.end() ? -1.0 : it->second * 1e3;
-    };
     std::printf("\n%d ledger rows\n", kRows);
-    if (ms("BM_GridOpenFilterSum") > 0 && ms("BM_PlainLoopFilterSum") > 0)
-        std::printf("grid open+filter+sum / plain loop      = %5.2f  (%.1f ms / %.1f ms)\n",
-                    ms("BM_GridOpenFilterSum") / ms("BM_PlainLoopFilterSum"), ms("BM_GridOpenFilterSum"),
-                    ms("BM_PlainLoopFilterSum"));
-    if (ms("BM_GridRefilter") > 0 && ms("BM_PlainLoopFilterSum") > 0)
-        std::printf("grid refilter while typing / plain loop = %5.2f  (%.1f ms / %.1f ms)\n",
-                    ms("BM_GridRefilter") / ms("BM_PlainLoopFilterSum"), ms("BM_GridRefilter"),
-                    ms("BM_PlainLoopFilterSum"));
-    if (ms("BM_GridSort") > 0)
-        std::printf("grid sort (one header click)            = %.1f ms\n", ms("BM_GridSort"));
+    printRatio(reporter, "grid open+filter+sum / plain loop", "BM_GridOpenFilterSum", "BM_PlainLoopFilterSum", "");
+    printRatio(reporter, "grid refilter while typing / plain loop", "BM_GridRefilter", "BM_PlainLoopFilterSum", "");
+    const auto sort = reporter.perIteration.find("BM_GridSort");
+    if (sort != reporter.perIteration.end())
+        std::printf("grid sort (one header click)             = %.1f ms\n", sort->second.real * 1e3);
     benchmark::Shutdown();
     return 0;
 }
