@@ -1,8 +1,10 @@
 #include "ui/report_files.h"
 
 #include "db/datamodule.h"
+#include "ui/data_grid.h"
 #include "ui/list_layout.h"
 #include "ui/message_service.h"
+#include "ui/record_table_model.h"
 #include "ui/report.h"
 #include "ui/voucher_layout.h"
 
@@ -44,6 +46,16 @@ Report ReportFiles::voucher(VoucherKind kind, QWidget *parent)
 Report ReportFiles::list(const ListLayoutSpec &spec)
 {
     return list(ListLayout::build(spec));
+}
+
+std::optional<Report> ReportFiles::gridList(const ListLayoutSpec &spec, const DataGrid &grid)
+{
+    const Recordset *rows = grid.model()->recordset();
+    if (!rows)
+        return std::nullopt;
+    Report report = list(spec);
+    report.setDataset(kVoucherDataset, rows, grid.model()->matchedSourceRows());
+    return report;
 }
 
 Report ReportFiles::list(ReportTemplate builtIn)

@@ -5,10 +5,13 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace jxc {
 
+class DataGrid;
 class Report;
 struct ListLayoutSpec;
 
@@ -32,6 +35,9 @@ public:
     static Report list(const ListLayoutSpec &spec);
     // The same for a built-in layout made otherwise (price tags): report/lists/<name>.jxr.
     static Report list(ReportTemplate builtIn);
+    // A list print over the rows a grid shows, with its filter and in its order; none when
+    // the grid holds no rows yet.
+    static std::optional<Report> gridList(const ListLayoutSpec &spec, const DataGrid &grid);
 };
 
 } // namespace jxc

@@ -78,10 +78,10 @@ QString like(const QString &key)
     return QStringLiteral("%") + key + QStringLiteral("%");
 }
 
-// The voucher's computed line columns, with their leading comma.
-QString voucherColumns(const DocWindowConfig &c)
+// The kind's computed line columns, with their leading comma.
+QString extraLineColumns(const DocWindowConfig &c)
 {
-    return c.voucherExtraSelect.isEmpty() ? QString() : u',' + c.voucherExtraSelect;
+    return c.lineExtraSelect.isEmpty() ? QString() : u',' + c.lineExtraSelect;
 }
 
 QString today()
@@ -459,7 +459,7 @@ void DocWindow::reloadLines()
     m_lines->setRecordset(books().query(
         QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
                        "%2 from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id")
-            .arg(k.lineTable, m_cfg.lineExtraSelect.isEmpty() ? QString() : u',' + m_cfg.lineExtraSelect),
+            .arg(k.lineTable, extraLineColumns(m_cfg)),
         {m_number}));
     const bool any = !m_lines->isEmpty();
     m_btnModi->setVisible(any);
@@ -615,7 +615,7 @@ void DocWindow::printEntry()
     const DocKind &k = m_flow->kind();
     Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name%2 from %1 a,jxc_goods b "
                                                   "where a.g_sn=b.g_sn and gl_djh=? order by a.id")
-                                       .arg(k.lineTable, voucherColumns(m_cfg)),
+                                       .arg(k.lineTable, extraLineColumns(m_cfg)),
                                    {m_number});
     Recordset partner = books().query(QStringLiteral("select * from %1 where %2=?").arg(k.partnerTable, k.partnerCol), {m_partnerSn});
     partner.first();
@@ -645,7 +645,7 @@ void DocWindow::printStored(const QString &number)
     const QString filter = m_cfg.storedVoucherFilter.isEmpty() ? QString() : m_cfg.storedVoucherFilter + QStringLiteral(" and ");
     Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name%2,b.g_sptm from "
                                                   "%1 a,jxc_goods b where %3a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id")
-                                       .arg(k.lineTable, voucherColumns(m_cfg), filter),
+                                       .arg(k.lineTable, extraLineColumns(m_cfg), filter),
                                    {number});
     Recordset head = books().query(QStringLiteral("select a.*,b.* from %1 a left join %2 b on a.%3=b.%3 where a.gl_djh=?")
                                        .arg(k.headTable, k.partnerTable, k.partnerCol),
@@ -674,14 +674,12 @@ void DocWindow::printStored(const QString &number)
 
 void DocWindow::printList(const ListLayoutSpec &spec, const DataGrid *g, const QStringList &vars)
 {
-    const Recordset *rs = g->model()->recordset();
-    if (!rs)
+    std::optional<Report> r = ReportFiles::gridList(spec, *g);
+    if (!r)
         return;
-    Report r = ReportFiles::list(spec);
     for (int i = 0; i + 1 < vars.size(); i += 2)
-        r.setVariable(vars[i], vars[i + 1]);
-    r.setDataset(kVoucherDataset, rs);
-    r.preview(this);
+        r->setVariable(vars[i], vars[i + 1]);
+    r->preview(this);
 }
 
 // ---------------------------------------------------------------- tab 2

@@ -44,7 +44,9 @@ struct DocWindowConfig {
     QString payableCaption, paidCaption;
     QString jsfsKind;                // fillJsfs: "cg", "xs"; empty when the kind has no mode list
     GridColumns lineColumns;         // over the kind's lines joined with jxc_goods
-    QString lineExtraSelect;         // computed line columns, b = the line ("b.ls_dj*b.ls_dzl as sj")
+    // Computed line columns, over the line table's own columns ("ls_dj*ls_dzl as sj"): shown
+    // in the line grid and printed on the voucher.
+    QString lineExtraSelect;
     QString askSave;                 // question before the save
     QString askDeleteLine;           // question before 删除 of an entry line; empty: none asked
 
@@ -68,9 +70,7 @@ struct DocWindowConfig {
     VoucherKind voucher = VoucherKind::PurchaseReceipt;
     QString dateVariable = QStringLiteral("jhDate");
     QString partnerVariablePrefix = QStringLiteral("ghs"); // ghsName, ghsLxr, ghsTele, ghsAddress
-    // Computed columns of the voucher's lines, a = the line ("a.ls_dj*a.ls_dzl as sj"), and
-    // the condition a stored document's line must meet to be printed ("a.ls_dzl>0").
-    QString voucherExtraSelect;
+    // The condition a stored document's line must meet to be printed ("a.ls_dzl>0").
     QString storedVoucherFilter;
     ListLayoutSpec pendingList, docsList, summaryList, detailList;
 };

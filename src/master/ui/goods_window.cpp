@@ -344,14 +344,11 @@ void GoodsWindow::printAllTags()
 
 void GoodsWindow::printList()
 {
-    // The rows as the grid shows them: its filter and its order.
-    const Recordset *rs = m_grid->model()->recordset();
-    if (!rs)
+    std::optional<Report> report = ReportFiles::gridList(builtinlists::goodsList(), *m_grid);
+    if (!report)
         return;
-    Report report = ReportFiles::list(builtinlists::goodsList());
-    report.setTextVariable(QStringLiteral("goodsclass"), m_tree->currentClassName());
-    report.setDataset(kVoucherDataset, rs, m_grid->model()->matchedSourceRows());
-    report.preview(this);
+    report->setTextVariable(QStringLiteral("goodsclass"), m_tree->currentClassName());
+    report->preview(this);
 }
 
 } // namespace jxc

@@ -621,12 +621,9 @@ void PartnerWindow::exportList()
 void PartnerWindow::printList()
 {
     // The rows as the grid shows them: the quick search's filter or the 查找 result.
-    const Recordset *rows = m_grid->model()->recordset();
-    if (!rows)
-        return;
-    Report report = ReportFiles::list(isSupplier(m_book.kind()) ? builtinlists::supplierList() : builtinlists::customerList());
-    report.setDataset(kVoucherDataset, rows, m_grid->model()->matchedSourceRows());
-    report.preview(this);
+    if (std::optional<Report> report = ReportFiles::gridList(
+            isSupplier(m_book.kind()) ? builtinlists::supplierList() : builtinlists::customerList(), *m_grid))
+        report->preview(this);
 }
 
 } // namespace jxc

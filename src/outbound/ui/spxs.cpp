@@ -161,7 +161,7 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.lineColumns = {text("g_name", "商品名称"),   text("dw_name", "单位"),     text("gg_name", "规格型号"),
                      text("color_name", "颜色"),    amount("ls_dj", "单价"),     quantity("ls_dzl", "折扣"),
                      amount("sj", "折后价"),        quantity("ls_sl", "数量", true), amount("ls_zje", "总金额", true)};
-    c.lineExtraSelect = QStringLiteral("b.ls_dj*b.ls_dzl as sj");
+    c.lineExtraSelect = QStringLiteral("ls_dj*ls_dzl as sj"); // 折后价, on screen and on the voucher
     c.askDeleteLine = QStringLiteral("您确定要删除当前选中的商品吗！");
     c.askSave = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"
                                "单据”面板中，进行修改及审核操作！");
@@ -226,8 +226,7 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.voucher = VoucherKind::Sale;
     c.dateVariable = QStringLiteral("jhDate");
     c.partnerVariablePrefix = QStringLiteral("kh");
-    // The voucher prints 折后价; lines at rate 0 stay off the print of a stored sale.
-    c.voucherExtraSelect = QStringLiteral("a.ls_dj*a.ls_dzl as sj");
+    // Lines at rate 0 stay off the print of a stored sale.
     c.storedVoucherFilter = QStringLiteral("a.ls_dzl>0");
     c.pendingList = salePending();
     c.docsList = saleDocuments();
