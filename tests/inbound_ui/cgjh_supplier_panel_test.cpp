@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 using namespace jxc;
+using jxc::test::child;
 using jxc::test::selectRow;
 
 namespace {

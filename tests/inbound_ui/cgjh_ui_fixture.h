@@ -4,6 +4,7 @@
 // answered through DocDialog's runner, message boxes through RecordingMessageService and
 // print previews are read instead of shown. The shipped print templates are installed
 // beside the books, as the program has them.
+#include "support/widget_lookup.h"
 #include "docflow/doc_fixture.h"
 
 #include "common/services.h"
@@ -171,12 +172,6 @@ protected:
         }
     }
 
-    template<class T> T *child(QWidget &w, const char *name)
-    {
-        T *c = w.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
 
     void chooseSupplier(TF_Cgjh &w, const QString &code)
     {

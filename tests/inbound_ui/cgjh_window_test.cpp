@@ -13,6 +13,7 @@
 using namespace jxc;
 using jxc::test::CgjhWindow;
 using jxc::test::Line;
+using jxc::test::child;
 using jxc::test::selectRow;
 
 namespace {

@@ -1,5 +1,6 @@
 // The goods import wizard driven from the goods window's 导入 button through its four pages.
 #include "support/admin_session.h"
+#include "support/widget_lookup.h"
 #include "support/books_fixture.h"
 
 #include "common/services.h"
@@ -51,13 +52,6 @@ protected:
         BooksFixture::TearDown();
     }
 
-    template<typename T>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
 
     static int rowOfText(QTableWidget *grid, int column, const QString &text)
     {

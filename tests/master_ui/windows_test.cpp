@@ -1,6 +1,7 @@
 // The master-data windows driven as a user would: child dialogs run through the modal
 // runner, message boxes answered by the recording service.
 #include "support/admin_session.h"
+#include "support/widget_lookup.h"
 #include "support/books_fixture.h"
 
 #include "common/services.h"
@@ -65,13 +66,6 @@ protected:
         BooksFixture::TearDown();
     }
 
-    template<typename T>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
 
     static int rowOf(DataGrid *grid, const QString &field, const QString &value)
     {

@@ -1,5 +1,6 @@
 #include "sale_ui_fixture.h"
 
+#include "support/widget_lookup.h"
 #include "db/number_text.h"
 #include "outbound/sale.h"
 #include "outbound/ui/spxs_check.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 using namespace jxc;
+using jxc::test::child;
 
 namespace {
 
@@ -65,12 +67,6 @@ protected:
         SaleUiFixture::SetUp();
         // 10 in stock at an average cost of 8, preset sale price 10.
         execSql(QStringLiteral("update jxc_goods set g_kc=10,g_pjjj=8,g_sj=10 where g_sn='10010001'"));
-    }
-    template <class T> static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
     static void click(QWidget *w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 

@@ -1,5 +1,6 @@
 #include "sale_ui_fixture.h"
 
+#include "support/widget_lookup.h"
 #include "db/number_text.h"
 #include "inbound/purchase_receipt.h"
 #include "outbound/ui/outbound_windows.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 
 using namespace jxc;
+using jxc::test::child;
 
 namespace {
 
@@ -86,12 +88,6 @@ protected:
             QTest::keyClick(kit, Qt::Key_F5);
         }
         return d->result();
-    }
-    template <class T> static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
 
     // Kit 工具箱 (3 in stock) = 2 x 螺丝 + 1 x 螺母.
