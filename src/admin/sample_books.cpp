@@ -24,10 +24,12 @@ struct Scale {
     int receiptLines;
     int salesPerDay;
     int saleLines;
+    double purchaseReturnChance; // per day
+    double customerReturnChance;
 };
 
-const Scale kSmall{6, 6, 12, 1, 4, 3, 3};
-const Scale kLarge{125, 30, 100, 110, 15, 330, 10}; // about a million ledger rows
+const Scale kSmall{6, 6, 12, 1, 4, 3, 3, 0.15, 0.2};
+const Scale kLarge{125, 30, 100, 110, 15, 330, 10, 5, 8}; // about a million ledger rows
 
 struct ClassSeed {
     const char *top;
@@ -80,6 +82,12 @@ public:
                 receipt(dateFor(day, first));
             for (int i = 0; i < m_scale.salesPerDay; ++i)
                 sale(dateFor(day, first));
+            for (double r = m_scale.purchaseReturnChance; r > 0; r -= 1)
+                if (r >= 1 || chance(r))
+                    giveBack(m_purchaseReturn, dateFor(day, first), PurchaseReceipt::describe());
+            for (double r = m_scale.customerReturnChance; r > 0; r -= 1)
+                if (r >= 1 || chance(r))
+                    giveBack(m_customerReturn, dateFor(day, first), Sale::describe());
             tx.commit();
             if (m_progress && day.day() == 1)
                 m_progress(QStringLiteral("%1: %2 张入库单, %3 张销售单")
@@ -218,6 +226,41 @@ private:
         ++m_report.sales;
     }
 
+    // A return of part of one audited line of `from` (a receipt or a sale) dated on or
+    // before the day, to the same partner at the same price; goods sent back to a supplier
+    // only as far as they are in stock.
+    void giveBack(const DocumentFlow &flow, const QString &date, const DocKind &from)
+    {
+        const qint64 maxId = getSqlValue(QStringLiteral("select max(id) from %1").arg(from.lineTable)).toLongLong();
+        if (maxId <= 0)
+            return;
+        const QString rateExpr = from.rateCol.isEmpty() ? QStringLiteral("1") : QStringLiteral("b.") + from.rateCol;
+        Recordset line = F_DataModule->ADOConn.query(
+            QStringLiteral("select top 1 b.g_sn,b.%1*%2 as dj,b.%3 as sl,c.%4 as partner,d.g_kc from %5 b,%6 c,jxc_goods d "
+                           "where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.%7=1 and c.%8<=? and b.id>=? order by b.id")
+                .arg(from.priceCol, rateExpr, from.qtyCol, from.partnerCol, from.lineTable, from.headTable, from.statusCol,
+                     from.dateCol),
+            {date, pick(1, int(maxId))});
+        if (line.isEmpty())
+            return;
+        line.first();
+        double qty = std::min<double>(pick(1, 3), line.number(QStringLiteral("sl")));
+        if (flow.kind().takesOut())
+            qty = std::min(qty, std::floor(line.number(QStringLiteral("g_kc"))));
+        if (qty <= 0)
+            return;
+        const QString n = flow.newNumber(date);
+        LineValues v;
+        v.price = line.number(QStringLiteral("dj"));
+        v.qty = qty;
+        flow.putLine(LineTarget::NewLine, n, 0, line.text(QStringLiteral("g_sn")), v);
+        const double due = roundDecimal(v.amount(), 2, RoundMode::HalfAwayFromZero);
+        const double refund = chance(0.5) ? due : 0;
+        flow.save({n, line.text(QStringLiteral("partner")), date, numberText(refund), QString(), 1});
+        flow.checkDj(n);
+        ++m_report.returns;
+    }
+
     struct Goods {
         QString code;
         double cost;
@@ -230,6 +273,8 @@ private:
     QDate m_lastDay;
     PurchaseReceipt m_purchase;
     Sale m_sale;
+    PurchaseReturn m_purchaseReturn;
+    CustomerReturn m_customerReturn;
     std::vector<Goods> m_goods;
     QStringList m_suppliers;
     QStringList m_customers;

@@ -6,7 +6,7 @@
 namespace jxc {
 
 // A living sample account set for new users and benchmarks: classes, goods, suppliers,
-// customers and a year of purchase receipts and sales (some back-dated), all made through
+// customers and a year of purchase receipts, sales and returns (some back-dated), all made through
 // the real save and audit operations on the open books.
 struct SampleBooksOptions {
     enum class Size { Small, Large };
@@ -22,6 +22,7 @@ struct SampleBooksReport {
     int customers = 0;
     int receipts = 0;
     int sales = 0;
+    int returns = 0; // to suppliers and from customers
     qint64 ledgerRows = 0;
 };
 

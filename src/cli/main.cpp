@@ -150,7 +150,7 @@ int demo(const Options &o)
         out().flush();
     });
     out() << "类别 " << r.classes << ", 商品 " << r.goods << ", 供货商 " << r.suppliers << ", 客户 " << r.customers
-          << ", 入库单 " << r.receipts << ", 销售单 " << r.sales << ", 库存台帐 " << r.ledgerRows << " 行\n";
+          << ", 入库单 " << r.receipts << ", 销售单 " << r.sales << ", 退货单 " << r.returns << ", 库存台帐 " << r.ledgerRows << " 行\n";
     return 0;
 }
 

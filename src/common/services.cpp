@@ -41,28 +41,25 @@ QString maxSql(const QString &table, const QString &column)
     return QStringLiteral("select max(") + column + QStringLiteral(") as sn from ") + table;
 }
 
-QString nextDjh(const QString &table, const QString &column, const QString &prefix, const QDate &date)
+QString nextDjh(const QString &table, const QString &column, const QString &prefix, const QDate &date,
+                const QStringList &alsoIn)
 {
     const QString head = prefix + date.toString(QStringLiteral("yyMMdd"));
     const QString like = QStringLiteral(" like '") + head + QStringLiteral("%'");
 
     QString max = getSqlValue(maxSql(table, column) + QStringLiteral(" where ") + column + like);
-    // Numbers handed out but kept elsewhere (parked sales, the print table) are in use too.
-    auto raise = [&](const QString &otherTable) {
+    // Numbers handed out but kept elsewhere (parked documents) are in use too.
+    for (const QString &otherTable : alsoIn) {
         const QString x = getSqlValue(maxSql(otherTable, QStringLiteral("gl_djh")) + QStringLiteral(" where gl_djh") + like);
         if (!x.isEmpty() && max < x)
             max = x;
-    };
-    if (prefix == u"CJ" || prefix == u"XS")
-        raise(QStringLiteral("jxc_shdj"));
-    if (prefix == u"XS")
-        raise(QStringLiteral("jxc_lsxssptemp"));
+    }
 
-    if (max.size() != 14)
+    if (max.size() != head.size() + 6)
         return head + QStringLiteral("010001");
     // The running part is the last six digits; past 099999 it goes on to 100000 so
-    // that the number keeps its 14 characters and stays the largest of the day.
-    const qint64 next = toInteger(max.mid(8, 6)) + 1;
+    // that the number keeps its length and stays the largest of the day.
+    const qint64 next = toInteger(max.mid(head.size())) + 1;
     if (next > 999999)
         throw SqlError(QStringLiteral("单据号 %1 当天的编号已用完").arg(head));
     return head + QStringLiteral("%1").arg(next, 6, 10, QLatin1Char('0'));
@@ -169,18 +166,19 @@ QString getNewZtSn(const QString &table, const QString &column)
     return nextSn(getZtSqlValue(maxSql(table, column)));
 }
 
-QString getNewDjh(const QString &table, const QString &column, const QString &prefix)
+QString getNewDjh(const QString &table, const QString &column, const QString &prefix, const QStringList &alsoIn)
 {
-    return nextDjh(table, column, prefix, QDate::currentDate());
+    return nextDjh(table, column, prefix, QDate::currentDate(), alsoIn);
 }
 
-QString getNewDjhOnDate(const QString &table, const QString &column, const QString &prefix, const QString &date)
+QString getNewDjhOnDate(const QString &table, const QString &column, const QString &prefix, const QString &date,
+                        const QStringList &alsoIn)
 {
     // The short date format; "M" and "d" also take one digit.
     const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("yyyy-M-d"));
     if (!d.isValid())
         throw SqlError(QStringLiteral("'%1' 不是有效的日期").arg(date));
-    return nextDjh(table, column, prefix, d);
+    return nextDjh(table, column, prefix, d, alsoIn);
 }
 
 QString safeText(const QString &text)

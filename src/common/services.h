@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace jxc {
@@ -12,8 +13,10 @@ void loadSessionParams();
 QString getNewSn(const QString &table, const QString &column);
 QString getNewZtSn(const QString &table, const QString &column); // on the registry
 // Document numbers: prefix + yymmdd + running part from "010001".
-QString getNewDjh(const QString &table, const QString &column, const QString &prefix);
-QString getNewDjhOnDate(const QString &table, const QString &column, const QString &prefix, const QString &date);
+// alsoIn: other tables whose numbers (column gl_djh) are in use too (parked documents).
+QString getNewDjh(const QString &table, const QString &column, const QString &prefix, const QStringList &alsoIn = {});
+QString getNewDjhOnDate(const QString &table, const QString &column, const QString &prefix, const QString &date,
+                        const QStringList &alsoIn = {});
 
 QString getPyJm(const QString &text);   // pinyin initials, upper case
 QString getDxJe(const QString &amount); // amount in Chinese capital numerals

@@ -26,6 +26,9 @@ struct SessionContext {
     QString backAuto; // "1" when on
     QString backExit; // "1" when on
 
+    // Decimals money is shown and owed with: the setting when it asks for 3 to 5, else 2.
+    int moneyDecimals() const { return xsws >= 3 && xsws <= 5 ? xsws : 2; }
+
     // A yes/no parameter is on when its text is neither "0" nor "False" (nor empty).
     static bool isOn(const QString &flag) { return !flag.isEmpty() && flag != u"0" && flag != u"False"; }
 };

@@ -1,44 +1,66 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace jxc {
 
 // What one kind of stock document is made of: its tables and columns, number prefix,
-// partner side and the texts it writes. The flow reads everything kind-specific from here;
-// what cannot be said as data is a virtual step of DocumentFlow.
+// partner side, signs and the texts it writes. The flow reads everything kind-specific
+// from here; what cannot be said as data is a virtual step of DocumentFlow.
 struct DocKind {
     QString code;        // window/template base name: "cgjh", "spxs", ...
     QString prefix;      // document number prefix: "CJ", "XS", ...
     QString headTable;   // "jxc_jhd"
     QString lineTable;   // "jxc_jhsp"
+    // Other tables whose numbers of this prefix are in use too (parked documents).
+    QStringList numbersAlsoIn;
 
     // head columns
     QString dateCol;     // "j_jhrq"
-    QString payableCol;  // "j_yfje"
+    QString payableCol;  // "j_yfje"; empty when the kind carries no money
     QString paidCol;     // "j_sfje"
-    QString discountCol; // "j_yhje"
+    QString discountCol; // "j_yhje", empty when the kind has none
     QString noteCol;     // "j_note"
     QString statusCol;   // "j_status"
     QString checkerCol;  // "j_checker"
     QString checkDateCol;// "j_chkrq"
     QString modeCol;     // "j_jsfs" (settlement mode), empty when the kind has none
-    QString partnerCol;  // "ghs_sn", "kh_sn", "de_sn"
+    QString partnerCol;  // "ghs_sn", "kh_sn", "de_sn"; empty when the kind has no partner
+    QStringList zeroCols;// head columns written 0 at save ("j_th", "th_qk")
 
     // line columns
     QString priceCol;    // "jh_dj"
     QString qtyCol;      // "jh_sl"
     QString amountCol;   // "jh_zje"
+    QString rateCol;     // discount rate of a line ("ls_dzl"); empty when the kind has none
+    // Line columns filled from the scratch row beyond price, quantity, amount, goods and
+    // operator: {line column, scratch expression}.
+    QVector<QPair<QString, QString>> scratchCopies;
+    bool lineHasSerial = false; // g_xlh and t_ph go to the stock ledger
 
-    // partner side of the money ledger: "ghs" or "kh"; empty when no money is owed
-    QString partnerType;
+    // partner: the table the partner code points into and its name column
     QString partnerTable;     // "jxc_ghsxx"
     QString partnerNameCol;   // "ghs_name"
+    // money ledger side: "ghs" or "kh"; empty when no money is owed
+    QString partnerType;
     QString moneyKind;        // k_djlx: "CJ"
     QString moneyText;        // k_djtxt of the bulk audit: "采购进货单"
     QString moneyTextDialog;  // k_djtxt of the audit dialog: "采购进货单审核"
+    // Settlement modes offered (list index = stored mode); empty with fixedMode set.
+    QStringList modes;
+    int fixedMode = -1;       // the mode every document is saved with when no choice is offered
 
+    // signs
     QString ledgerFlag;  // gl_flag of the stock ledger rows: "cj"
+    int rowSign = 1;     // returns: -1 on the head money and the ledger rows
+    int stockSign = 1;   // what a line quantity does to the stock: +1 in, -1 out
+    int profitSign = 0;  // gl_lr = profitSign × (amount − quantity × average cost)
+    QString goodsCounter;            // "g_cgpl", "g_xspl"
+    bool counterBackOnUnaudit = true;
+    bool booksGoodsSupplier = false; // the audit names the partner as the goods' supplier
 
     // operation log texts: %1 the document number, %2 the number of lines
     QString logSave;        // "增加未审核进货单%1，共%2种商品"
@@ -53,6 +75,10 @@ struct DocKind {
     QString rightsColumn; // "cggl"
     int entryRight = 1;
     int auditRight = 2;
+
+    bool hasPartner() const { return !partnerCol.isEmpty(); }
+    bool hasMoney() const { return !partnerType.isEmpty(); }
+    bool takesOut() const { return stockSign < 0; }
 };
 
 } // namespace jxc

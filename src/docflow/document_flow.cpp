@@ -20,6 +20,11 @@ Database &books()
 {
     return F_DataModule->ADOConn;
 }
+
+double toMoney(double v)
+{
+    return roundDecimal(v, session().moneyDecimals(), RoundMode::HalfAwayFromZero);
+}
 } // namespace
 
 DocumentFlow::DocumentFlow(DocKind kind)
@@ -27,13 +32,30 @@ DocumentFlow::DocumentFlow(DocKind kind)
 {
 }
 
+bool DocumentFlow::negativeStockAllowed()
+{
+    const SessionContext &s = session();
+    return SessionContext::isOn(s.cs_kc) && s.cs_cbjs != u"1";
+}
+
+bool DocumentFlow::mayIssue(double stock)
+{
+    return roundDecimal(stock, 0, RoundMode::HalfEven) > 0 || negativeStockAllowed();
+}
+
+double DocumentFlow::signedMoney(double shown) const
+{
+    return m_kind.rowSign * shown;
+}
+
 QString DocumentFlow::newNumber(const QString &date) const
 {
-    QString number = getNewDjhOnDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    QString number = getNewDjhOnDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date, m_kind.numbersAlsoIn);
     // Lines without a header under this number belong to nobody: step past them.
+    const int head = int(m_kind.prefix.size()) + 6;
     for (int guard = 0; guard < 1000 && lineCount(number) > 0 && !headerExists(number); ++guard) {
-        const int running = number.right(5).toInt() + 1;
-        number = number.left(9) + QString::number(running).rightJustified(5, u'0');
+        const qint64 running = number.mid(head).toLongLong() + 1;
+        number = number.left(head) + QString::number(running).rightJustified(6, u'0');
     }
     return number;
 }
@@ -56,18 +78,80 @@ int DocumentFlow::lineCount(const QString &number) const
     return getSqlValue(QStringLiteral("select count(*) from %1 where gl_djh=?").arg(m_kind.lineTable), {number}).toInt();
 }
 
-QString DocumentFlow::scratchInsertSql(const QString &) const
-{
-    return QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name "
-                          "from jxc_tempspxf where a_name=? order by id")
-        .arg(m_kind.lineTable, m_kind.priceCol, m_kind.qtyCol, m_kind.amountCol);
-}
-
 void DocumentFlow::takeScratchLines(const QString &number) const
 {
+    const DocKind &k = m_kind;
+    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name").arg(k.priceCol, k.qtyCol, k.amountCol);
+    QString exprs = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,a_name");
+    for (const auto &[col, expr] : k.scratchCopies) {
+        cols += u',' + col;
+        exprs += u',' + expr;
+    }
     Transaction tx(books());
-    execSql(scratchInsertSql(number), {number, session().adminName});
+    if (status(number) == 1)
+        throw SqlError(QStringLiteral("已审核的单据不能修改"));
+    execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf where a_name=? order by id").arg(k.lineTable, cols, exprs),
+            {number, session().adminName});
     clearTempSp();
+    if (headerExists(number))
+        updateCheckShdjYfje(number);
+    tx.commit();
+}
+
+void DocumentFlow::putLine(LineTarget target, const QString &number, qint64 lineId, const QString &goods,
+                           const LineValues &v) const
+{
+    if (v.qty == 0)
+        throw SqlError(QStringLiteral("数量不能为0！"));
+    if (v.qty < 0)
+        throw SqlError(QStringLiteral("数量不能为负数！"));
+    const DocKind &k = m_kind;
+    const double amount = v.amount();
+    const QString user = session().adminName;
+    Transaction tx(books());
+    switch (target) {
+    case LineTarget::NewScratch:
+        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh,t_ph) values (?,?,?,?,?,?,'','')"),
+                {goods, v.price, v.qty, amount, v.rate, user});
+        break;
+    case LineTarget::Scratch:
+        execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=? where id=?"),
+                {v.price, v.qty, amount, v.rate, lineId});
+        break;
+    case LineTarget::NewLine: {
+        if (status(number) == 1)
+            throw SqlError(QStringLiteral("已审核的单据不能修改"));
+        // The scratch copies say which extra columns the kind's lines carry.
+        QString cols = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name").arg(k.priceCol, k.qtyCol, k.amountCol);
+        QString marks = QStringLiteral("?,?,?,?,?,?");
+        QVariantList params{number, goods, v.price, v.qty, amount, user};
+        for (const auto &[col, expr] : k.scratchCopies) {
+            cols += u',' + col;
+            marks += QStringLiteral(",?");
+            params << (expr == u"ts_dzl" ? QVariant(v.rate) : expr == u"ts_zje" ? QVariant(amount) : QVariant(QString()));
+        }
+        execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, cols, marks), params);
+        break;
+    }
+    case LineTarget::EntryLine:
+    case LineTarget::PendingLine: {
+        if (status(number) == 1)
+            throw SqlError(QStringLiteral("已审核的单据不能修改"));
+        QString sets = QStringLiteral("%1=?,%2=?,%3=?").arg(k.priceCol, k.qtyCol, k.amountCol);
+        QVariantList params{v.price, v.qty, amount};
+        for (const auto &[col, expr] : k.scratchCopies) {
+            if (expr == u"ts_dzl" || expr == u"ts_zje") {
+                sets += u',' + col + QStringLiteral("=?");
+                params << (expr == u"ts_dzl" ? v.rate : amount);
+            }
+        }
+        params << lineId << number;
+        execSql(QStringLiteral("update %1 set %2 where id=? and gl_djh=?").arg(k.lineTable, sets), params);
+        if (headerExists(number))
+            updateCheckShdjYfje(number);
+        break;
+    }
+    }
     tx.commit();
 }
 
@@ -83,6 +167,11 @@ QString DocumentFlow::payableOf(const QString &number) const
     return getSqlValue(QStringLiteral("select sum(%1) as zje from %2 where g_sn<>'00000000' and gl_djh=?")
                            .arg(m_kind.amountCol, m_kind.lineTable),
                        {number});
+}
+
+double DocumentFlow::shownPayableOf(const QString &number) const
+{
+    return toMoney(payableOf(number).toDouble());
 }
 
 bool DocumentFlow::headerExists(const QString &number) const
@@ -101,62 +190,61 @@ int DocumentFlow::status(const QString &number) const
     return s.toInt();
 }
 
-void DocumentFlow::fillHeaderExtras(Recordset &) const
-{
-}
-
 QString DocumentFlow::dialogNote(const QString &typed) const
 {
-    return safeText(typed.trimmed().left(100));
+    return typed.trimmed().left(100);
 }
 
 void DocumentFlow::save(const DocHeaderInput &in) const
 {
+    const DocKind &k = m_kind;
     Transaction tx(books());
     const int lines = lineCount(in.number);
     if (lines == 0)
         throw SqlError(QStringLiteral("单据中没有业务发生，不能保存！"));
     if (headerExists(in.number))
         throw SqlError(QStringLiteral("单据%1已经保存过了").arg(in.number));
-    const QString payable = payableOf(in.number);
-    Recordset &head = openSelect(QStringLiteral("select * from %1 where 1>2").arg(m_kind.headTable));
+    Recordset &head = openSelect(QStringLiteral("select * from %1 where 1>2").arg(k.headTable));
     head.append();
     head.setValue(QStringLiteral("gl_djh"), in.number);
-    head.setValue(m_kind.partnerCol, in.partner);
-    if (head.hasField(QStringLiteral("ck_sn")))
-        head.setValue(QStringLiteral("ck_sn"), QString());
-    head.setValue(m_kind.dateCol, in.date);
-    head.setValue(m_kind.payableCol, payable.isEmpty() ? QStringLiteral("0") : payable);
-    head.setValue(m_kind.paidCol, in.paid.isEmpty() ? QStringLiteral("0") : in.paid);
-    if (head.hasField(QStringLiteral("u_sn")))
-        head.setValue(QStringLiteral("u_sn"), QString());
-    head.setValue(m_kind.noteCol, in.note.trimmed());
+    if (k.hasPartner())
+        head.setValue(k.partnerCol, in.partner);
+    for (const char *empty : {"ck_sn", "u_sn"})
+        if (head.hasField(QString::fromLatin1(empty)))
+            head.setValue(QString::fromLatin1(empty), QString());
+    head.setValue(k.dateCol, in.date);
+    if (!k.payableCol.isEmpty()) {
+        // What is owed is the total shown, to the money decimals.
+        head.setValue(k.payableCol, signedMoney(shownPayableOf(in.number)));
+        head.setValue(k.paidCol, signedMoney(in.paid.toDouble()));
+    }
+    head.setValue(k.noteCol, in.note.trimmed());
     head.setValue(QStringLiteral("a_name"), session().adminName);
-    head.setValue(m_kind.statusCol, 0);
-    head.setValue(m_kind.checkerCol, QString());
-    head.setValue(m_kind.checkDateCol, QString());
-    if (!m_kind.discountCol.isEmpty())
-        head.setValue(m_kind.discountCol, 0);
-    if (!m_kind.modeCol.isEmpty())
-        head.setValue(m_kind.modeCol, in.mode);
-    fillHeaderExtras(head);
+    head.setValue(k.statusCol, 0);
+    head.setValue(k.checkerCol, QString());
+    head.setValue(k.checkDateCol, QString());
+    if (!k.discountCol.isEmpty())
+        head.setValue(k.discountCol, 0);
+    if (!k.modeCol.isEmpty())
+        head.setValue(k.modeCol, k.fixedMode >= 0 ? k.fixedMode : in.mode);
+    for (const QString &c : k.zeroCols)
+        head.setValue(c, 0);
     head.post();
     F_DataModule->QuerySelect.close();
-    writeLog(m_kind.logSave.arg(in.number).arg(lines));
+    writeLog(k.logSave.arg(in.number).arg(lines));
     tx.commit();
 }
 
 void DocumentFlow::updateCheckShdjYfje(const QString &number) const
 {
-    QString sum = getSqlValue(QStringLiteral("select sum(%1) as zje from %2 where gl_djh=?").arg(m_kind.amountCol, m_kind.lineTable),
-                              {number});
-    if (sum.isEmpty())
-        sum = QStringLiteral("0");
-    if (m_kind.pendingEditResetsPaid)
-        execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=?").arg(m_kind.headTable, m_kind.payableCol, m_kind.paidCol),
-                {sum, sum, number});
+    const DocKind &k = m_kind;
+    if (k.payableCol.isEmpty())
+        return;
+    const double sum = signedMoney(shownPayableOf(number));
+    if (k.pendingEditResetsPaid)
+        execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=?").arg(k.headTable, k.payableCol, k.paidCol), {sum, sum, number});
     else
-        execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(m_kind.headTable, m_kind.payableCol), {sum, number});
+        execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(k.headTable, k.payableCol), {sum, number});
 }
 
 void DocumentFlow::deleteLine(const QString &number, qint64 lineId) const
@@ -202,6 +290,73 @@ void DocumentFlow::checkAll(const QStringList &numbers) const
     tx.commit();
 }
 
+QString DocumentFlow::ledgerInsertSql() const
+{
+    const DocKind &k = m_kind;
+    const QString sign = k.rowSign < 0 ? QStringLiteral("-1*") : QString();
+    QString profit = QStringLiteral("0");
+    if (k.profitSign != 0)
+        profit = QStringLiteral("%1(b.%2-b.%3*d.g_pjjj)").arg(k.profitSign < 0 ? QStringLiteral("-1*") : QString(), k.amountCol, k.qtyCol);
+    const QString serialCols = k.lineHasSerial ? QStringLiteral("g_xlh,t_ph,") : QString();
+    const QString serial = k.lineHasSerial ? QStringLiteral("b.g_xlh,b.t_ph,") : QString();
+    return QStringLiteral(
+               "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,"
+               "gl_dj,gl_sl,gl_zje,gl_lr,a_name,ghs_sn,ghs_name,gg_name,color_name,"
+               "gl_sysl,gl_fdmc,gl_dqkc,%1gl_note,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq) "
+               "select '%2' as glflag,b.gl_djh,c.%3,b.g_sn,d.g_name,d.g_jm,d.dw_name,"
+               "b.%4,%5b.%6,%5b.%7,%8 as lr,b.a_name,c.%9,g.%10,d.gg_name,d.color_name,"
+               "b.%6,'',0,%11?,0,0,0,?,? from %12 b,%13 c,jxc_goods d,%14 g "
+               "where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and c.%9=g.%9 and b.gl_djh=? order by b.id")
+        .arg(serialCols, k.ledgerFlag, k.dateCol, k.priceCol, sign, k.qtyCol, k.amountCol, profit, k.partnerCol)
+        .arg(k.partnerNameCol, serial, k.lineTable, k.headTable, k.partnerTable);
+}
+
+void DocumentFlow::goodsOnAudit(const Recordset &line, const QString &partner) const
+{
+    const DocKind &k = m_kind;
+    QString sets = QStringLiteral("g_kc=g_kc+?");
+    QVariantList params{k.stockSign * line.number(k.qtyCol)};
+    if (!k.goodsCounter.isEmpty())
+        sets += QStringLiteral(",%1=%1+1").arg(k.goodsCounter);
+    if (k.booksGoodsSupplier) {
+        sets += QStringLiteral(",ghs_sn=?");
+        params << partner;
+    }
+    params << line.text(QStringLiteral("g_sn"));
+    execSql(QStringLiteral("update jxc_goods set %1 where g_sn=?").arg(sets), params);
+}
+
+void DocumentFlow::goodsOnUnaudit(const Recordset &line) const
+{
+    const DocKind &k = m_kind;
+    QString sets = QStringLiteral("g_kc=g_kc-?");
+    if (!k.goodsCounter.isEmpty() && k.counterBackOnUnaudit)
+        sets += QStringLiteral(",%1=%1-1").arg(k.goodsCounter);
+    execSql(QStringLiteral("update jxc_goods set %1 where g_sn=?").arg(sets),
+            {k.stockSign * line.number(k.qtyCol), line.text(QStringLiteral("g_sn"))});
+}
+
+void DocumentFlow::testStockAtAudit(const QString &number) const
+{
+    const DocKind &k = m_kind;
+    if (!k.takesOut() || negativeStockAllowed())
+        return;
+    // The sum of every line of a goods against the unrounded stock: two pending documents
+    // cannot both take the last pieces.
+    Recordset rs = books().query(QStringLiteral("select b.g_sn,d.g_name,d.g_kc,sum(b.%1) as sl from %2 b,jxc_goods d "
+                                                "where b.g_sn=d.g_sn and b.g_sn<>'00000000' and b.gl_djh=? "
+                                                "group by b.g_sn,d.g_name,d.g_kc order by b.g_sn")
+                                     .arg(k.qtyCol, k.lineTable),
+                                 {number});
+    for (rs.first(); !rs.eof(); rs.next()) {
+        const double stock = rs.number(QStringLiteral("g_kc"));
+        const double qty = rs.number(QStringLiteral("sl"));
+        if (qty > stock + 1e-9)
+            throw SqlError(QStringLiteral("单据%1中商品“%2”的数量%3大于库存数量%4，不能审核！")
+                               .arg(number, rs.text(QStringLiteral("g_name")), numberText(qty), numberText(stock)));
+    }
+}
+
 void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
 {
     Transaction tx(books());
@@ -213,24 +368,27 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
     // Posting a document twice would book its stock and money twice.
     if (head.integer(k.statusCol) != 0)
         throw SqlError(QStringLiteral("单据%1已经审核").arg(number));
-    const double yf = head.number(k.payableCol);
-    const double sf = dialog ? dialog->paid.toDouble() : head.number(k.paidCol);
-    const QString partner = head.text(k.partnerCol);
+    const bool money = k.hasMoney();
+    const double yf = money ? head.number(k.payableCol) : 0;
+    const double sf = !money ? 0 : dialog ? signedMoney(dialog->paid.toDouble()) : head.number(k.paidCol);
+    const QString partner = k.hasPartner() ? head.text(k.partnerCol) : QString();
     const QString operatorName = head.text(QStringLiteral("a_name"));
     const QString date = head.text(k.dateCol);
     const QString uSn = head.hasField(QStringLiteral("u_sn")) ? head.text(QStringLiteral("u_sn")) : QString();
-    const int mode = dialog ? dialog->mode : (k.modeCol.isEmpty() ? 0 : int(head.integer(k.modeCol)));
+    int mode = k.modeCol.isEmpty() ? 0 : int(head.integer(k.modeCol));
+    if (dialog && k.fixedMode < 0)
+        mode = dialog->mode;
     const QString note = dialog ? dialogNote(dialog->note) : head.text(k.noteCol);
     const QString auditor = session().adminName;
     const QString day = today();
 
     head.edit();
-    if (dialog) {
+    if (dialog && money) {
         head.setValue(k.paidCol, sf);
         if (!k.discountCol.isEmpty())
             head.setValue(k.discountCol, 0);
     }
-    if (mode == 0 && !k.partnerType.isEmpty()) {
+    if (mode == 0 && money) {
         head.setValue(k.payableCol, sf);
         if (!k.discountCol.isEmpty())
             head.setValue(k.discountCol, yf - sf);
@@ -244,29 +402,31 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
     head.post();
     F_DataModule->QuerySelect.close();
 
-    if (!k.partnerType.isEmpty()) {
+    testStockAtAudit(number);
+
+    if (money) {
         double balance = getLjje(partner, k.partnerType, QStringLiteral("0"), date).toDouble();
         if (mode != 0)
             balance += yf - sf;
-        Recordset &money = openSelect(QStringLiteral("select * from jxc_ysyfk where 1>2"));
-        money.append();
-        money.setValue(QStringLiteral("k_ghskh"), partner);
-        money.setValue(QStringLiteral("a_name"), operatorName);
-        money.setValue(QStringLiteral("u_sn"), dialog ? uSn : QString());
-        money.setValue(QStringLiteral("k_fkfs"), QString());
-        money.setValue(QStringLiteral("k_sfje"), sf);
-        money.setValue(QStringLiteral("k_yhje"), 0);
-        money.setValue(QStringLiteral("k_qcje"), 0);
-        money.setValue(QStringLiteral("k_ljje"), balance);
-        money.setValue(QStringLiteral("k_yfje"), mode == 0 ? sf : yf);
-        money.setValue(QStringLiteral("k_type"), k.partnerType);
-        money.setValue(QStringLiteral("k_djlx"), k.moneyKind);
-        money.setValue(QStringLiteral("k_djtxt"), dialog ? k.moneyTextDialog : k.moneyText);
-        money.setValue(QStringLiteral("k_note"), note);
-        money.setValue(QStringLiteral("k_flag"), 1);
-        money.setValue(QStringLiteral("k_rq"), date);
-        money.setValue(QStringLiteral("gl_djh"), number);
-        money.post();
+        Recordset &row = openSelect(QStringLiteral("select * from jxc_ysyfk where 1>2"));
+        row.append();
+        row.setValue(QStringLiteral("k_ghskh"), partner);
+        row.setValue(QStringLiteral("a_name"), operatorName);
+        row.setValue(QStringLiteral("u_sn"), dialog ? uSn : QString());
+        row.setValue(QStringLiteral("k_fkfs"), QString());
+        row.setValue(QStringLiteral("k_sfje"), sf);
+        row.setValue(QStringLiteral("k_yhje"), 0);
+        row.setValue(QStringLiteral("k_qcje"), 0);
+        row.setValue(QStringLiteral("k_ljje"), balance);
+        row.setValue(QStringLiteral("k_yfje"), mode == 0 ? sf : yf);
+        row.setValue(QStringLiteral("k_type"), k.partnerType);
+        row.setValue(QStringLiteral("k_djlx"), k.moneyKind);
+        row.setValue(QStringLiteral("k_djtxt"), dialog ? k.moneyTextDialog : k.moneyText);
+        row.setValue(QStringLiteral("k_note"), note);
+        row.setValue(QStringLiteral("k_flag"), 1);
+        row.setValue(QStringLiteral("k_rq"), date);
+        row.setValue(QStringLiteral("gl_djh"), number);
+        row.post();
         F_DataModule->QuerySelect.close();
         reCalcLjje(partner, k.partnerType, date);
     }
@@ -301,11 +461,11 @@ void DocumentFlow::unCheck(const QString &number) const
     Recordset head = books().query(QStringLiteral("select * from %1 where gl_djh=?").arg(k.headTable), {number});
     head.first();
     const QString date = head.text(k.dateCol);
-    const QString partner = head.text(k.partnerCol);
+    const QString partner = k.hasPartner() ? head.text(k.partnerCol) : QString();
     execSql(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=?").arg(k.headTable, k.statusCol, k.checkDateCol, k.checkerCol),
             {number});
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
-    if (!k.partnerType.isEmpty()) {
+    if (k.hasMoney()) {
         execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {number});
         reCalcLjje(partner, k.partnerType, date);
     }

@@ -9,7 +9,8 @@ namespace jxc {
 
 class Recordset;
 
-// What the operator enters when saving a document.
+// What the operator enters when saving a document. Amounts are as shown (positive);
+// the kind's sign is applied when they are stored.
 struct DocHeaderInput {
     QString number;
     QString partner;  // supplier / customer / department code
@@ -26,6 +27,22 @@ struct AuditInput {
     QString note;
 };
 
+// Where a line written through putLine goes.
+enum class LineTarget {
+    NewLine,      // a new line of the document being entered
+    EntryLine,    // an existing line of the document being entered
+    NewScratch,   // a new scratch line of the add-goods window
+    Scratch,      // an existing scratch line
+    PendingLine,  // an existing line of a pending document
+};
+
+struct LineValues {
+    double price = 0;
+    double qty = 0;
+    double rate = 1; // discount rate; 1 where the kind has none
+    double amount() const { return price * rate * qty; }
+};
+
 // The life of a stock document: lines under a number, save as pending, audit into the
 // ledgers, un-audit back to pending, delete. Every operation is one transaction: it
 // happens whole or not at all, and the error reaches the caller as SqlError.
@@ -37,6 +54,12 @@ public:
 
     const DocKind &kind() const { return m_kind; }
 
+    // Whether goods with this stock may be taken out: stock rounded to whole units above 0,
+    // or going below zero allowed (cs_kc on and cs_cbjs not "1").
+    static bool mayIssue(double stock);
+    // Going below zero stock is allowed at all.
+    static bool negativeStockAllowed();
+
     // ---- numbers and lines
     // Next free number for the date; a number whose lines were left without a header is
     // skipped, so stale lines never join a new document.
@@ -45,19 +68,26 @@ public:
     // when nothing could be moved).
     QString renumber(const QString &number, const QString &date) const;
     int lineCount(const QString &number) const;
-    // Copies the operator's scratch lines onto the document, then clears them.
+    // Copies the operator's scratch lines onto the document, then clears them; a pending
+    // document's amounts follow in the same transaction.
     void takeScratchLines(const QString &number) const;
+    // Writes one line (or scratch line); a pending document's amounts follow in the same
+    // transaction. Quantities must be above 0.
+    void putLine(LineTarget target, const QString &number, qint64 lineId, const QString &goods, const LineValues &v) const;
     // Lines of a number that never became a document (discarded by the window).
     void discardLines(const QString &number) const;
     // Sum of the amounts of the lines, as text ("" when no lines); the discount pseudo-goods
     // "00000000" does not count.
     QString payableOf(const QString &number) const;
+    // The same sum to the money decimals: what is shown and what is owed.
+    double shownPayableOf(const QString &number) const;
 
     // ---- pending documents
     bool headerExists(const QString &number) const;
     int status(const QString &number) const; // -1 when there is no header
     void save(const DocHeaderInput &in) const;
-    // Payable of a pending document follows its lines; the paid amount stays.
+    // Payable of a pending document follows its lines; the paid amount stays unless the
+    // kind resets it too.
     void updateCheckShdjYfje(const QString &number) const;
     // Deletes one line; the last line takes the header with it.
     void deleteLine(const QString &number, qint64 lineId) const;
@@ -71,21 +101,19 @@ public:
     void unCheckAll(const QStringList &numbers) const;
 
 protected:
-    // The kind's insert-select of its stock-ledger rows (one per line). Its parameters, in
-    // this order: the note, the auditor, the audit date, the document number.
-    virtual QString ledgerInsertSql() const = 0;
+    // The insert-select of the stock-ledger rows (one per line). Its parameters, in this
+    // order: the note, the auditor, the audit date, the document number.
+    virtual QString ledgerInsertSql() const;
     // The note typed in the audit dialog as it is stored.
     virtual QString dialogNote(const QString &typed) const;
     // Goods record changes of one line at audit, before the ledger re-run; and their reversal.
-    virtual void goodsOnAudit(const Recordset &line, const QString &partner) const = 0;
-    virtual void goodsOnUnaudit(const Recordset &line) const = 0;
-    // Columns of a new header beyond the common ones (for example j_th := 0).
-    virtual void fillHeaderExtras(Recordset &head) const;
-    // The scratch-line columns copied into the kind's line table.
-    virtual QString scratchInsertSql(const QString &number) const;
+    virtual void goodsOnAudit(const Recordset &line, const QString &partner) const;
+    virtual void goodsOnUnaudit(const Recordset &line) const;
 
 private:
     void audit(const QString &number, const AuditInput *dialog) const;
+    void testStockAtAudit(const QString &number) const;
+    double signedMoney(double shown) const;
 
     DocKind m_kind;
 };

@@ -1,5 +1,6 @@
 #include "inbound/purchase_receipt.h"
 
+#include "common/session_context.h"
 #include "db/datamodule.h"
 
 namespace jxc {
@@ -31,6 +32,11 @@ DocKind PurchaseReceipt::describe()
     k.moneyText = QStringLiteral("采购进货单");
     k.moneyTextDialog = QStringLiteral("采购进货单审核");
     k.ledgerFlag = QStringLiteral("cj");
+    k.goodsCounter = QStringLiteral("g_cgpl");
+    k.booksGoodsSupplier = true;
+    k.zeroCols = {QStringLiteral("j_th")};
+    k.numbersAlsoIn = {QStringLiteral("jxc_shdj")};
+    k.modes = {QStringLiteral("按实付款结算"), QStringLiteral("余款记入应付帐")};
     k.logSave = QStringLiteral("增加未审核进货单%1，共%2种商品");
     k.logAudit = QStringLiteral("进货单%1通过审核，共%2种商品");
     k.logAuditDialog = k.logAudit;
@@ -39,32 +45,66 @@ DocKind PurchaseReceipt::describe()
     return k;
 }
 
+DocKind PurchaseReturn::describe()
+{
+    DocKind k;
+    k.code = QStringLiteral("cgth");
+    k.prefix = QStringLiteral("CT");
+    k.headTable = QStringLiteral("jxc_thd");
+    k.lineTable = QStringLiteral("jxc_thsp");
+    k.dateCol = QStringLiteral("th_thrq");
+    k.payableCol = QStringLiteral("th_yfje");
+    k.paidCol = QStringLiteral("th_sfje");
+    k.noteCol = QStringLiteral("th_note");
+    k.statusCol = QStringLiteral("th_status");
+    k.checkerCol = QStringLiteral("th_checker");
+    k.checkDateCol = QStringLiteral("th_chkrq");
+    k.modeCol = QStringLiteral("th_jsfs");
+    k.fixedMode = 1;
+    k.modes = {QStringLiteral("余款记入应付帐款")};
+    k.partnerCol = QStringLiteral("ghs_sn");
+    k.zeroCols = {QStringLiteral("th_qk")};
+    k.priceCol = QStringLiteral("th_dj");
+    k.qtyCol = QStringLiteral("th_sl");
+    k.amountCol = QStringLiteral("th_zje");
+    k.scratchCopies = {{QStringLiteral("g_xlh"), QStringLiteral("''")}};
+    k.partnerType = QStringLiteral("ghs");
+    k.partnerTable = QStringLiteral("jxc_ghsxx");
+    k.partnerNameCol = QStringLiteral("ghs_name");
+    k.moneyKind = QStringLiteral("CT");
+    k.moneyText = QStringLiteral("采购退货单");
+    k.moneyTextDialog = k.moneyText;
+    k.ledgerFlag = QStringLiteral("ct");
+    k.rowSign = -1;
+    k.stockSign = -1;
+    k.goodsCounter = QStringLiteral("g_cgpl");
+    k.booksGoodsSupplier = true;
+    k.logSave = QStringLiteral("增加未审核退货单%1，共%2种商品");
+    k.logAudit = QStringLiteral("采购退货单%1通过审核，共%2种商品");
+    k.logAuditDialog = k.logAudit;
+    k.logUnaudit = QStringLiteral("取消审核采购退货单：%1");
+    k.pendingEditResetsPaid = true;
+    k.rightsColumn = QStringLiteral("cggl");
+    k.entryRight = 3;
+    k.auditRight = 4;
+    return k;
+}
+
+PurchaseReturn::PurchaseReturn()
+    : DocumentFlow(describe())
+{
+}
+
 PurchaseReceipt::PurchaseReceipt()
     : DocumentFlow(describe())
 {
 }
 
-void PurchaseReceipt::fillHeaderExtras(Recordset &head) const
+double PurchaseReceipt::defaultPrice(const QString &goods)
 {
-    head.setValue(QStringLiteral("j_th"), 0);
-}
-
-QString PurchaseReceipt::ledgerInsertSql() const
-{
-    return QStringLiteral(
-        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,"
-        "gl_dj,gl_sl,gl_zje,gl_lr,a_name,ghs_sn,ghs_name,gg_name,color_name,"
-        "gl_sysl,gl_fdmc,gl_dqkc,gl_note,"
-        "gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq) "
-        "select 'cj' as glflag,b.gl_djh,c.j_jhrq,b.g_sn,d.g_name,d.g_jm,"
-        "d.dw_name,b.jh_dj,b.jh_sl,b.jh_zje,0 as lr,"
-        "b.a_name,c.ghs_sn,g.ghs_name,d.gg_name,d.color_name,"
-        "b.jh_sl,'',0,?,"
-        "0,0,0,?,?"
-        " from jxc_jhsp b,jxc_jhd c,"
-        "jxc_goods d,jxc_ghsxx g where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and "
-        "c.ghs_sn=g.ghs_sn and "
-        "b.gl_djh=? order by b.id");
+    const QString setting = session().cs_cgdj;
+    const QString column = setting == u"1" ? QStringLiteral("g_scjj") : setting == u"2" ? QStringLiteral("g_jj") : QStringLiteral("g_pjjj");
+    return getSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {goods}).toDouble();
 }
 
 void PurchaseReceipt::goodsOnAudit(const Recordset &line, const QString &partner) const
@@ -82,12 +122,6 @@ void PurchaseReceipt::goodsOnAudit(const Recordset &line, const QString &partner
     else
         execSql(QStringLiteral("update jxc_goods set g_pjjj=?,g_kc=g_kc+?,g_cgpl=g_cgpl+1,g_scjj=?,ghs_sn=? where g_sn=?"),
                 {price, qty, price, partner, goods});
-}
-
-void PurchaseReceipt::goodsOnUnaudit(const Recordset &line) const
-{
-    execSql(QStringLiteral("update jxc_goods set g_kc=g_kc-?,g_cgpl=g_cgpl-1 where g_sn=?"),
-            {line.value(QStringLiteral("jh_sl")), line.text(QStringLiteral("g_sn"))});
 }
 
 } // namespace jxc

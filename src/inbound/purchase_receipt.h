@@ -11,12 +11,21 @@ class PurchaseReceipt : public DocumentFlow
 public:
     PurchaseReceipt();
     static DocKind describe();
+    // The default unit price of a purchase or purchase-return line (setting cs_cgdj).
+    static double defaultPrice(const QString &goods);
 
 protected:
-    QString ledgerInsertSql() const override;
+    // A provisional average and the last purchase price before the ledger re-run.
     void goodsOnAudit(const Recordset &line, const QString &partner) const override;
-    void goodsOnUnaudit(const Recordset &line) const override;
-    void fillHeaderExtras(Recordset &head) const override;
+};
+
+// 采购退货 (CT): goods sent back to a supplier leave stock; the head money and the ledger
+// rows are stored negative, so the payable falls by the part not refunded.
+class PurchaseReturn : public DocumentFlow
+{
+public:
+    PurchaseReturn();
+    static DocKind describe();
 };
 
 } // namespace jxc

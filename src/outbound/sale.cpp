@@ -34,6 +34,17 @@ DocKind Sale::describe()
     k.moneyText = QStringLiteral("商品销售单");
     k.moneyTextDialog = QStringLiteral("商品销售单审核");
     k.ledgerFlag = QStringLiteral("xs");
+    k.stockSign = -1;
+    k.profitSign = 1;
+    k.goodsCounter = QStringLiteral("g_xspl");
+    k.rateCol = QStringLiteral("ls_dzl");
+    k.scratchCopies = {{QStringLiteral("ls_dzl"), QStringLiteral("ts_dzl")},
+                       {QStringLiteral("ls_zhje"), QStringLiteral("ts_zje")},
+                       {QStringLiteral("t_ph"), QStringLiteral("t_ph")}};
+    k.lineHasSerial = true;
+    k.zeroCols = {QStringLiteral("ls_th")};
+    k.numbersAlsoIn = {QStringLiteral("jxc_shdj"), QStringLiteral("jxc_lsxssptemp")};
+    k.modes = {QStringLiteral("按实付款结算"), QStringLiteral("余款记入应收帐")};
     k.logSave = QStringLiteral("增加未审核销售单%1，共%2种商品");
     k.logAudit = QStringLiteral("审核销售单%1，共%2种商品");
     k.logAuditDialog = QStringLiteral("销售单%1通过审核，共%2种商品");
@@ -43,65 +54,75 @@ DocKind Sale::describe()
     return k;
 }
 
+DocKind CustomerReturn::describe()
+{
+    DocKind k;
+    k.code = QStringLiteral("xsth");
+    k.prefix = QStringLiteral("XT");
+    k.headTable = QStringLiteral("jxc_xsthd");
+    k.lineTable = QStringLiteral("jxc_xsthsp");
+    k.dateCol = QStringLiteral("th_xsrq");
+    k.payableCol = QStringLiteral("th_yfje");
+    k.paidCol = QStringLiteral("th_sfje");
+    k.noteCol = QStringLiteral("th_note");
+    k.statusCol = QStringLiteral("th_status");
+    k.checkerCol = QStringLiteral("th_checker");
+    k.checkDateCol = QStringLiteral("th_chkrq");
+    k.modeCol = QStringLiteral("th_jsfs");
+    k.fixedMode = 1;
+    k.modes = {QStringLiteral("余款记入应收帐款")};
+    k.partnerCol = QStringLiteral("kh_sn");
+    k.zeroCols = {QStringLiteral("th_qk")};
+    k.priceCol = QStringLiteral("th_dj");
+    k.qtyCol = QStringLiteral("th_sl");
+    k.amountCol = QStringLiteral("th_zje");
+    k.rateCol = QStringLiteral("th_dzl");
+    k.scratchCopies = {{QStringLiteral("th_dzl"), QStringLiteral("ts_dzl")},
+                       {QStringLiteral("th_zhje"), QStringLiteral("ts_zje")},
+                       {QStringLiteral("g_xlh"), QStringLiteral("g_xlh")},
+                       {QStringLiteral("t_ph"), QStringLiteral("t_ph")}};
+    k.lineHasSerial = true;
+    k.partnerType = QStringLiteral("kh");
+    k.partnerTable = QStringLiteral("jxc_khxx");
+    k.partnerNameCol = QStringLiteral("kh_name");
+    k.moneyKind = QStringLiteral("XT");
+    k.moneyText = QStringLiteral("顾客退货单");
+    k.moneyTextDialog = k.moneyText;
+    k.ledgerFlag = QStringLiteral("xt");
+    k.rowSign = -1;
+    k.stockSign = 1;
+    k.profitSign = -1;
+    k.goodsCounter = QStringLiteral("g_xspl");
+    k.counterBackOnUnaudit = false; // the sale counter keeps what the audit added
+    k.logSave = QStringLiteral("增加未审核顾客退货单%1，共%2种商品");
+    k.logAudit = QStringLiteral("顾客退货单%1通过审核，共%2种商品");
+    k.logAuditDialog = k.logAudit;
+    k.logUnaudit = QStringLiteral("取消审核顾客退货单：%1");
+    k.pendingEditResetsPaid = true;
+    k.rightsColumn = QStringLiteral("xsgl");
+    k.entryRight = 3;
+    k.auditRight = 4;
+    return k;
+}
+
+CustomerReturn::CustomerReturn()
+    : DocumentFlow(describe())
+{
+}
+
 Sale::Sale()
     : DocumentFlow(describe())
 {
 }
 
-bool Sale::maySell(double stock)
+double Sale::defaultPrice(const QString &goods, bool newLine)
 {
-    const SessionContext &s = session();
-    if (roundDecimal(stock, 0, RoundMode::HalfEven) > 0)
-        return true;
-    return SessionContext::isOn(s.cs_kc) && s.cs_cbjs != u"1";
-}
-
-void Sale::fillHeaderExtras(Recordset &head) const
-{
-    head.setValue(QStringLiteral("ls_th"), 0);
-}
-
-QString Sale::dialogNote(const QString &typed) const
-{
-    return safeValue(typed.trimmed());
-}
-
-QString Sale::scratchInsertSql(const QString &) const
-{
-    return QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_ph) "
-                          "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,t_ph from jxc_tempspxf "
-                          "where a_name=? order by id");
-}
-
-QString Sale::ledgerInsertSql() const
-{
-    // gl_lr is fixed here from the average cost before this document's own re-run.
-    return QStringLiteral(
-        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,"
-        "gl_dj,gl_sl,gl_zje,gl_lr,a_name,ghs_sn,ghs_name,"
-        "gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh,t_ph,gl_note,"
-        "gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq) "
-        "select 'xs' as glflag,b.gl_djh,c.ls_xsrq,b.g_sn,d.g_name,d.g_jm,"
-        "d.dw_name,b.ls_dj,b.ls_sl,b.ls_zje,b.ls_zje-b.ls_sl*d.g_pjjj as lr,"
-        "b.a_name,c.kh_sn,g.kh_name,d.gg_name,d.color_name,"
-        "b.ls_sl,'',0,b.g_xlh,b.t_ph,?,"
-        "0,0,0,?,?"
-        " from jxc_lsxssp b,jxc_lsxsd c,jxc_goods d,"
-        "jxc_khxx g where b.gl_djh=c.gl_djh and b.g_sn=d.g_sn and "
-        "c.kh_sn=g.kh_sn and "
-        "b.gl_djh=? order by b.id");
-}
-
-void Sale::goodsOnAudit(const Recordset &line, const QString &) const
-{
-    execSql(QStringLiteral("update jxc_goods set g_kc=g_kc-?,g_xspl=g_xspl+1 where g_sn=?"),
-            {line.value(QStringLiteral("ls_sl")), line.text(QStringLiteral("g_sn"))});
-}
-
-void Sale::goodsOnUnaudit(const Recordset &line) const
-{
-    execSql(QStringLiteral("update jxc_goods set g_kc=g_kc+?,g_xspl=g_xspl-1 where g_sn=?"),
-            {line.value(QStringLiteral("ls_sl")), line.text(QStringLiteral("g_sn"))});
+    if (newLine && session().cs_xsdj == u"1") {
+        const QString last = getLastSalePrice(goods);
+        if (!last.isEmpty())
+            return last.toDouble();
+    }
+    return getSqlValue(QStringLiteral("select g_sj from jxc_goods where g_sn=?"), {goods}).toDouble();
 }
 
 QString Sale::kitShortage(const QString &kitSn, const QString &count) const

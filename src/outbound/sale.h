@@ -11,24 +11,25 @@ class Sale : public DocumentFlow
 public:
     Sale();
     static DocKind describe();
-
-    // Whether a goods with this stock may be offered for sale: stock rounded to whole units
-    // above 0, or selling at zero stock allowed (cs_kc on and cs_cbjs not "1").
-    static bool maySell(double stock);
+    // The default unit price of a sale or customer-return line: the preset sale price, or
+    // for a new line with cs_xsdj "1" the goods' last sale price when there is one.
+    static double defaultPrice(const QString &goods, bool newLine);
 
     // Replaces the lines of the document by the components of a kit, `count` kits at their
     // preset prices; returns the note "…：【数量：…】 配料出库。".
     QString issueKit(const QString &number, const QString &kitSn, const QString &count) const;
     // Components short of stock for `count` kits ("" when none).
     QString kitShortage(const QString &kitSn, const QString &count) const;
+};
 
-protected:
-    QString ledgerInsertSql() const override;
-    void goodsOnAudit(const Recordset &line, const QString &partner) const override;
-    void goodsOnUnaudit(const Recordset &line) const override;
-    void fillHeaderExtras(Recordset &head) const override;
-    QString scratchInsertSql(const QString &number) const override;
-    QString dialogNote(const QString &typed) const override;
+// 顾客退货 (XT): goods taken back from a customer return to stock; the head money and the
+// ledger rows are stored negative, the profit reversed, and the receivable falls by the
+// part not refunded.
+class CustomerReturn : public DocumentFlow
+{
+public:
+    CustomerReturn();
+    static DocKind describe();
 };
 
 } // namespace jxc

@@ -69,7 +69,7 @@ private slots:
         // Windows of the business modules are only noted; the shell's own windows and the
         // tests' stand-ins run modally as the drivers expect.
         TF_MainForm::setWindowRunner([this](const QString &name, QDialog *w) {
-            static const QStringList business = {"TF_Cgjh", "TF_Spxs", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
+            static const QStringList business = {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
                                                  "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx"};
             if (business.contains(name))
                 m_windowsShown << name;

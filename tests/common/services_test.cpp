@@ -104,11 +104,19 @@ TEST_F(Services, DocumentNumbersPerPrefixAndDay)
         {"a maximum of another length starts again", "CJ", "jxc_jhd", {"insert into jxc_jhd (gl_djh) values ('CJ13052101')"},
          "CJ130521010001"},
     };
+    // The parked tables each kind names: receipts are printed from jxc_shdj, sales are also parked.
+    const auto alsoIn = [](const QString &prefix) {
+        if (prefix == u"CJ")
+            return QStringList{QStringLiteral("jxc_shdj")};
+        if (prefix == u"XS")
+            return QStringList{QStringLiteral("jxc_shdj"), QStringLiteral("jxc_lsxssptemp")};
+        return QStringList{};
+    };
     for (const DjhCase &c : cases) {
         SCOPED_TRACE(c.name);
         run(c.seed);
         EXPECT_EQ(getNewDjhOnDate(QLatin1String(c.table), QStringLiteral("gl_djh"), QLatin1String(c.prefix),
-                                  QStringLiteral("2013-05-21")),
+                                  QStringLiteral("2013-05-21"), alsoIn(QLatin1String(c.prefix))),
                   QLatin1String(c.expected));
         for (const char *t : {"jxc_jhd", "jxc_thd", "jxc_lsxsd", "jxc_scrkd", "jxc_ysyfk", "jxc_shdj", "jxc_lsxssptemp"})
             execSql(QStringLiteral("delete from ") + QLatin1String(t));

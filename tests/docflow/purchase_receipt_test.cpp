@@ -184,12 +184,12 @@ TEST_F(Receipt, AuditDialogTakesItsOwnPaidModeAndNote)
     AuditInput in;
     in.paid = QStringLiteral("60");
     in.mode = 1;
-    in.note = QStringLiteral("  部分付款'x  ");
+    in.note = QStringLiteral("  部分付款'x  "); // stored as typed, trimmed
     flow.checkWithDialog(n, in);
     EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje,j_jsfs,j_note from jxc_jhd")),
-              QStringLiteral("100|60|0|1|部分付款‘x"));
-    EXPECT_EQ(rowsText(QStringLiteral("select k_djtxt,k_note,k_ljje from jxc_ysyfk")), QStringLiteral("采购进货单审核|部分付款‘x|40"));
-    EXPECT_EQ(value(QStringLiteral("select gl_note from jxc_goodslist")), QStringLiteral("部分付款‘x"));
+              QStringLiteral("100|60|0|1|部分付款'x"));
+    EXPECT_EQ(rowsText(QStringLiteral("select k_djtxt,k_note,k_ljje from jxc_ysyfk")), QStringLiteral("采购进货单审核|部分付款'x|40"));
+    EXPECT_EQ(value(QStringLiteral("select gl_note from jxc_goodslist")), QStringLiteral("部分付款'x"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "doc_fixture.h"
 
+#include "common/session_context.h"
+
 #include "db/number_text.h"
 #include "inbound/purchase_receipt.h"
 #include "outbound/sale.h"
@@ -51,7 +53,7 @@ TEST_F(SaleFlow, ZeroStockRule)
     for (const auto &c : cases) {
         session().cs_kc = QString::fromLatin1(c.kc);
         session().cs_cbjs = QString::fromLatin1(c.cbjs);
-        EXPECT_EQ(Sale::maySell(c.stock), c.may) << c.kc << " " << c.cbjs << " " << c.stock;
+        EXPECT_EQ(DocumentFlow::mayIssue(c.stock), c.may) << c.kc << " " << c.cbjs << " " << c.stock;
     }
 }
 
@@ -71,6 +73,8 @@ TEST_F(SaleFlow, ProfitIsFixedAtPostingAndSurvivesABackDatedReceipt)
 
 TEST_F(SaleFlow, SaleBeforeAnyReceipt)
 {
+    session().cs_kc = QStringLiteral("1"); // selling below zero allowed
+    session().cs_cbjs = QStringLiteral("0");
     const QString s = pendingSale(QStringLiteral("2024-03-10"), QStringLiteral("10010002"), 3, 5, 15, 0);
     sale.checkDj(s);
     EXPECT_EQ(rowsText(QStringLiteral("select gl_lr,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist")), QStringLiteral("15|-3|5|-15"));
@@ -79,6 +83,7 @@ TEST_F(SaleFlow, SaleBeforeAnyReceipt)
 
 TEST_F(SaleFlow, SettlementModesOnTheReceivableSide)
 {
+    receipt(QStringLiteral("2024-03-01"), QStringLiteral("10010001"), 20, 5);
     const QString a = pendingSale(QStringLiteral("2024-03-10"), QStringLiteral("10010001"), 10, 10, 80, 0);
     sale.checkDj(a);
     EXPECT_EQ(rowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_yhje from jxc_lsxsd where gl_djh='%1'").arg(a)),

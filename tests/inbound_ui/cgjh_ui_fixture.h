@@ -127,7 +127,8 @@ protected:
         });
         // Operator's hands in the dialogs.
         DocDialog::setRunner([this](DocDialog *d) {
-            if (d->objectName() == u"TF_Cgjh_Add") {
+            // Every kind's dialogs: TF_<kind>_Add, _Sele, _Check.
+            if (d->objectName().endsWith(u"_Add")) {
                 auto *picker = d->findChild<GoodsPicker *>();
                 for (const Line &l : lines) {
                     next = l;
@@ -135,15 +136,17 @@ protected:
                     d->findChild<QPushButton *>(QStringLiteral("btnSele"))->click();
                 }
                 d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-            } else if (d->objectName() == u"TF_Cgjh_Sele") {
+            } else if (d->objectName().endsWith(u"_Sele")) {
                 auto *price = d->findChild<NumberEdit *>(QStringLiteral("tgpjjj"));
+                if (!price)
+                    price = d->findChild<NumberEdit *>(QStringLiteral("tgsj"));
                 auto *qty = d->findChild<NumberEdit *>(QStringLiteral("tsl"));
                 seenPrice = price->value();
                 seenQty = qty->value();
                 price->setValue(next.price);
                 qty->setValue(next.qty);
                 d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-            } else if (d->objectName() == u"TF_Cgjh_Check") {
+            } else if (d->objectName().endsWith(u"_Check")) {
                 d->findChild<NumberEdit *>(QStringLiteral("tsfje"))->setValue(auditPaid);
                 d->findChild<QComboBox *>(QStringLiteral("comJsfs"))->setCurrentIndex(auditMode);
                 d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -173,11 +176,12 @@ protected:
     }
 
 
-    void chooseSupplier(TF_Cgjh &w, const QString &code)
+    void chooseSupplier(DocWindow &w, const QString &code) { choosePartner(w, "RzPanelGhs", "ghs_sn", code); }
+    void choosePartner(DocWindow &w, const char *panelName, const char *codeField, const QString &code)
     {
-        auto *panel = child<PartnerPanel>(w, "RzPanelGhs");
+        auto *panel = child<PartnerPanel>(w, panelName);
         panel->showChooser();
-        ASSERT_TRUE(selectRow(panel->grid(), QStringLiteral("ghs_sn"), code));
+        ASSERT_TRUE(selectRow(panel->grid(), QString::fromLatin1(codeField), code));
         QTest::keyClick(&w, Qt::Key_F5); // the open panel's 确定(F5)
     }
 

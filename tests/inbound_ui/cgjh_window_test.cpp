@@ -38,7 +38,7 @@ TEST_F(CgjhWindow, ReceiptFromEntryThroughAuditToUnaudit)
     lines = {{QStringLiteral("10010001"), 5, 4}, {QStringLiteral("10010002"), 10, 2}};
     QTest::keyClick(&w, Qt::Key_F2); // 老商品添加(F2)
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {number}), QStringLiteral("2"));
-    EXPECT_EQ(child<QLabel>(w, "yfje")->text(), QStringLiteral("40"));
+    EXPECT_EQ(child<QLabel>(w, "yfje")->text(), QStringLiteral("40.00"));
     EXPECT_DOUBLE_EQ(child<NumberEdit>(w, "tsfje")->value(), 40);
     EXPECT_TRUE(child<QPushButton>(w, "btnPrin")->isVisibleTo(&w));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_tempspxf")), QStringLiteral("0"));
@@ -112,7 +112,8 @@ TEST_F(CgjhWindow, SaveRefusalsAndLinesLeftOnClosing)
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(msgs.last(), QStringLiteral("单据中没有业务发生，不能保存！"));
 
-    // Closing: No discards; Yes followed by No in the save question discards too.
+    // Closing: No discards; a save declined (Yes, then No to the save question) keeps the
+    // window open with its lines.
     const struct {
         QList<MsgAnswer> answers;
         bool closed;
@@ -120,7 +121,7 @@ TEST_F(CgjhWindow, SaveRefusalsAndLinesLeftOnClosing)
     } cases[] = {
         {{MsgAnswer::Cancel}, false, 1},
         {{MsgAnswer::No}, true, 0},
-        {{MsgAnswer::Yes, MsgAnswer::No}, true, 0},
+        {{MsgAnswer::Yes, MsgAnswer::No}, false, 1},
     };
     for (const auto &c : cases) {
         w.show();
@@ -168,7 +169,7 @@ TEST_F(CgjhWindow, RegistersTheWindow)
         std::unique_ptr<QDialog> d(f(nullptr));
         EXPECT_EQ(d->objectName(), name);
     });
-    EXPECT_EQ(names, QStringList{QStringLiteral("TF_Cgjh")});
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Cgjh"), QStringLiteral("TF_Cgth")}));
 }
 
 TEST_F(CgjhWindow, PendingLinesAddedChangedViewedAndDeletedOnTab2)

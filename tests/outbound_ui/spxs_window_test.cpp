@@ -134,7 +134,7 @@ TEST_F(SaleWindow, DiscountedSaleSavedAuditedQueriedAndUnaudited)
     EXPECT_EQ(rowsText(QStringLiteral("select g_sn,ls_dj,ls_dzl,ls_sl,ls_zje from jxc_lsxssp where gl_djh='%1'").arg(n)),
               QStringLiteral("10010001|10|0.9|2|18"));
     EXPECT_EQ(child<DataGrid>(&w, "cxGridView")->rowCount(), 1);
-    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("18"));
+    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("18.00"));
     EXPECT_DOUBLE_EQ(child<NumberEdit>(&w, "tssje")->value(), 18);
     EXPECT_TRUE(msgs.messages.isEmpty()) << msgs.messages.join(u'|').toStdString();
 
@@ -208,7 +208,7 @@ TEST_F(SaleWindow, F3IssuesAKitOverTheLinesAndWritesTheNote)
     EXPECT_EQ(rowsText(QStringLiteral("select g_sn,ls_sl,ls_zje from jxc_lsxssp where gl_djh='%1' order by id").arg(n)),
               QStringLiteral("10010001|4|40\n10010002|2|3"));
     EXPECT_EQ(child<DataGrid>(&w, "cxGridView")->rowCount(), 2);
-    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("43"));
+    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("43.00"));
 
     // 删除 of an entry line asks first: No keeps it, Yes deletes it and the receivable follows.
     child<DataGrid>(&w, "cxGridView")->selectViewRow(0);
@@ -218,7 +218,7 @@ TEST_F(SaleWindow, F3IssuesAKitOverTheLinesAndWritesTheNote)
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh=?"), {n}), QStringLiteral("2"));
     child<QPushButton>(&w, "btnDel")->click();
     EXPECT_EQ(rowsText(QStringLiteral("select g_sn from jxc_lsxssp where gl_djh='%1'").arg(n)), QStringLiteral("10010002"));
-    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("3"));
+    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("3.00"));
 }
 
 TEST_F(SaleWindow, DiscountedLineAndKitSoldAuditedQueriedPrintedAndUnaudited)
@@ -270,7 +270,7 @@ TEST_F(SaleWindow, DiscountedLineAndKitSoldAuditedQueriedPrintedAndUnaudited)
     lineQty = QStringLiteral("3");
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(lines(), QStringLiteral("10010001|10|1|4|40\n10010002|1.5|1|2|3\n10010001|10|0.8|3|24"));
-    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("67"));
+    EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("67.00"));
     EXPECT_TRUE(msgs.messages.isEmpty()) << msgs.messages.join(u'|').toStdString();
 
     // The entry grid shows 折后价 (ls_dj*ls_dzl) beside 单价 and 折扣.
@@ -416,7 +416,7 @@ TEST(OutboundWindows, RegistersTheSaleWindow)
         names << name;
         EXPECT_TRUE(bool(f));
     });
-    EXPECT_EQ(names, QStringList{QStringLiteral("TF_Spxs")});
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Spxs"), QStringLiteral("TF_Xsth")}));
 }
 
 } // namespace

@@ -45,6 +45,11 @@ Database &books()
 {
     return F_DataModule->ADOConn;
 }
+
+QString moneyText(double v)
+{
+    return QString::number(v, 'f', session().moneyDecimals());
+}
 } // namespace
 
 // ---------------------------------------------------------------- DocDialog
@@ -81,33 +86,39 @@ void DocDialog::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- DocLineDialog
 
-DocLineDialog::DocLineDialog(const DocumentFlow &flow, QWidget *parent)
+DocLineDialog::DocLineDialog(const DocumentFlow &flow, LineDialogConfig config, QWidget *parent)
     : DocDialog(parent)
     , m_flow(flow)
+    , m_cfg(std::move(config))
 {
+    if (m_cfg.history.lineTable.isEmpty())
+        m_cfg.history = flow.kind();
+    setObjectName(m_cfg.objectName);
+    setWindowTitle(m_cfg.title);
     auto *lay = new QVBoxLayout(this);
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("lInfo"));
     lay->addWidget(m_info);
-    auto *form = new QFormLayout;
+    m_form = new QFormLayout;
     m_price = new NumberEdit(NumberEdit::Kind::Amount, this);
-    m_price->setObjectName(QStringLiteral("tgpjjj"));
+    m_price->setObjectName(m_cfg.priceBox);
     m_price->setMaxLength(9);
     m_qty = new NumberEdit(NumberEdit::Kind::Quantity, this);
     m_qty->setObjectName(QStringLiteral("tsl"));
     m_qty->setMaxLength(9);
     m_qty->setAllowNegative(false);
     m_qty->setValue(1);
-    form->addRow(QStringLiteral("参考进价："), m_price);
-    form->addRow(QStringLiteral("数量："), m_qty);
-    lay->addLayout(form);
+    m_form->addRow(m_cfg.priceCaption, m_price);
+    m_form->addRow(QStringLiteral("数量："), m_qty);
+    lay->addLayout(m_form);
+    const DocKind &h = m_cfg.history;
     m_history = new DataGrid(this);
     m_history->setObjectName(QStringLiteral("cxGrid1View"));
-    m_history->setColumns({GridColumn::date(QStringLiteral("rq"), QStringLiteral("供货日期")),
+    m_history->setColumns({GridColumn::date(QStringLiteral("rq"), m_cfg.historyDateCaption),
                            GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据号")),
-                           GridColumn::amount(flow.kind().priceCol, QStringLiteral("采购单价")),
-                           GridColumn::quantity(flow.kind().qtyCol, QStringLiteral("数量")),
-                           GridColumn::amount(flow.kind().amountCol, QStringLiteral("总金额"))});
+                           GridColumn::amount(h.priceCol, m_cfg.historyPriceCaption),
+                           GridColumn::quantity(h.qtyCol, QStringLiteral("数量")),
+                           GridColumn::amount(h.amountCol, QStringLiteral("总金额"))});
     lay->addWidget(m_history);
     auto *buttons = new QHBoxLayout;
     m_ok = button(QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), this);
@@ -128,28 +139,27 @@ void DocLineDialog::setTarget(LineTarget target, const QString &goods, const QSt
     m_lineId = lineId;
 }
 
-double DocLineDialog::defaultPrice(const QString &goods) const
-{
-    return getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}).toDouble();
-}
-
 void DocLineDialog::activate()
 {
     const DocKind &k = m_flow.kind();
+    const DocKind &h = m_cfg.history;
     Recordset g = books().query(QStringLiteral("select * from jxc_goods where g_sn=?"), {m_goods});
+    m_stock = 0;
     if (!g.isEmpty()) {
         g.first();
-        m_info->setText(QStringLiteral("商品编号：%1\n商品名称：%2\n规格型号：%3\n单位：%4\n颜色：%5\n备注：%6\n生产厂商：%7\n当前库存：%8\n上次进价：￥%9元")
+        m_stock = g.number(QStringLiteral("g_kc"));
+        m_info->setText(QStringLiteral("商品编号：%1\n商品名称：%2\n规格型号：%3\n单        位：%4\n颜        色：%5\n"
+                                       "备        注：%6\n生产厂商：%7\n当前库存：%8")
                             .arg(g.text(QStringLiteral("g_sn")), g.text(QStringLiteral("g_name")),
                                  g.text(QStringLiteral("gg_name")), g.text(QStringLiteral("dw_name")),
                                  g.text(QStringLiteral("color_name")), g.text(QStringLiteral("g_bz")),
-                                 g.text(QStringLiteral("g_sccs")), g.text(QStringLiteral("g_kc")),
-                                 g.text(QStringLiteral("g_scjj"))));
+                                 g.text(QStringLiteral("g_sccs")), g.text(QStringLiteral("g_kc"))));
     }
-    m_price->setValue(defaultPrice(m_goods));
+    m_price->setValue(m_cfg.defaultPrice ? m_cfg.defaultPrice(m_goods, isNewLine()) : 0);
+    m_price->setEnabled(!m_cfg.priceEditable || m_cfg.priceEditable());
     m_history->setRecordset(books().query(
         QStringLiteral("select top 10 b.%1 as rq,a.* from %2 a,%3 b where a.gl_djh=b.gl_djh and a.g_sn=? order by a.id desc")
-            .arg(k.dateCol, k.lineTable, k.headTable),
+            .arg(h.dateCol, h.lineTable, h.headTable),
         {m_goods}));
     // Changing a line starts from its stored price and quantity.
     Recordset line;
@@ -168,36 +178,38 @@ void DocLineDialog::activate()
     m_qty->selectAll();
 }
 
-bool DocLineDialog::save()
+LineValues DocLineDialog::values() const
 {
-    const double qty = m_qty->value();
-    if (qty == 0) {
+    LineValues v;
+    v.price = m_price->value();
+    v.qty = m_qty->value();
+    return v;
+}
+
+bool DocLineDialog::acceptLine(const LineValues &v)
+{
+    if (v.qty == 0) {
         showMsg(QStringLiteral("数量不能为0！"), this);
         return false;
     }
-    const double price = m_price->value();
-    const double amount = qty * price;
-    const DocKind &k = m_flow.kind();
+    if (v.qty < 0) {
+        showMsg(QStringLiteral("数量不能为负数！"), this);
+        return false;
+    }
+    if (!m_cfg.overStockMsg.isEmpty() && v.qty > m_stock && !DocumentFlow::negativeStockAllowed()) {
+        showMsg(m_cfg.overStockMsg, this);
+        return false;
+    }
+    return true;
+}
+
+bool DocLineDialog::save()
+{
+    const LineValues v = values();
     try {
-        switch (m_target) {
-        case LineTarget::NewLine:
-            execSql(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name) values (?,?,?,?,?,?)")
-                        .arg(k.lineTable, k.priceCol, k.qtyCol, k.amountCol),
-                    {m_number, price, qty, amount, m_goods, session().adminName});
-            break;
-        case LineTarget::EntryLine:
-        case LineTarget::PendingLine:
-            execSql(QStringLiteral("update %1 set %2=?,%3=?,%4=? where id=?").arg(k.lineTable, k.priceCol, k.qtyCol, k.amountCol),
-                    {price, qty, amount, m_lineId});
-            break;
-        case LineTarget::NewScratch:
-            execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values (?,?,?,?,1,?)"),
-                    {m_goods, price, qty, amount, session().adminName});
-            break;
-        case LineTarget::Scratch:
-            execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=? where id=?"), {price, qty, amount, m_lineId});
-            break;
-        }
+        if (!acceptLine(v))
+            return false;
+        m_flow.putLine(m_target, m_number, m_lineId, m_goods, v);
     } catch (const SqlError &e) {
         showMsg(e.message(), this);
         return false;
@@ -208,10 +220,13 @@ bool DocLineDialog::save()
 
 // ---------------------------------------------------------------- DocAddGoodsWindow
 
-DocAddGoodsWindow::DocAddGoodsWindow(const DocumentFlow &flow, QWidget *parent)
+DocAddGoodsWindow::DocAddGoodsWindow(const DocumentFlow &flow, AddGoodsConfig config, QWidget *parent)
     : DocDialog(parent)
     , m_flow(flow)
+    , m_cfg(std::move(config))
 {
+    setObjectName(m_cfg.objectName);
+    setWindowTitle(m_cfg.title);
     auto *lay = new QVBoxLayout(this);
     m_picker = new GoodsPicker(this);
     m_picker->searchEdit()->setObjectName(QStringLiteral("tkey"));
@@ -231,15 +246,20 @@ DocAddGoodsWindow::DocAddGoodsWindow(const DocumentFlow &flow, QWidget *parent)
     checks->addStretch();
     checks->addWidget(sele);
     checks->addWidget(addNew);
+    m_chkStore->setVisible(m_cfg.partnerFilter);
+    m_chkPartner->setVisible(m_cfg.partnerFilter);
+    addNew->setVisible(m_cfg.newGoods);
     lay->addLayout(checks);
     lay->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     m_scratch = new DataGrid(this);
     m_scratch->setObjectName(QStringLiteral("cxGrid1View"));
-    m_scratch->setColumns({GridColumn::text(QStringLiteral("g_name"), QStringLiteral("商品名称")),
-                           GridColumn::text(QStringLiteral("dw_name"), QStringLiteral("单位")),
-                           GridColumn::amount(QStringLiteral("ts_dj"), QStringLiteral("进价")),
-                           GridColumn::quantity(QStringLiteral("ts_sl"), QStringLiteral("数量"), true),
-                           GridColumn::amount(QStringLiteral("ts_zje"), QStringLiteral("总金额"), true)});
+    if (m_cfg.scratchColumns.isEmpty())
+        m_cfg.scratchColumns = {GridColumn::text(QStringLiteral("g_name"), QStringLiteral("商品名称")),
+                                GridColumn::text(QStringLiteral("dw_name"), QStringLiteral("单位")),
+                                GridColumn::amount(QStringLiteral("ts_dj"), QStringLiteral("进价")),
+                                GridColumn::quantity(QStringLiteral("ts_sl"), QStringLiteral("数量"), true),
+                                GridColumn::amount(QStringLiteral("ts_zje"), QStringLiteral("总金额"), true)};
+    m_scratch->setColumns(m_cfg.scratchColumns);
     lay->addWidget(m_scratch, 2);
     auto *buttons = new QHBoxLayout;
     auto *modi = button(QStringLiteral("btnModi"), QStringLiteral("修改(F9)"), this);
@@ -268,22 +288,27 @@ DocAddGoodsWindow::DocAddGoodsWindow(const DocumentFlow &flow, QWidget *parent)
 
     auto *goodsMenu = new QMenu(this);
     goodsMenu->addAction(QStringLiteral("选中此商品(&V)"), this, &DocAddGoodsWindow::addSelected);
-    goodsMenu->addAction(QStringLiteral("添加新商品(&W)"), this, &DocAddGoodsWindow::addNewGoods);
-    QAction *freq = goodsMenu->addAction(QStringLiteral("按进货频率排序(&X)"));
-    freq->setCheckable(true);
-    freq->setChecked(true);
-    connect(freq, &QAction::toggled, this, [this](bool on) {
-        m_byFrequency = on;
-        reloadGoods();
-    });
-    goodsMenu->addAction(QStringLiteral("只显示所选仓库的商品信息(&Y)"), this, [this] {
-        m_chkStore->setChecked(true);
-        reloadGoods();
-    });
-    goodsMenu->addAction(QStringLiteral("只显示当前供货商的商品信息(&Z)"), this, [this] {
-        m_chkPartner->setChecked(true);
-        reloadGoods();
-    });
+    if (m_cfg.newGoods)
+        goodsMenu->addAction(QStringLiteral("添加新商品(&W)"), this, &DocAddGoodsWindow::addNewGoods);
+    if (!m_cfg.sortCaption.isEmpty()) {
+        QAction *freq = goodsMenu->addAction(m_cfg.sortCaption);
+        freq->setCheckable(true);
+        freq->setChecked(true);
+        connect(freq, &QAction::toggled, this, [this](bool on) {
+            m_byFrequency = on;
+            reloadGoods();
+        });
+    }
+    if (m_cfg.partnerFilter) {
+        goodsMenu->addAction(QStringLiteral("只显示所选仓库的商品信息(&Y)"), this, [this] {
+            m_chkStore->setChecked(true);
+            reloadGoods();
+        });
+        goodsMenu->addAction(QStringLiteral("只显示当前供货商的商品信息(&Z)"), this, [this] {
+            m_chkPartner->setChecked(true);
+            reloadGoods();
+        });
+    }
     m_picker->listGrid()->setContextMenu(goodsMenu);
     m_picker->classGrid()->setContextMenu(goodsMenu);
     auto *scratchMenu = new QMenu(this);
@@ -314,26 +339,29 @@ void DocAddGoodsWindow::activate()
 
 void DocAddGoodsWindow::reloadGoods()
 {
-    const bool own = m_chkPartner->isChecked();
-    const QString order = m_byFrequency ? m_frequencyColumn + QStringLiteral(" desc") : QStringLiteral("g_sn");
+    const bool page0 = m_picker->currentPage() == 0;
+    const QString order = m_byFrequency ? m_cfg.frequencyColumn + QStringLiteral(" desc") : QStringLiteral("g_sn");
+    QString sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000'");
     QVariantList params;
-    if (m_picker->currentPage() == 0) {
-        QString sql = QStringLiteral("select *,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'");
-        if (own) {
-            sql += QStringLiteral(" and ghs_sn=?");
-            params << m_partner;
-        }
-        m_picker->listGrid()->setRecordset(books().query(sql + QStringLiteral(" order by ") + order, params));
-    } else {
-        QString sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a,jxc_goodsclass b where "
-                                     "a.gc_sn=b.gc_sn and a.g_jy=0 and a.g_sn<>'00000000' and b.gc_sn=?");
+    if (!page0) {
+        sql += QStringLiteral(" and a.gc_sn=?");
         params << m_picker->classTree()->currentClassSn();
-        if (own) {
-            sql += QStringLiteral(" and a.ghs_sn=?");
+    }
+    if (m_chkPartner->isChecked()) {
+        sql += QStringLiteral(" and a.ghs_sn=?");
+        params << m_partner;
+    }
+    const DocKind &from = m_cfg.offeredFrom;
+    if (!from.lineTable.isEmpty() && (!m_cfg.restrict || m_cfg.restrict())) {
+        sql += QStringLiteral(" and a.g_sn in (select b.g_sn from %1 b,%2 c where b.gl_djh=c.gl_djh").arg(from.lineTable, from.headTable);
+        if (m_cfg.perPartner && m_cfg.perPartner()) {
+            sql += QStringLiteral(" and c.%1=?").arg(from.partnerCol);
             params << m_partner;
         }
-        m_picker->classGrid()->setRecordset(books().query(sql + QStringLiteral(" order by a.") + order, params));
+        sql += u')';
     }
+    DataGrid *grid = page0 ? m_picker->listGrid() : m_picker->classGrid();
+    grid->setRecordset(books().query(sql + QStringLiteral(" order by a.") + order, params));
 }
 
 void DocAddGoodsWindow::reloadScratch()
@@ -347,7 +375,7 @@ void DocAddGoodsWindow::reloadScratch()
 DocLineDialog *DocAddGoodsWindow::lineDialog()
 {
     if (!m_line)
-        m_line = m_lineFactory ? m_lineFactory() : new DocLineDialog(m_flow, this);
+        m_line = m_lineFactory ? m_lineFactory() : new DocLineDialog(m_flow, {}, this);
     return m_line;
 }
 
@@ -356,6 +384,10 @@ void DocAddGoodsWindow::addSelected()
     const QString goods = m_picker->currentGoodsSn();
     if (goods.isEmpty())
         return;
+    if (!m_cfg.zeroStockMsg.isEmpty() && !DocumentFlow::mayIssue(m_picker->currentGrid()->currentValue(QStringLiteral("g_kc")).toDouble())) {
+        showMsg(m_cfg.zeroStockMsg, this);
+        return;
+    }
     lineDialog()->setTarget(LineTarget::NewScratch, goods);
     lineDialog()->run();
     reloadScratch();
@@ -420,7 +452,7 @@ void DocAddGoodsWindow::takeLines()
 void DocAddGoodsWindow::reject()
 {
     if (!m_scratch->isEmpty()) {
-        switch (askYesNoCancel(m_closeQuestion, this)) {
+        switch (askYesNoCancel(m_cfg.closeQuestion, this)) {
         case MsgAnswer::Yes:
             takeLines();
             return;
@@ -454,11 +486,12 @@ void DocAddGoodsWindow::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- DocCheckDialog
 
-DocCheckDialog::DocCheckDialog(const DocumentFlow &flow, const QString &jsfsKind, QWidget *parent)
+DocCheckDialog::DocCheckDialog(const DocumentFlow &flow, CheckDialogConfig config, QWidget *parent)
     : DocDialog(parent)
     , m_flow(flow)
-    , m_jsfsKind(jsfsKind)
+    , m_cfg(std::move(config))
 {
+    setObjectName(m_cfg.objectName);
     setWindowTitle(QStringLiteral("单据审核确认"));
     auto *lay = new QVBoxLayout(this);
     m_info = new QLabel(this);
@@ -466,13 +499,13 @@ DocCheckDialog::DocCheckDialog(const DocumentFlow &flow, const QString &jsfsKind
     lay->addWidget(m_info);
     auto *form = new QFormLayout;
     m_paid = new NumberEdit(NumberEdit::Kind::Amount, this);
-    m_paid->setObjectName(QStringLiteral("tsfje"));
+    m_paid->setObjectName(m_cfg.paidBox);
     m_mode = new QComboBox(this);
     m_mode->setObjectName(QStringLiteral("comJsfs"));
     m_note = new QLineEdit(this);
     m_note->setObjectName(QStringLiteral("tnote"));
     TypedCharFilter::install(m_note);
-    form->addRow(QStringLiteral("实付金额："), m_paid);
+    form->addRow(m_cfg.paidCaption, m_paid);
     form->addRow(QStringLiteral("结算方式："), m_mode);
     form->addRow(QStringLiteral("单据备注："), m_note);
     lay->addLayout(form);
@@ -493,18 +526,18 @@ void DocCheckDialog::activate()
     m_audited = false;
     m_note->clear();
     m_mode->clear();
-    for (const ComboItem &item : fillJsfs(m_jsfsKind))
-        m_mode->addItem(item.text);
+    m_mode->addItems(k.modes);
     QString partnerSql = QStringLiteral("select a.*,b.%1 as partner_name from %2 a left join %3 b on a.%4=b.%4 where a.gl_djh=?")
                              .arg(k.partnerNameCol, k.headTable, k.partnerTable, k.partnerCol);
     Recordset head = books().query(partnerSql, {m_number});
     if (head.isEmpty())
         return;
     head.first();
-    m_info->setText(QStringLiteral("单据编号：%1\n开单日期：%2\n往来单位：%3\n操  作  员：%4\n应付金额：%5")
-                        .arg(m_number, head.text(k.dateCol), head.text(QStringLiteral("partner_name")),
-                             head.text(QStringLiteral("a_name")), head.text(k.payableCol)));
-    m_paid->setValue(head.number(k.paidCol));
+    m_info->setText(QStringLiteral("待审核单据信息\n单据编号：%1\n%2%3\n开单日期：%4\n操  作  员：%5\n%6%7")
+                        .arg(m_number, m_cfg.partnerCaption, head.text(QStringLiteral("partner_name")), head.text(k.dateCol),
+                             head.text(QStringLiteral("a_name")), m_cfg.payableCaption,
+                             moneyText(k.rowSign * head.number(k.payableCol))));
+    m_paid->setValue(k.rowSign * head.number(k.paidCol));
     m_note->setText(head.text(k.noteCol));
     if (!k.modeCol.isEmpty())
         m_mode->setCurrentIndex(int(head.integer(k.modeCol)));

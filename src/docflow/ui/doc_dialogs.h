@@ -1,12 +1,14 @@
 #pragma once
 
 #include "docflow/document_flow.h"
+#include "ui/grid_column.h"
 
 #include <QDialog>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,6 +18,52 @@ namespace jxc {
 class DataGrid;
 class GoodsPicker;
 class NumberEdit;
+
+// What the line dialog of a kind shows and checks.
+struct LineDialogConfig {
+    QString objectName;                       // "TF_Cgjh_Sele"
+    QString title;                            // "商品信息(采购进货)"
+    QString priceCaption = QStringLiteral("参考进价：");
+    QString priceBox = QStringLiteral("tgpjjj");
+    QString historyDateCaption = QStringLiteral("供货日期");
+    QString historyPriceCaption = QStringLiteral("采购单价");
+    // Whose lines the history grid shows (the kind itself when its tables are empty).
+    DocKind history;
+    // The default unit price of a goods; newLine: a line being added, not changed.
+    std::function<double(const QString &goods, bool newLine)> defaultPrice;
+    std::function<bool()> priceEditable; // empty: always
+    // Refusal when the quantity exceeds the stock and going below zero is not allowed;
+    // empty: no such test here.
+    QString overStockMsg;
+};
+
+// What the add-goods window of a kind offers.
+struct AddGoodsConfig {
+    QString objectName;                        // "TF_Cgjh_Add"
+    QString title;                             // "增加商品(采购进货)"
+    QString closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
+    QString frequencyColumn = QStringLiteral("g_cgpl"); // sort of the goods lists
+    QString sortCaption = QStringLiteral("按进货频率排序(&X)"); // empty: no sort command
+    bool partnerFilter = false;  // 只显示当前供货商的商品信息 and 只显示所选仓库的商品信息
+    bool newGoods = false;       // 添加新商品
+    GridColumns scratchColumns;  // empty: name, unit, 进价, quantity, amount
+    // Goods that may not be taken out at this stock are refused with this text; empty: no test.
+    QString zeroStockMsg;
+    // Only goods found on earlier lines of this kind (lineTable/headTable) are offered, when
+    // `restrict` says so; of the document's partner too when `perPartner` says so.
+    DocKind offeredFrom;
+    std::function<bool()> restrict;
+    std::function<bool()> perPartner;
+};
+
+// What the audit dialog of a kind shows.
+struct CheckDialogConfig {
+    QString objectName = QStringLiteral("TF_Cgjh_Check");
+    QString partnerCaption = QStringLiteral("供  货  商：");
+    QString payableCaption = QStringLiteral("应付金额：");
+    QString paidCaption = QStringLiteral("实付金额：");
+    QString paidBox = QStringLiteral("tsfje");
+};
 
 // A dialog of a document window: its activation steps run each time it is opened.
 // run() opens it modally; tests replace the modal loop with setRunner and act on the
@@ -37,42 +85,42 @@ protected:
     virtual QPushButton *okButton() const = 0;
 };
 
-// What the line dialog writes to.
-enum class LineTarget {
-    NewLine,      // a new line of the document being entered
-    EntryLine,    // an existing line of the document being entered
-    NewScratch,   // a new scratch line of the add-goods window
-    Scratch,      // an existing scratch line
-    PendingLine,  // an existing line of a pending document
-};
-
 // The line dialog (TF_Cgjh_Sele, ...): one goods, its unit price and quantity.
 class DocLineDialog : public DocDialog
 {
     Q_OBJECT
 public:
-    DocLineDialog(const DocumentFlow &flow, QWidget *parent = nullptr);
+    DocLineDialog(const DocumentFlow &flow, LineDialogConfig config, QWidget *parent = nullptr);
 
-    // goods: the goods; number: document of NewLine; lineId: row of the line table or of
-    // the scratch table for the modes that change a line.
+    // goods: the goods; number: the document of NewLine, EntryLine and PendingLine; lineId:
+    // row of the line table or of the scratch table for the targets that change a line.
     void setTarget(LineTarget target, const QString &goods, const QString &number = {}, qint64 lineId = 0);
     void activate() override;
 
     NumberEdit *priceEdit() const { return m_price; }
     NumberEdit *qtyEdit() const { return m_qty; }
+    double stockShown() const { return m_stock; }
 
 public slots:
     bool save(); // 确定(F5); false when the dialog stays
 
 protected:
     QPushButton *okButton() const override { return m_ok; }
-    // The default unit price of a goods record (the kind's price setting).
-    virtual double defaultPrice(const QString &goods) const;
+    // What the operator entered; a kind with a rate adds it.
+    virtual LineValues values() const;
+    // The kind's checks before the line is written; false keeps the dialog open.
+    virtual bool acceptLine(const LineValues &v);
+    QFormLayout *form() const { return m_form; }
+    bool isNewLine() const { return m_target == LineTarget::NewScratch || m_target == LineTarget::NewLine; }
+
     const DocumentFlow &m_flow;
+    LineDialogConfig m_cfg;
     LineTarget m_target = LineTarget::NewScratch;
     QString m_goods, m_number;
     qint64 m_lineId = 0;
+    double m_stock = 0;
     QLabel *m_info;
+    QFormLayout *m_form;
     NumberEdit *m_price;
     NumberEdit *m_qty;
     DataGrid *m_history;
@@ -86,17 +134,13 @@ class DocAddGoodsWindow : public DocDialog
 {
     Q_OBJECT
 public:
-    DocAddGoodsWindow(const DocumentFlow &flow, QWidget *parent = nullptr);
+    DocAddGoodsWindow(const DocumentFlow &flow, AddGoodsConfig config, QWidget *parent = nullptr);
 
-    // The document receiving the lines and the partner of 只显示当前…的商品信息.
+    // The document receiving the lines and the partner of the goods filters.
     void setTarget(const QString &number, const QString &partner);
     void setLineDialogFactory(std::function<DocLineDialog *()> f) { m_lineFactory = std::move(f); }
     // Creates a goods; returns its code ("" when none was made). Empty: not available.
     void setGoodsCreator(std::function<QString()> f) { m_goodsCreator = std::move(f); }
-    // The question asked when the window closes with scratch lines.
-    void setCloseQuestion(const QString &text) { m_closeQuestion = text; }
-    // The frequency the goods lists are sorted by when 按…频率排序 is on ("g_cgpl", "g_xspl").
-    void setFrequencyColumn(const QString &column) { m_frequencyColumn = column; }
     void activate() override;
 
     GoodsPicker *picker() const { return m_picker; }
@@ -104,8 +148,8 @@ public:
     bool moved() const { return m_moved; }
 
 public slots:
-    virtual void addSelected(); // 加入所选商品(F8); a kind may refuse the goods first
-    void addNewGoods();  // 添加新商品
+    void addSelected();   // 加入所选商品(F8)
+    void addNewGoods();   // 添加新商品
     void modifyScratch(); // 修改(F9)
     void deleteScratch(); // 删除(Del)
     void deleteAll();     // 删除全部(&Z)
@@ -120,11 +164,10 @@ protected:
     DocLineDialog *lineDialog();
 
     const DocumentFlow &m_flow;
-    QString m_closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
+    AddGoodsConfig m_cfg;
     QString m_number, m_partner;
     bool m_moved = false;
     bool m_byFrequency = true;
-    QString m_frequencyColumn = QStringLiteral("g_cgpl");
     GoodsPicker *m_picker;
     QCheckBox *m_chkPartner;
     QCheckBox *m_chkStore;
@@ -141,7 +184,7 @@ class DocCheckDialog : public DocDialog
 {
     Q_OBJECT
 public:
-    DocCheckDialog(const DocumentFlow &flow, const QString &jsfsKind, QWidget *parent = nullptr);
+    DocCheckDialog(const DocumentFlow &flow, CheckDialogConfig config, QWidget *parent = nullptr);
     void setDocument(const QString &number) { m_number = number; }
     void activate() override;
     bool audited() const { return m_audited; }
@@ -156,7 +199,8 @@ public slots:
 protected:
     QPushButton *okButton() const override { return m_ok; }
     const DocumentFlow &m_flow;
-    QString m_jsfsKind, m_number;
+    CheckDialogConfig m_cfg;
+    QString m_number;
     bool m_audited = false;
     QLabel *m_info;
     NumberEdit *m_paid;

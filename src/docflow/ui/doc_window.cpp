@@ -88,6 +88,20 @@ QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+// The values a statement takes, in the order its parameter list names them.
+QVariantList bound(const QStringList &order, const QHash<QString, QVariant> &values)
+{
+    QVariantList params;
+    for (const QString &name : order)
+        params << values.value(name);
+    return params;
+}
+
+QString moneyText(double v)
+{
+    return QString::number(v, 'f', session().moneyDecimals());
+}
 } // namespace
 
 DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config, QWidget *parent)
@@ -105,12 +119,13 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     auto *el = new QVBoxLayout(entry);
     auto *head = new QHBoxLayout;
     m_jsn = new QLabel(entry);
-    m_jsn->setObjectName(QStringLiteral("jsn"));
+    m_jsn->setObjectName(m_cfg.numberName);
     m_partnerBox = new QLineEdit(entry);
     m_partnerBox->setObjectName(m_cfg.partnerBox);
     m_partnerBox->setPlaceholderText(m_cfg.partner.hint);
     m_partnerBox->setToolTip(m_cfg.partner.hint);
     auto *pick = new QToolButton(entry);
+    m_pick = pick;
     pick->setObjectName(m_cfg.partnerPickButton);
     pick->setText(QStringLiteral("…"));
     m_date = new QDateEdit(entry);
@@ -118,9 +133,15 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     DateRangeEdit::setUpDateEdit(m_date);
     head->addWidget(new QLabel(QStringLiteral("单据编号："), entry));
     head->addWidget(m_jsn);
-    head->addWidget(new QLabel(m_cfg.partnerCaption, entry));
+    auto *partnerLabel = new QLabel(m_cfg.partnerCaption, entry);
+    head->addWidget(partnerLabel);
     head->addWidget(m_partnerBox, 1);
     head->addWidget(pick);
+    if (!m_flow->kind().hasPartner()) {
+        for (QWidget *w : {static_cast<QWidget *>(partnerLabel), static_cast<QWidget *>(m_partnerBox), static_cast<QWidget *>(pick)})
+            w->hide();
+        head->addStretch(1);
+    }
     head->addWidget(new QLabel(m_cfg.dateCaption, entry));
     head->addWidget(m_date);
     el->addLayout(head);
@@ -132,6 +153,9 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     auto *lineButtons = new QHBoxLayout;
     auto *addOldBtn = button(QStringLiteral("btnAddOld"), m_cfg.addOldCaption, entry);
     auto *addNewBtn = button(QStringLiteral("btnAddNew"), m_cfg.addNewCaption, entry);
+    addNewBtn->setVisible(!m_cfg.addNewCaption.isEmpty());
+    m_addOld = addOldBtn;
+    m_addNew = addNewBtn;
     m_btnModi = button(QStringLiteral("btnModi"), QStringLiteral("修改"), entry);
     m_btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除"), entry);
     m_btnPrin = button(QStringLiteral("btnPrin"), QStringLiteral("打印"), entry);
@@ -145,23 +169,38 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     m_flag = new QLabel(QStringLiteral("￥"), entry);
     m_flag->setObjectName(QStringLiteral("lFlag"));
     m_yfje = new QLabel(entry);
-    m_yfje->setObjectName(QStringLiteral("yfje"));
+    m_yfje->setObjectName(m_cfg.payableName);
     m_paid = new NumberEdit(NumberEdit::Kind::Amount, entry);
-    m_paid->setObjectName(QStringLiteral("tsfje"));
+    m_paid->setObjectName(m_cfg.paidName);
+    const DocKind &kind = m_flow->kind();
     m_mode = new QComboBox(entry);
     m_mode->setObjectName(QStringLiteral("comJsfs"));
-    m_mode->setVisible(!m_cfg.jsfsKind.isEmpty());
+    m_mode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_mode->addItems(kind.modes);
+    m_mode->setVisible(kind.fixedMode < 0 && !kind.modes.isEmpty());
+    // A kind without a choice shows the mode it is saved with.
+    m_fixedMode = new QLabel(kind.fixedMode >= 0 && !kind.modes.isEmpty() ? kind.modes.value(0) : QString(), entry);
+    m_fixedMode->setObjectName(QStringLiteral("lJsfs"));
+    m_fixedMode->setVisible(kind.fixedMode >= 0);
     m_note = textBox(QStringLiteral("tnote"), entry);
     auto *payRow = new QHBoxLayout;
     payRow->addWidget(m_flag);
     payRow->addWidget(m_yfje);
-    foot->addWidget(new QLabel(m_cfg.payableCaption, entry), 0, 0);
+    auto *payableLabel = new QLabel(m_cfg.payableCaption, entry);
+    auto *paidLabel = new QLabel(m_cfg.paidCaption, entry);
+    foot->addWidget(payableLabel, 0, 0);
     foot->addLayout(payRow, 0, 1);
-    foot->addWidget(new QLabel(m_cfg.paidCaption, entry), 0, 2);
+    foot->addWidget(paidLabel, 0, 2);
     foot->addWidget(m_paid, 0, 3);
     foot->addWidget(m_mode, 0, 4);
+    foot->addWidget(m_fixedMode, 0, 5);
+    if (!kind.hasMoney()) {
+        for (QWidget *w : {static_cast<QWidget *>(payableLabel), static_cast<QWidget *>(paidLabel), static_cast<QWidget *>(m_flag),
+                           static_cast<QWidget *>(m_yfje), static_cast<QWidget *>(m_paid)})
+            w->hide();
+    }
     foot->addWidget(new QLabel(QStringLiteral("备         注："), entry), 1, 0);
-    foot->addWidget(m_note, 1, 1, 1, 4);
+    foot->addWidget(m_note, 1, 1, 1, 5);
     el->addLayout(foot);
     auto *okRow = new QHBoxLayout;
     auto *ok = button(QStringLiteral("btnOK"), QStringLiteral("保存(F5)"), entry);
@@ -233,7 +272,7 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     auto *pickPending = new QToolButton(m_pendingPage);
     pickPending->setObjectName(QStringLiteral("btnSearchGhs"));
     pickPending->setText(QStringLiteral("…"));
-    m_pendingKey = textBox(QStringLiteral("tchkKey"), m_pendingPage);
+    m_pendingKey = textBox(m_cfg.pendingKeyBox, m_pendingPage);
     auto *search2 = button(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), m_pendingPage);
     prow->addWidget(new QLabel(m_cfg.partnerFilterCaption, m_pendingPage));
     prow->addWidget(m_pendingPartner);
@@ -303,8 +342,8 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     auto *ql = new QVBoxLayout(query);
     auto *qrow = new QHBoxLayout;
     m_range = new DateRangeEdit(query);
-    m_range->fromEdit()->setObjectName(QStringLiteral("tdate1"));
-    m_range->toEdit()->setObjectName(QStringLiteral("tdate2"));
+    m_range->fromEdit()->setObjectName(m_cfg.rangeFromName);
+    m_range->toEdit()->setObjectName(m_cfg.rangeToName);
     m_range->presetMenu()->setObjectName(QStringLiteral("PopupMenu_Date"));
     m_queryPartner = textBox(m_cfg.queryPartnerBox, query);
     auto *search3 = button(QStringLiteral("btnSearch3"), QStringLiteral("查询(F2)"), query);
@@ -424,12 +463,13 @@ void DocWindow::activate()
     m_paid->setValue(0);
     m_tabs->setCurrentIndex(0);
     m_tabs->setTabVisible(1, auditor);
+    m_tabs->setTabEnabled(1, auditor);
     m_btnUnChk->setEnabled(auditor);
     for (QAction *a : m_unchkAction)
         a->setEnabled(auditor);
     m_panel->hideChooser();
     m_picker->hideChooser();
-    m_yfje->setText(QStringLiteral("0"));
+    m_yfje->setText(moneyText(0));
     m_note->clear();
     m_flag->hide();
     m_partnerSn = m_cfg.defaultPartnerSn ? m_cfg.defaultPartnerSn() : QString();
@@ -438,9 +478,6 @@ void DocWindow::activate()
     m_date->setDate(QDate::currentDate());
     m_number = m_flow->newNumber(today());
     m_jsn->setText(m_number);
-    m_mode->clear();
-    for (const ComboItem &item : fillJsfs(m_cfg.jsfsKind))
-        m_mode->addItem(item.text);
     m_mode->setCurrentIndex(0);
     m_loading = false;
     reloadLines();
@@ -461,18 +498,38 @@ void DocWindow::reloadLines()
                        "%2 from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=? order by b.id")
             .arg(k.lineTable, extraLineColumns(m_cfg)),
         {m_number}));
+    setButtons();
+}
+
+void DocWindow::setButtons()
+{
     const bool any = !m_lines->isEmpty();
     m_btnModi->setVisible(any);
     m_btnDel->setVisible(any);
     m_btnPrin->setVisible(any);
+    if (m_cfg.lockPartnerWithLines && m_flow->kind().hasPartner()) {
+        m_partnerBox->setEnabled(!any);
+        m_pick->setVisible(!any);
+    }
 }
 
 void DocWindow::updateBottomJe()
 {
-    const QString payable = m_flow->payableOf(m_number);
-    m_yfje->setText(payable);
-    m_flag->show();
-    m_paid->setValue(payable.toDouble());
+    setButtons();
+    if (!m_flow->kind().hasMoney())
+        return;
+    const double payable = m_flow->shownPayableOf(m_number);
+    m_yfje->setText(moneyText(payable));
+    m_flag->setVisible(!m_lines->isEmpty());
+    m_paid->setValue(payable);
+}
+
+bool DocWindow::mayAudit()
+{
+    if (checkRight(m_flow->kind().rightsColumn, m_flow->kind().auditRight))
+        return true;
+    showMsg(QStringLiteral("您没有权限进行%1！").arg(m_cfg.auditRightName), this);
+    return false;
 }
 
 void DocWindow::settlePartnerBox()
@@ -512,17 +569,17 @@ DocCheckDialog *DocWindow::checkDialog()
 
 DocAddGoodsWindow *DocWindow::createAddWindow()
 {
-    return new DocAddGoodsWindow(*m_flow, this);
+    return new DocAddGoodsWindow(*m_flow, m_cfg.add, this);
 }
 
 DocLineDialog *DocWindow::createLineDialog()
 {
-    return new DocLineDialog(*m_flow, this);
+    return new DocLineDialog(*m_flow, m_cfg.line, this);
 }
 
 DocCheckDialog *DocWindow::createCheckDialog()
 {
-    return new DocCheckDialog(*m_flow, m_cfg.jsfsKind, this);
+    return new DocCheckDialog(*m_flow, m_cfg.check, this);
 }
 
 QString DocWindow::createGoods()
@@ -534,6 +591,10 @@ QString DocWindow::createGoods()
 void DocWindow::addOld()
 {
     settlePartnerBox();
+    if (m_cfg.partnerBeforeGoods && (m_partnerBox->text().trimmed().isEmpty() || m_partnerSn.isEmpty())) {
+        showMsg(m_cfg.noPartnerMsg, this);
+        return;
+    }
     addWindow()->setTarget(m_number, m_partnerSn);
     addWindow()->run();
     reloadLines();
@@ -542,6 +603,8 @@ void DocWindow::addOld()
 
 void DocWindow::addNew()
 {
+    if (m_cfg.addNewCaption.isEmpty())
+        return;
     const QString goods = createGoods();
     if (goods.isEmpty())
         return;
@@ -580,11 +643,11 @@ void DocWindow::deleteLine()
 bool DocWindow::save()
 {
     if (m_flow->lineCount(m_number) == 0) {
-        showMsg(QStringLiteral("单据中没有业务发生，不能保存！"), this);
+        showMsg(m_cfg.noLinesMsg, this);
         return false;
     }
     settlePartnerBox();
-    if (m_partnerBox->text().trimmed().isEmpty() || m_partnerSn.isEmpty()) {
+    if (m_flow->kind().hasPartner() && (m_partnerBox->text().trimmed().isEmpty() || m_partnerSn.isEmpty())) {
         showMsg(m_cfg.noPartnerMsg, this);
         return false;
     }
@@ -617,8 +680,11 @@ void DocWindow::printEntry()
                                                   "where a.g_sn=b.g_sn and gl_djh=? order by a.id")
                                        .arg(k.lineTable, extraLineColumns(m_cfg)),
                                    {m_number});
-    Recordset partner = books().query(QStringLiteral("select * from %1 where %2=?").arg(k.partnerTable, k.partnerCol), {m_partnerSn});
-    partner.first();
+    Recordset partner;
+    if (k.hasPartner()) {
+        partner = books().query(QStringLiteral("select * from %1 where %2=?").arg(k.partnerTable, k.partnerCol), {m_partnerSn});
+        partner.first();
+    }
     Report r = ReportFiles::voucher(m_cfg.voucher, this);
     const SessionContext &s = session();
     const QString p = m_cfg.partnerVariablePrefix;
@@ -632,7 +698,7 @@ void DocWindow::printEntry()
     r.setTextVariable(m_cfg.dateVariable, m_date->date().toString(QStringLiteral("yyyy-MM-dd")));
     r.setTextVariable(QStringLiteral("Note"), m_note->text());
     r.setTextVariable(QStringLiteral("yf"), getDxJe(m_yfje->text()));
-    r.setTextVariable(QStringLiteral("sf"), getDxJe(QString::number(m_paid->value(), 'f', 2)));
+    r.setTextVariable(QStringLiteral("sf"), getDxJe(QString::number(m_paid->value(), 'f', session().moneyDecimals())));
     r.setDataset(kVoucherDataset, &rows);
     r.preview(this);
 }
@@ -647,9 +713,11 @@ void DocWindow::printStored(const QString &number)
                                                   "%1 a,jxc_goods b where %3a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id")
                                        .arg(k.lineTable, extraLineColumns(m_cfg), filter),
                                    {number});
-    Recordset head = books().query(QStringLiteral("select a.*,b.* from %1 a left join %2 b on a.%3=b.%3 where a.gl_djh=?")
-                                       .arg(k.headTable, k.partnerTable, k.partnerCol),
-                                   {number});
+    Recordset head = k.hasPartner()
+        ? books().query(QStringLiteral("select a.*,b.* from %1 a left join %2 b on a.%3=b.%3 where a.gl_djh=?")
+                            .arg(k.headTable, k.partnerTable, k.partnerCol),
+                        {number})
+        : books().query(QStringLiteral("select * from %1 where gl_djh=?").arg(k.headTable), {number});
     if (head.isEmpty())
         return;
     head.first();
@@ -666,8 +734,11 @@ void DocWindow::printStored(const QString &number)
     r.setTextVariable(p + QStringLiteral("Address"), head.text(m_cfg.partnerAddress));
     r.setTextVariable(m_cfg.dateVariable, head.text(k.dateCol));
     r.setTextVariable(QStringLiteral("Note"), head.text(k.noteCol));
-    r.setTextVariable(QStringLiteral("yf"), getDxJe(head.text(k.payableCol)));
-    r.setTextVariable(QStringLiteral("sf"), getDxJe(head.text(k.paidCol)));
+    // Returns are stored negative; both of their prints show what was returned, positive.
+    if (k.hasMoney()) {
+        r.setTextVariable(QStringLiteral("yf"), getDxJe(numberText(k.rowSign * head.number(k.payableCol))));
+        r.setTextVariable(QStringLiteral("sf"), getDxJe(numberText(k.rowSign * head.number(k.paidCol))));
+    }
     r.setDataset(kVoucherDataset, &rows);
     r.preview(this);
 }
@@ -691,9 +762,10 @@ void DocWindow::searchPending()
 
 void DocWindow::reloadPending(const QString &keep)
 {
-    const QString name = like(m_cfg.partner.searchKey(safeText(m_pendingPartner->text().trimmed())));
-    const QString key = like(safeText(m_pendingKey->text().trimmed()));
-    m_pending->setRecordset(books().query(m_cfg.pendingSql, {name, name, name, key, key}));
+    const QString name = like(m_cfg.partner.searchKey(m_pendingPartner->text().trimmed()));
+    const QString key = like(m_pendingKey->text().trimmed());
+    m_pending->setRecordset(books().query(m_cfg.pendingSql, bound(m_cfg.pendingParams, {{QStringLiteral("name"), name},
+                                                                                         {QStringLiteral("key"), key}})));
     if (!keep.isEmpty()) {
         const Recordset *rs = m_pending->model()->recordset();
         for (int row = 0; rs && row < rs->recordCount(); ++row)
@@ -734,7 +806,6 @@ void DocWindow::addToPending()
     const QString number = m_pending->currentText(QStringLiteral("gl_djh"));
     addWindow()->setTarget(number, m_pending->currentText(m_flow->kind().partnerCol));
     addWindow()->run();
-    m_flow->updateCheckShdjYfje(number);
     reloadPending(number);
 }
 
@@ -746,7 +817,6 @@ void DocWindow::modifyPendingLine()
     lineDialog()->setTarget(LineTarget::PendingLine, m_pendingLines->currentText(QStringLiteral("g_sn")), number,
                             m_pendingLines->currentValue(QStringLiteral("id")).toLongLong());
     lineDialog()->run();
-    m_flow->updateCheckShdjYfje(number);
     reloadPending(number);
 }
 
@@ -783,7 +853,7 @@ void DocWindow::deletePending()
 
 void DocWindow::auditAll()
 {
-    if (m_pending->isEmpty() || !askYesNo(m_cfg.askAuditAll, this))
+    if (m_pending->isEmpty() || !mayAudit() || !askYesNo(m_cfg.askAuditAll, this))
         return;
     QStringList numbers;
     const Recordset *rs = m_pending->model()->recordset();
@@ -800,10 +870,21 @@ void DocWindow::auditAll()
 
 void DocWindow::auditSelected()
 {
-    if (m_pending->isEmpty())
+    if (m_pending->isEmpty() || !mayAudit())
         return;
-    checkDialog()->setDocument(m_pending->currentText(QStringLiteral("gl_djh")));
-    checkDialog()->run();
+    const QString number = m_pending->currentText(QStringLiteral("gl_djh"));
+    if (m_cfg.auditDialog) {
+        checkDialog()->setDocument(number);
+        checkDialog()->run();
+    } else {
+        if (!askYesNo(QStringLiteral("您确定要审核当前选中的单据吗！"), this))
+            return;
+        try {
+            m_flow->checkDj(number);
+        } catch (const SqlError &e) {
+            showMsg(e.message(), this);
+        }
+    }
     searchPending();
 }
 
@@ -831,19 +912,20 @@ void DocWindow::searchQuery()
     m_picker->hideChooser();
     const QString d1 = m_range->fromText();
     const QString d2 = m_range->toEndText();
-    const QString key = like(m_cfg.partner.searchKey(safeText(m_queryPartner->text().trimmed())));
+    const QString key = like(m_cfg.partner.searchKey(m_queryPartner->text().trimmed()));
+    const QHash<QString, QVariant> values{{QStringLiteral("d1"), d1}, {QStringLiteral("d2"), d2}, {QStringLiteral("key"), key}};
     const int view = queryView();
     m_views->setCurrentIndex(view);
     m_docTitle->clear();
     m_docs->setFilterText({});
     if (view == 0) {
-        m_docs->setRecordset(books().query(m_cfg.docsSql, {d1, d2, key, key, key}));
+        m_docs->setRecordset(books().query(m_cfg.docsSql, bound(m_cfg.docsParams, values)));
         showDocLedger();
     } else if (view == 1) {
-        m_summary->setRecordset(books().query(m_cfg.summarySql, {d1, d2, key, key, key}));
+        m_summary->setRecordset(books().query(m_cfg.summarySql, bound(m_cfg.summaryParams, values)));
         showSummaryLedger();
     } else {
-        m_detail->setRecordset(books().query(m_cfg.detailSql, {key, key, key, d1, d2}));
+        m_detail->setRecordset(books().query(m_cfg.detailSql, bound(m_cfg.detailParams, values)));
     }
 }
 
@@ -870,10 +952,13 @@ void DocWindow::showSummaryLedger()
         return;
     }
     const QString goods = m_summary->currentText(QStringLiteral("g_sn"));
-    const QString key = like(m_cfg.partner.searchKey(safeText(m_queryPartner->text().trimmed())));
+    const QString key = like(m_cfg.partner.searchKey(m_queryPartner->text().trimmed()));
     m_goodsTitle->setText(m_summary->currentText(QStringLiteral("g_name")));
-    m_summaryLedger->setRecordset(
-        books().query(m_cfg.summaryLedgerSql, {goods, key, key, key, m_range->fromText(), m_range->toEndText()}));
+    m_summaryLedger->setRecordset(books().query(
+        m_cfg.summaryLedgerSql, bound(m_cfg.summaryLedgerParams, {{QStringLiteral("goods"), goods},
+                                                                  {QStringLiteral("key"), key},
+                                                                  {QStringLiteral("d1"), m_range->fromText()},
+                                                                  {QStringLiteral("d2"), m_range->toEndText()}})));
 }
 
 QString DocWindow::queryNumber() const
@@ -897,7 +982,7 @@ void DocWindow::viewQuery()
 
 void DocWindow::unauditAll()
 {
-    if (!checkRight(m_flow->kind().rightsColumn, m_flow->kind().auditRight))
+    if (!mayAudit())
         return;
     if (queryView() != 0)
         return showMsg(m_cfg.unauditOnlyInDocs, this);
@@ -919,7 +1004,7 @@ void DocWindow::unauditAll()
 
 void DocWindow::unauditSelected()
 {
-    if (!checkRight(m_flow->kind().rightsColumn, m_flow->kind().auditRight))
+    if (!mayAudit())
         return;
     const QString number = queryNumber();
     if (number.isEmpty() || !number.startsWith(m_flow->kind().prefix))
@@ -1013,10 +1098,10 @@ void DocWindow::reject()
 {
     if (m_flow->lineCount(m_number) > 0 && !m_flow->headerExists(m_number)) {
         switch (askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), this)) {
-        case MsgAnswer::Yes:
-            // Lines of a document that was not saved after all belong to nobody.
+            case MsgAnswer::Yes:
+            // A save that fails or is declined keeps the window and its lines.
             if (!save())
-                m_flow->discardLines(m_number);
+                return;
             break;
         case MsgAnswer::No:
             m_flow->discardLines(m_number);

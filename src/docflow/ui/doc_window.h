@@ -96,7 +96,9 @@ protected:
     DocCheckDialog *checkDialog();
 
     void reloadLines();
+    void setButtons(); // what the entry tab shows with and without lines
     void updateBottomJe();
+    bool mayAudit(); // tests the audit right where an audit runs
     void settlePartnerBox();
     void showPendingLines();
     void updatePendingButtons();
@@ -123,6 +125,9 @@ protected:
     QLabel *m_flag, *m_yfje;
     NumberEdit *m_paid;
     QComboBox *m_mode;
+    QLabel *m_fixedMode;
+    QWidget *m_pick;
+    QPushButton *m_addOld, *m_addNew;
     QLineEdit *m_note;
     PartnerPanel *m_panel;
     // tab 2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docflow/ui/doc_dialogs.h"
 #include "ui/grid_column.h"
 #include "ui/list_layout.h"
 #include "ui/partner_config.h"
@@ -32,33 +33,57 @@ struct DocWindowConfig {
     QString partnerCaption;          // "供  货  商：" beside the entry box
     QString partnerFilterCaption;    // "供货商名称：" on tabs 2 and 3
     QString noPartnerMsg;            // "请选择供货商！"
+    bool partnerBeforeGoods = false; // goods are added only with a partner chosen
+    bool lockPartnerWithLines = false; // the partner is fixed while the document has lines
     QString partnerLxr, partnerTele, partnerAddress; // columns printed under the partner
     std::function<QString()> defaultPartnerSn, defaultPartnerName; // proposed on opening
 
-    // entry tab
+    // entry tab; object names of the number, the payable and the paid box
+    QString numberName = QStringLiteral("jsn");
+    QString payableName = QStringLiteral("yfje");
+    QString paidName = QStringLiteral("tsfje");
+    QString rangeFromName = QStringLiteral("tdate1"), rangeToName = QStringLiteral("tdate2");
     QString dateName = QStringLiteral("dateCg");
     QString dateCaption;             // "入库日期："
     QString addOldCaption = QStringLiteral("老商品添加(F2)");
-    QString addNewCaption = QStringLiteral("新商品添加(F9)");
+    QString addNewCaption = QStringLiteral("新商品添加(F9)"); // empty: no second entry button
     int addNewKey = Qt::Key_F9;      // the sale's kit issue is F3
     QString payableCaption, paidCaption;
-    QString jsfsKind;                // fillJsfs: "cg", "xs"; empty when the kind has no mode list
     GridColumns lineColumns;         // over the kind's lines joined with jxc_goods
     // Computed line columns, over the line table's own columns ("ls_dj*ls_dzl as sj"): shown
     // in the line grid and printed on the voucher.
     QString lineExtraSelect;
     QString askSave;                 // question before the save
     QString askDeleteLine;           // question before 删除 of an entry line; empty: none asked
+    QString noLinesMsg = QStringLiteral("单据中没有业务发生，不能保存！");
 
-    // pending tab: pendingSql(name, name, name, key, key)
+    // the dialogs
+    LineDialogConfig line;
+    AddGoodsConfig add;
+    CheckDialogConfig check;
+    bool auditDialog = true;         // 审核 of one pending document opens the audit dialog
+    QString auditRightName = QStringLiteral("单据审核"); // in "您没有权限进行…！"
+
+    // pending tab: pendingSql(name, name, name, key, key); amounts shown positive
     QString pendingSql;
+    QStringList pendingParams{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("key"),
+                              QStringLiteral("key")};
+    QString pendingKeyBox = QStringLiteral("tchkKey");
     GridColumns pendingColumns;
     GridColumns pendingLineColumns;
     QString askAuditAll;
 
-    // query tab: docsSql(d1, d2, key, key, key), summarySql(d1, d2, key, key, key),
-    // summaryLedgerSql(goods, key, key, key, d1, d2), detailSql(key, key, key, d1, d2)
+    // query tab
+    // Each statement binds its parameters in the order its list names them: "d1", "d2"
+    // (the range), "key" (the query box as a like pattern), "goods" (the summary's goods).
     QString docsSql, summarySql, summaryLedgerSql, detailSql;
+    QStringList docsParams{QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("key"), QStringLiteral("key"),
+                           QStringLiteral("key")};
+    QStringList summaryParams = docsParams;
+    QStringList summaryLedgerParams{QStringLiteral("goods"), QStringLiteral("key"), QStringLiteral("key"),
+                                    QStringLiteral("key"), QStringLiteral("d1"), QStringLiteral("d2")};
+    QStringList detailParams{QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("d1"),
+                             QStringLiteral("d2")};
     GridColumns docsColumns, docsLedgerColumns, summaryColumns, detailColumns;
     QString askUnauditAll;
     QString unauditOnlyInDocs;

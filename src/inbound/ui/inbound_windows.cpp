@@ -7,6 +7,7 @@ namespace jxc {
 void registerInboundWindows(const std::function<void(const QString &, InboundWindowFactory)> &add)
 {
     add(QStringLiteral("TF_Cgjh"), [](QWidget *parent) -> QDialog * { return new TF_Cgjh(parent); });
+    add(QStringLiteral("TF_Cgth"), [](QWidget *parent) -> QDialog * { return new TF_Cgth(parent); });
 }
 
 } // namespace jxc

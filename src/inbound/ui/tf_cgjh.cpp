@@ -38,7 +38,6 @@ DocWindowConfig TF_Cgjh::windowConfig()
     c.dateCaption = QStringLiteral("入库日期：");
     c.payableCaption = QStringLiteral("应付金额：");
     c.paidCaption = QStringLiteral("实付金额：");
-    c.jsfsKind = QStringLiteral("cg");
     c.lineColumns = {GridColumn::text(QStringLiteral("g_name"), QStringLiteral("商品名称")),
                      GridColumn::text(QStringLiteral("dw_name"), QStringLiteral("单位")),
                      GridColumn::text(QStringLiteral("gg_name"), QStringLiteral("规格型号")),
@@ -145,6 +144,15 @@ DocWindowConfig TF_Cgjh::windowConfig()
     c.docsList = builtinlists::purchaseDocuments();
     c.summaryList = builtinlists::purchaseSummary();
     c.detailList = builtinlists::purchaseDetail();
+
+    c.line.objectName = QStringLiteral("TF_Cgjh_Sele");
+    c.line.title = QStringLiteral("商品信息(采购进货)");
+    c.line.defaultPrice = [](const QString &goods, bool) { return PurchaseReceipt::defaultPrice(goods); };
+    c.add.objectName = QStringLiteral("TF_Cgjh_Add");
+    c.add.title = QStringLiteral("增加商品(采购进货)");
+    c.add.partnerFilter = true;
+    c.add.newGoods = true;
+    c.check.objectName = QStringLiteral("TF_Cgjh_Check");
     return c;
 }
 
@@ -159,21 +167,6 @@ void TF_Cgjh::setGoodsCreator(std::function<QString(QWidget *)> creator)
     goodsCreator() = std::move(creator);
 }
 
-DocAddGoodsWindow *TF_Cgjh::createAddWindow()
-{
-    return new TF_Cgjh_Add(flow(), this);
-}
-
-DocLineDialog *TF_Cgjh::createLineDialog()
-{
-    return new TF_Cgjh_Sele(flow(), this);
-}
-
-DocCheckDialog *TF_Cgjh::createCheckDialog()
-{
-    return new TF_Cgjh_Check(flow(), this);
-}
-
 QString TF_Cgjh::createGoods()
 {
     if (!goodsCreator()) {
@@ -181,33 +174,6 @@ QString TF_Cgjh::createGoods()
         return {};
     }
     return goodsCreator()(this);
-}
-
-TF_Cgjh_Add::TF_Cgjh_Add(const DocumentFlow &flow, QWidget *parent)
-    : DocAddGoodsWindow(flow, parent)
-{
-    setObjectName(QStringLiteral("TF_Cgjh_Add"));
-    setWindowTitle(QStringLiteral("增加商品(采购进货)"));
-}
-
-TF_Cgjh_Sele::TF_Cgjh_Sele(const DocumentFlow &flow, QWidget *parent)
-    : DocLineDialog(flow, parent)
-{
-    setObjectName(QStringLiteral("TF_Cgjh_Sele"));
-    setWindowTitle(QStringLiteral("商品信息(采购进货)"));
-}
-
-double TF_Cgjh_Sele::defaultPrice(const QString &goods) const
-{
-    const QString setting = session().cs_cgdj;
-    const QString column = setting == u"1" ? QStringLiteral("g_scjj") : setting == u"2" ? QStringLiteral("g_jj") : QStringLiteral("g_pjjj");
-    return getSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=?").arg(column), {goods}).toDouble();
-}
-
-TF_Cgjh_Check::TF_Cgjh_Check(const DocumentFlow &flow, QWidget *parent)
-    : DocCheckDialog(flow, QStringLiteral("cg"), parent)
-{
-    setObjectName(QStringLiteral("TF_Cgjh_Check"));
 }
 
 } // namespace jxc

@@ -21,37 +21,16 @@ public:
     static void setGoodsCreator(std::function<QString(QWidget *)> creator);
 
 protected:
-    DocAddGoodsWindow *createAddWindow() override;
-    DocLineDialog *createLineDialog() override;
-    DocCheckDialog *createCheckDialog() override;
     QString createGoods() override;
 };
 
-// 增加商品(采购进货)
-class TF_Cgjh_Add : public DocAddGoodsWindow
+// 采购退货: the purchase return window.
+class TF_Cgth : public DocWindow
 {
     Q_OBJECT
 public:
-    TF_Cgjh_Add(const DocumentFlow &flow, QWidget *parent = nullptr);
-};
-
-// 商品信息(采购进货): the default price follows the purchase price setting.
-class TF_Cgjh_Sele : public DocLineDialog
-{
-    Q_OBJECT
-public:
-    TF_Cgjh_Sele(const DocumentFlow &flow, QWidget *parent = nullptr);
-
-protected:
-    double defaultPrice(const QString &goods) const override;
-};
-
-// 单据审核确认
-class TF_Cgjh_Check : public DocCheckDialog
-{
-    Q_OBJECT
-public:
-    TF_Cgjh_Check(const DocumentFlow &flow, QWidget *parent = nullptr);
+    explicit TF_Cgth(QWidget *parent = nullptr);
+    static DocWindowConfig windowConfig();
 };
 
 } // namespace jxc

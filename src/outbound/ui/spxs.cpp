@@ -4,6 +4,7 @@
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
+#include "docflow/ui/doc_columns.h"
 #include "outbound/sale.h"
 #include "outbound/ui/spxs_check.h"
 #include "outbound/ui/spxs_clsele.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 
 namespace jxc {
+
+using namespace doccols;
 
 namespace {
 
@@ -108,23 +111,6 @@ ListLayoutSpec saleDetail()
     return s;
 }
 
-GridColumn text(const char *field, const char *caption)
-{
-    return GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption));
-}
-GridColumn amount(const char *field, const char *caption, bool sum = false)
-{
-    return GridColumn::amount(QString::fromLatin1(field), QString::fromUtf8(caption), sum);
-}
-GridColumn quantity(const char *field, const char *caption, bool sum = false)
-{
-    return GridColumn::quantity(QString::fromLatin1(field), QString::fromUtf8(caption), sum);
-}
-GridColumn date(const char *field, const char *caption)
-{
-    return GridColumn::date(QString::fromLatin1(field), QString::fromUtf8(caption));
-}
-
 } // namespace
 
 DocWindowConfig TF_Spxs::windowConfig()
@@ -157,7 +143,11 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.addNewKey = Qt::Key_F3;
     c.payableCaption = QStringLiteral("应收金额：");
     c.paidCaption = QStringLiteral("实收金额：");
-    c.jsfsKind = QStringLiteral("xs");
+    c.numberName = QStringLiteral("gldjh");
+    c.payableName = QStringLiteral("lysje");
+    c.paidName = QStringLiteral("tssje");
+    c.rangeFromName = QStringLiteral("tdate11");
+    c.rangeToName = QStringLiteral("tdate12");
     c.lineColumns = {text("g_name", "商品名称"),   text("dw_name", "单位"),     text("gg_name", "规格型号"),
                      text("color_name", "颜色"),    amount("ls_dj", "单价"),     quantity("ls_dzl", "折扣"),
                      amount("sj", "折后价"),        quantity("ls_sl", "数量", true), amount("ls_zje", "总金额", true)};
@@ -232,6 +222,28 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.docsList = saleDocuments();
     c.summaryList = saleSummary();
     c.detailList = saleDetail();
+
+    c.line.objectName = QStringLiteral("TF_Spxs_Sele");
+    c.line.title = QStringLiteral("商品信息(商品销售)");
+    c.line.priceCaption = QStringLiteral("参考售价：");
+    c.line.priceBox = QStringLiteral("tgsj");
+    c.line.historyDateCaption = QStringLiteral("销售日期");
+    c.line.historyPriceCaption = QStringLiteral("销售单价");
+    c.line.defaultPrice = Sale::defaultPrice;
+    c.add.objectName = QStringLiteral("TF_Spxs_Add");
+    c.add.title = QStringLiteral("增加商品(商品销售)");
+    c.add.closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
+    c.add.frequencyColumn = QStringLiteral("g_xspl");
+    c.add.sortCaption.clear();
+    c.add.zeroStockMsg = QStringLiteral("库存为零不能销售！");
+    c.add.scratchColumns = {text("g_name", "商品名称"),   text("dw_name", "单位"),          amount("ts_dj", "单价"),
+                            quantity("ts_dzl", "打折率"), amount("g_sj", "折后价"),          quantity("ts_sl", "数量", true),
+                            amount("ts_zje", "总金额", true)};
+    c.check.objectName = QStringLiteral("TF_Spxs_Check");
+    c.check.partnerCaption = QStringLiteral("客户名称：");
+    c.check.payableCaption = QStringLiteral("应收金额：");
+    c.check.paidCaption = QStringLiteral("实收金额：");
+    c.check.paidBox = QStringLiteral("tssje");
     return c;
 }
 
@@ -239,11 +251,6 @@ TF_Spxs::TF_Spxs(QWidget *parent)
     : DocWindow(std::make_unique<Sale>(), windowConfig(), parent)
 {
     setObjectName(QStringLiteral("TF_Spxs"));
-    m_jsn->setObjectName(QStringLiteral("gldjh"));
-    m_yfje->setObjectName(QStringLiteral("lysje"));
-    m_paid->setObjectName(QStringLiteral("tssje"));
-    m_range->fromEdit()->setObjectName(QStringLiteral("tdate11"));
-    m_range->toEdit()->setObjectName(QStringLiteral("tdate12"));
 }
 
 DocAddGoodsWindow *TF_Spxs::createAddWindow()
@@ -280,34 +287,8 @@ void TF_Spxs::addNew()
 }
 
 TF_Spxs_Add::TF_Spxs_Add(const DocumentFlow &flow, QWidget *parent)
-    : DocAddGoodsWindow(flow, parent)
+    : DocAddGoodsWindow(flow, TF_Spxs::windowConfig().add, parent)
 {
-    setObjectName(QStringLiteral("TF_Spxs_Add"));
-    setWindowTitle(QStringLiteral("增加商品(商品销售)"));
-    setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
-    // The supplier and store filters belong to purchasing.
-    m_chkPartner->hide();
-    m_chkStore->hide();
-    setFrequencyColumn(QStringLiteral("g_xspl"));
-    for (QAction *a : findChildren<QAction *>()) {
-        if (a->text().startsWith(QStringLiteral("只显示")) || a->text().startsWith(QStringLiteral("按进货频率")))
-            a->setVisible(false);
-    }
-    m_scratch->setColumns({text("g_name", "商品名称"),   text("dw_name", "单位"),          amount("ts_dj", "单价"),
-                           quantity("ts_dzl", "打折率"), amount("g_sj", "折后价"),          quantity("ts_sl", "数量", true),
-                           amount("ts_zje", "总金额", true)});
-}
-
-void TF_Spxs_Add::addSelected()
-{
-    DataGrid *grid = m_picker->currentGrid();
-    if (!grid || grid->isEmpty())
-        return;
-    if (!Sale::maySell(grid->currentValue(QStringLiteral("g_kc")).toDouble())) {
-        showMsg(QStringLiteral("库存为零不能销售！"), this);
-        return;
-    }
-    DocAddGoodsWindow::addSelected();
 }
 
 } // namespace jxc

@@ -31,11 +31,15 @@ class TF_Spxs_Add : public DocAddGoodsWindow
     Q_OBJECT
 public:
     TF_Spxs_Add(const DocumentFlow &flow, QWidget *parent = nullptr);
+};
 
-public slots:
-    // 加入所选商品 with the zero-stock rule. Closing with picked goods asks
-    // "所选商品还未保存，是否保存？" (Yes takes them, No drops them).
-    void addSelected() override;
+// 顾客退货: the customer return window.
+class TF_Xsth : public DocWindow
+{
+    Q_OBJECT
+public:
+    explicit TF_Xsth(QWidget *parent = nullptr);
+    static DocWindowConfig windowConfig();
 };
 
 } // namespace jxc

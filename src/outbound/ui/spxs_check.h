@@ -11,7 +11,6 @@ class TF_Spxs_Check : public DocCheckDialog
     Q_OBJECT
 public:
     TF_Spxs_Check(const DocumentFlow &flow, QWidget *parent = nullptr);
-    void activate() override;
 
 public slots:
     void saveCheckedValueTab2() { audit(); }

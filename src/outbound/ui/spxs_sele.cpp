@@ -1,5 +1,7 @@
 #include "outbound/ui/spxs_sele.h"
 
+#include "outbound/ui/spxs.h"
+
 #include "common/services.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
@@ -43,12 +45,8 @@ bool acceptSaleLine(const SaleLineValues &v, double stockShown, double avgCost, 
 }
 
 TF_Spxs_Sele::TF_Spxs_Sele(const DocumentFlow &flow, QWidget *parent)
-    : DocLineDialog(flow, parent)
+    : DocLineDialog(flow, TF_Spxs::windowConfig().line, parent)
 {
-    setObjectName(QStringLiteral("TF_Spxs_Sele"));
-    setWindowTitle(QStringLiteral("商品信息(商品销售)"));
-    m_price->setObjectName(QStringLiteral("tgsj"));
-
     m_rate = new QLineEdit(this);
     m_rate->setObjectName(QStringLiteral("tdzl"));
     m_rate->setMaxLength(9);
@@ -60,59 +58,25 @@ TF_Spxs_Sele::TF_Spxs_Sele(const DocumentFlow &flow, QWidget *parent)
     m_discounted->setObjectName(QStringLiteral("lZhdj"));
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("lZj"));
-    if (auto *form = findChild<QFormLayout *>()) {
-        if (auto *label = qobject_cast<QLabel *>(form->labelForField(m_price)))
-            label->setText(QStringLiteral("参考售价："));
-        auto *rateRow = new QHBoxLayout;
-        rateRow->addWidget(m_rate);
-        rateRow->addWidget(m_rateHint);
-        form->insertRow(1, QStringLiteral("打折率："), rateRow);
-        form->addRow(QStringLiteral("折后单价："), m_discounted);
-        form->addRow(QStringLiteral("总计："), m_total);
-    }
-    m_history->setColumns({GridColumn::date(QStringLiteral("rq"), QStringLiteral("销售日期")),
-                           GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据号")),
-                           GridColumn::amount(QStringLiteral("ls_dj"), QStringLiteral("销售单价")),
-                           GridColumn::quantity(QStringLiteral("ls_sl"), QStringLiteral("数量")),
-                           GridColumn::amount(QStringLiteral("ls_zje"), QStringLiteral("总金额"))});
-
-    // OK runs the sale's checks and writes the rate too.
-    disconnect(m_ok, &QPushButton::clicked, this, nullptr);
-    connect(m_ok, &QPushButton::clicked, this, &TF_Spxs_Sele::btnOKClick);
+    auto *rateRow = new QHBoxLayout;
+    rateRow->addWidget(m_rate);
+    rateRow->addWidget(m_rateHint);
+    form()->insertRow(1, QStringLiteral("打折率："), rateRow);
+    form()->addRow(QStringLiteral("折后单价："), m_discounted);
+    form()->addRow(QStringLiteral("总计："), m_total);
     connect(m_price, &QLineEdit::textChanged, this, &TF_Spxs_Sele::setLabelCaption);
     connect(m_rate, &QLineEdit::textChanged, this, &TF_Spxs_Sele::setLabelCaption);
     connect(m_qty, &QLineEdit::textChanged, this, &TF_Spxs_Sele::setLabelCaption);
     m_rate->installEventFilter(this);
 }
 
-double TF_Spxs_Sele::defaultPrice(const QString &goods) const
-{
-    if ((m_target == LineTarget::NewScratch || m_target == LineTarget::NewLine) && session().cs_xsdj == u"1") {
-        const QString last = getLastSalePrice(goods);
-        if (!last.isEmpty())
-            return last.toDouble();
-    }
-    return getSqlValue(QStringLiteral("select g_sj from jxc_goods where g_sn=?"), {goods}).toDouble();
-}
-
 void TF_Spxs_Sele::activate()
 {
     DocLineDialog::activate();
-    Recordset g = F_DataModule->ADOConn.query(QStringLiteral("select * from jxc_goods where g_sn=?"), {m_goods});
-    m_stock = 0;
-    if (!g.isEmpty()) {
-        g.first();
-        m_stock = g.number(QStringLiteral("g_kc"));
-        m_info->setText(QStringLiteral("商品编号：%1\n商品名称：%2\n规格型号：%3\n单        位：%4\n颜        色：%5\n"
-                                       "生产厂商：%6\n当前库存：%7\n备        注：%8")
-                            .arg(g.text(QStringLiteral("g_sn")), g.text(QStringLiteral("g_name")),
-                                 g.text(QStringLiteral("gg_name")), g.text(QStringLiteral("dw_name")),
-                                 g.text(QStringLiteral("color_name")), g.text(QStringLiteral("g_sccs")),
-                                 g.text(QStringLiteral("g_kc")), g.text(QStringLiteral("g_bz"))));
-    }
+    const DocKind &k = m_flow.kind();
     QString rate = QStringLiteral("1");
     if (m_target == LineTarget::EntryLine || m_target == LineTarget::PendingLine)
-        rate = getSqlValue(QStringLiteral("select ls_dzl from jxc_lsxssp where id=?"), {m_lineId});
+        rate = getSqlValue(QStringLiteral("select %1 from %2 where id=?").arg(k.rateCol, k.lineTable), {m_lineId});
     else if (m_target == LineTarget::Scratch)
         rate = getSqlValue(QStringLiteral("select ts_dzl from jxc_tempspxf where id=?"), {m_lineId});
     m_rate->setText(rate.isEmpty() ? QStringLiteral("1") : rate);
@@ -121,58 +85,33 @@ void TF_Spxs_Sele::activate()
     m_qty->selectAll();
 }
 
-SaleLineValues TF_Spxs_Sele::values() const
+SaleLineValues TF_Spxs_Sele::saleValues() const
 {
     return {m_price->value(), m_rate->text().trimmed().toDouble(), m_qty->value()};
 }
 
+LineValues TF_Spxs_Sele::values() const
+{
+    const SaleLineValues v = saleValues();
+    LineValues out;
+    out.price = v.price;
+    out.rate = v.rate;
+    out.qty = v.qty;
+    return out;
+}
+
 void TF_Spxs_Sele::setLabelCaption()
 {
-    const SaleLineValues v = values();
+    const SaleLineValues v = saleValues();
     m_discounted->setText(numberText(v.discountedPrice()));
     m_total->setText(numberText(v.total()));
 }
 
-void TF_Spxs_Sele::btnOKClick()
+bool TF_Spxs_Sele::acceptLine(const LineValues &v)
 {
-    const SaleLineValues v = values();
-    try {
-        // The cost is read at OK: another window may have posted in between.
-        const double avg = getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {m_goods}).toDouble();
-        if (!acceptSaleLine(v, m_stock, avg, this))
-            return;
-        writeLine(v);
-    } catch (const SqlError &e) {
-        showMsg(e.message(), this);
-        return;
-    }
-    accept();
-}
-
-void TF_Spxs_Sele::writeLine(const SaleLineValues &v)
-{
-    const double total = v.total();
-    switch (m_target) {
-    case LineTarget::NewScratch:
-        execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) "
-                               "values (?,?,?,?,?,?,'')"),
-                {m_goods, v.price, v.qty, total, v.rate, session().adminName});
-        break;
-    case LineTarget::NewLine:
-        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,t_ph) "
-                               "values (?,?,?,?,?,?,?,?,'')"),
-                {m_number, m_goods, v.price, v.qty, total, v.rate, total, session().adminName});
-        break;
-    case LineTarget::Scratch:
-        execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=?,t_ph='' where id=?"),
-                {v.price, v.qty, total, v.rate, m_lineId});
-        break;
-    case LineTarget::EntryLine:
-    case LineTarget::PendingLine:
-        execSql(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_zje=?,ls_dzl=?,t_ph='' where id=?"),
-                {v.price, v.qty, total, v.rate, m_lineId});
-        break;
-    }
+    // The cost is read at OK: another window may have posted in between.
+    const double avg = getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {m_goods}).toDouble();
+    return acceptSaleLine({v.price, v.rate, v.qty}, m_stock, avg, this);
 }
 
 bool TF_Spxs_Sele::eventFilter(QObject *watched, QEvent *event)

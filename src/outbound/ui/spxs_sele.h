@@ -32,22 +32,19 @@ public:
 
     void activate() override;
     QLineEdit *rateEdit() const { return m_rate; }
-    SaleLineValues values() const;
-    double stockShown() const { return m_stock; }
+    SaleLineValues saleValues() const;
 
 public slots:
     void setLabelCaption();
     // 确定(F5): checks, writes by target and closes; stays open on a refusal.
-    void btnOKClick();
+    void btnOKClick() { save(); }
 
 protected:
-    double defaultPrice(const QString &goods) const override;
+    LineValues values() const override;
+    bool acceptLine(const LineValues &v) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void writeLine(const SaleLineValues &v);
-
-    double m_stock = 0;
     QLineEdit *m_rate;
     QLabel *m_rateHint;
     QLabel *m_discounted;

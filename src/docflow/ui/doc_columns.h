@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/grid_column.h"
+
+// Short makers of grid columns for the document windows' configurations.
+namespace jxc::doccols {
+
+inline GridColumn text(const char *field, const char *caption)
+{
+    return GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption));
+}
+inline GridColumn amount(const char *field, const char *caption, bool sum = false)
+{
+    return GridColumn::amount(QString::fromLatin1(field), QString::fromUtf8(caption), sum);
+}
+inline GridColumn quantity(const char *field, const char *caption, bool sum = false)
+{
+    return GridColumn::quantity(QString::fromLatin1(field), QString::fromUtf8(caption), sum);
+}
+inline GridColumn date(const char *field, const char *caption)
+{
+    return GridColumn::date(QString::fromLatin1(field), QString::fromUtf8(caption));
+}
+
+} // namespace jxc::doccols

@@ -1,0 +1,196 @@
+#include "doc_fixture.h"
+#include "doc_kinds.h"
+
+#include "common/session_context.h"
+#include "db/number_text.h"
+#include "db/sql_error.h"
+
+using namespace jxc;
+
+namespace {
+
+// Goods 10010001 holds 20 at an average of 3 (an audited receipt of 2024-03-01 from the
+// default supplier, paid in full); each kind then books 2 × 5.00 with 4.00 paid on 2024-03-10.
+class Lifecycle : public test::DocFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        PurchaseReceipt seed;
+        const QString n = seed.newNumber(QStringLiteral("2024-03-01"));
+        seed.putLine(LineTarget::NewLine, n, 0, QStringLiteral("10010001"), {3, 20, 1});
+        seed.save({n, QStringLiteral("100001"), QStringLiteral("2024-03-01"), QStringLiteral("60"), QString(), 0});
+        seed.checkDj(n);
+    }
+
+    static QString book(const DocumentFlow &flow, const char *partner, double qty = 2, const char *goods = "10010001")
+    {
+        const QString n = flow.newNumber(QStringLiteral("2024-03-10"));
+        flow.putLine(LineTarget::NewLine, n, 0, QString::fromLatin1(goods), {5, qty, 1});
+        flow.save({n, QString::fromLatin1(partner), QStringLiteral("2024-03-10"), QStringLiteral("4"), QStringLiteral("退一部分"), 1});
+        return n;
+    }
+
+    // Everything an audit may touch.
+    static QString books()
+    {
+        return rowsText(QStringLiteral("select gl_djh,g_sn,gl_sl,gl_zje,gl_lr,gl_kc,gl_pjjj from jxc_goodslist order by id")) + u'#'
+            + rowsText(QStringLiteral("select k_ghskh,k_type,k_yfje,k_sfje,k_ljje from jxc_ysyfk order by id")) + u'#'
+            + rowsText(QStringLiteral("select g_kc,g_pjjj,g_cgpl,g_xspl from jxc_goods order by id")) + u'#'
+            + rowsText(QStringLiteral("select ghs_lwje from jxc_ghsxx order by id")) + u'#'
+            + rowsText(QStringLiteral("select kh_lwje from jxc_khxx order by id"));
+    }
+    static QString head(const DocumentFlow &flow, const QString &n)
+    {
+        const DocKind &k = flow.kind();
+        return rowsText(QStringLiteral("select %1,%2,%3 from %4 where gl_djh='%5'").arg(k.statusCol, k.payableCol, k.paidCol, k.headTable, n));
+    }
+};
+
+TEST_F(Lifecycle, EveryKindSavesAuditsUnauditsAndDeletes)
+{
+    const struct {
+        const char *pending;  // status|payable|paid as stored
+        const char *ledger;   // gl_sl|gl_zje|gl_lr of the document's row
+        const char *money;    // k_djlx|k_yfje|k_sfje
+        const char *goods;    // g_kc|g_pjjj|g_cgpl|g_xspl after the audit
+        const char *balance;  // the partner's balance after the audit
+        const char *counters; // g_cgpl|g_xspl after the un-audit
+    } expected[] = {
+        {"0|10|4", "2|10|0", "CJ|10|4", "22|3.1818|2|0", "6", "1|0"},
+        {"0|10|4", "2|10|4", "XS|10|4", "18|3|1|1", "6", "1|0"},
+        {"0|-10|-4", "-2|-10|0", "CT|-10|-4", "18|3|2|0", "-6", "1|0"},
+        {"0|-10|-4", "-2|-10|-4", "XT|-10|-4", "22|3|1|1", "-6", "1|1"},
+    };
+    const auto &kinds = test::docKinds();
+    ASSERT_EQ(kinds.size(), std::size(expected));
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const auto flow = kinds[i].make();
+        const DocKind &k = flow->kind();
+        const QString before = books();
+        const QString n = book(*flow, kinds[i].partner);
+        EXPECT_EQ(n, k.prefix + QStringLiteral("240310010001"));
+        EXPECT_EQ(head(*flow, n), QLatin1String(expected[i].pending));
+
+        flow->checkDj(n);
+        EXPECT_EQ(head(*flow, n).left(1), QStringLiteral("1"));
+        EXPECT_EQ(value(QStringLiteral("select gl_sl&'|'&gl_zje&'|'&gl_lr from jxc_goodslist where gl_djh=?"), {n}),
+                  QLatin1String(expected[i].ledger));
+        EXPECT_EQ(value(QStringLiteral("select k_djlx&'|'&k_yfje&'|'&k_sfje from jxc_ysyfk where gl_djh=?"), {n}),
+                  QLatin1String(expected[i].money));
+        EXPECT_EQ(value(QStringLiteral("select g_kc&'|'&g_pjjj&'|'&g_cgpl&'|'&g_xspl from jxc_goods where g_sn='10010001'")),
+                  QLatin1String(expected[i].goods));
+        EXPECT_EQ(value(QStringLiteral("select %1 from %2 where %3='100002'")
+                            .arg(k.partnerType == u"ghs" ? QStringLiteral("ghs_lwje") : QStringLiteral("kh_lwje"), k.partnerTable, k.partnerCol)),
+                  QLatin1String(expected[i].balance));
+        EXPECT_THROW(flow->deleteDocument(n), SqlError);
+
+        flow->unCheck(n);
+        EXPECT_EQ(value(QStringLiteral("select g_cgpl&'|'&g_xspl from jxc_goods where g_sn='10010001'")),
+                  QLatin1String(expected[i].counters));
+        // The counter a customer return leaves is the only trace of it.
+        execSql(QStringLiteral("update jxc_goods set g_xspl=0"));
+        EXPECT_EQ(head(*flow, n), QLatin1String(expected[i].pending));
+        EXPECT_EQ(books(), before);
+
+        flow->deleteDocument(n);
+        EXPECT_EQ(flow->status(n), -1);
+        EXPECT_EQ(flow->lineCount(n), 0);
+    }
+}
+
+TEST_F(Lifecycle, AFailedAuditOfAnyKindLeavesNoTrace)
+{
+    for (const test::KindEntry &entry : test::docKinds()) {
+        SCOPED_TRACE(entry.name);
+        const auto flow = entry.make();
+        const QString n = book(*flow, entry.partner);
+        const QString before = books() + head(*flow, n);
+        F_DataModule->ADOConn.executeNative(QStringLiteral(
+            "CREATE TEMP TRIGGER no_log BEFORE INSERT ON jxc_log BEGIN SELECT RAISE(ABORT,'log full'); END"));
+        EXPECT_THROW(flow->checkDj(n), SqlError);
+        F_DataModule->ADOConn.executeNative(QStringLiteral("DROP TRIGGER no_log"));
+        EXPECT_EQ(books() + head(*flow, n), before);
+        flow->deleteDocument(n);
+    }
+}
+
+TEST_F(Lifecycle, QuantitiesAtOrBelowZeroAreRefusedOnEveryKind)
+{
+    for (const test::KindEntry &entry : test::docKinds()) {
+        SCOPED_TRACE(entry.name);
+        const auto flow = entry.make();
+        const QString n = flow->newNumber(QStringLiteral("2024-03-10"));
+        for (double qty : {0.0, -2.0})
+            for (LineTarget t : {LineTarget::NewLine, LineTarget::NewScratch})
+                EXPECT_THROW(flow->putLine(t, n, 0, QStringLiteral("10010001"), {5, qty, 1}), SqlError);
+        EXPECT_EQ(flow->lineCount(n), 0);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_tempspxf")), QStringLiteral("0"));
+}
+
+TEST_F(Lifecycle, PendingLineEditsKeepTheHeadInStep)
+{
+    for (const test::KindEntry &entry : test::docKinds()) {
+        SCOPED_TRACE(entry.name);
+        const auto flow = entry.make();
+        const QString n = book(*flow, entry.partner);
+        const qint64 line = value(QStringLiteral("select id from %1 where gl_djh=?").arg(flow->kind().lineTable), {n}).toLongLong();
+        flow->putLine(LineTarget::PendingLine, n, line, QStringLiteral("10010001"), {5, 3, 1});
+        const int sign = flow->kind().rowSign;
+        EXPECT_EQ(value(QStringLiteral("select %1 from %2 where gl_djh=?").arg(flow->kind().payableCol, flow->kind().headTable), {n}),
+                  sign < 0 ? QStringLiteral("-15") : QStringLiteral("15"));
+        flow->deleteDocument(n);
+    }
+}
+
+// Goods that leave stock are tested again at the audit, on the sum of the document's lines
+// and the unrounded stock: two pending sales of the last 5 pieces cannot both pass.
+TEST_F(Lifecycle, StockIsTestedAgainAtTheAudit)
+{
+    PurchaseReceipt receipt;
+    const QString r = receipt.newNumber(QStringLiteral("2024-03-02"));
+    receipt.putLine(LineTarget::NewLine, r, 0, QStringLiteral("10010002"), {2, 5, 1});
+    receipt.save({r, QStringLiteral("100001"), QStringLiteral("2024-03-02"), QStringLiteral("10"), QString(), 0});
+    receipt.checkDj(r);
+    const struct {
+        const char *kc;
+        const char *cbjs;
+        bool secondPasses;
+    } cases[] = {{"0", "0", false}, {"1", "1", false}, {"1", "0", true}};
+    for (const test::KindEntry &entry : test::docKinds()) {
+        auto flow = entry.make();
+        if (!flow->kind().takesOut())
+            continue;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(entry.name) + " cs_kc " + c.kc + " cs_cbjs " + c.cbjs);
+            session().cs_kc = QString::fromLatin1(c.kc);
+            session().cs_cbjs = QString::fromLatin1(c.cbjs);
+            const QString a = book(*flow, entry.partner, 3, "10010002");
+            const QString b = book(*flow, entry.partner, 3, "10010002");
+            flow->checkDj(a);
+            if (c.secondPasses) {
+                flow->checkDj(b);
+                flow->unCheck(b);
+            } else {
+                EXPECT_THROW(flow->checkDj(b), SqlError);
+                EXPECT_EQ(flow->status(b), 0);
+            }
+            flow->unCheck(a);
+            // Two lines of the same goods count together.
+            flow->putLine(LineTarget::NewLine, b, 0, QStringLiteral("10010002"), {5, 3, 1});
+            if (c.secondPasses) {
+                flow->checkDj(b);
+                flow->unCheck(b);
+            } else {
+                EXPECT_THROW(flow->checkDj(b), SqlError);
+            }
+            flow->deleteDocument(a);
+            flow->deleteDocument(b);
+        }
+    }
+}
+
+} // namespace
