@@ -19,21 +19,6 @@ const QString GoodsImport::kUnitEmpty = QStringLiteral("导入失败,单位不�
 const QString GoodsImport::kCodeExists = QStringLiteral("导入失败,商品编号已经存在!");
 const QString GoodsImport::kNameExists = QStringLiteral("导入失败,商品名称已经存在!");
 const QString GoodsImport::kImportedText = QStringLiteral("导入成功");
-
-QString GoodsImport::notANumber(const QString &title)
-{
-    return QStringLiteral("导入失败,“%1”不是数字!").arg(title);
-}
-
-QString GoodsImport::formulaWithoutValue(const QString &title)
-{
-    return QStringLiteral("导入失败,“%1”是公式，文件中没有它的计算结果!").arg(title);
-}
-
-QString GoodsImport::tooLong(const QString &title, int width)
-{
-    return QStringLiteral("导入失败,“%1”超过%2个字符!").arg(title).arg(width);
-}
 const QString GoodsImport::kFileFilter = QStringLiteral("Excel文件(*.xls *.xlsx)");
 const QString GoodsImport::kTemplatePath = QStringLiteral("模板文件/商品信息模板.xlsx");
 
@@ -224,6 +209,21 @@ QString getImportFieldId(const QString &title, const QString &table)
 {
     return getSqlValue(QStringLiteral("select i_fieldid from jxc_import where i_tablename=? and i_fieldname=?"),
                        {table, title});
+}
+
+QString GoodsImport::notANumber(const QString &title)
+{
+    return QStringLiteral("导入失败,“%1”不是数字!").arg(title);
+}
+
+QString GoodsImport::formulaWithoutValue(const QString &title)
+{
+    return QStringLiteral("导入失败,“%1”是公式，文件中没有它的计算结果!").arg(title);
+}
+
+QString GoodsImport::tooLong(const QString &title, int width)
+{
+    return QStringLiteral("导入失败,“%1”超过%2个字符!").arg(title).arg(width);
 }
 
 QString ImportSummary::message() const

@@ -1,5 +1,6 @@
 // Password cleaning, hashing and the operator checks on a fresh account set.
 #include "db/datamodule.h"
+#include "db/schema.h"
 #include "session/operator_auth.h"
 #include "session/password.h"
 #include "support/books_fixture.h"
@@ -259,6 +260,10 @@ TEST_F(PasswordTest, AdministratorsWithoutPasswordMustChooseOne)
     ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw")), NewPasswordFault::None);
     EXPECT_FALSE(needsFirstPassword(QStringLiteral("admin")));
     EXPECT_FALSE(needsFirstPassword(QStringLiteral("nobody")));
+
+    // A full rebuild leaves "admin" without a password: the next login asks again.
+    schema::rebuildAllTables();
+    EXPECT_TRUE(needsFirstPassword(QStringLiteral("admin")));
 }
 
 } // namespace

@@ -33,6 +33,8 @@ public:
 
     // The icon number a row of the list shows (GoodsImport::LineImage), for the tests.
     static constexpr int kImageRole = Qt::UserRole + 1;
+    // An import that takes longer than this shows its progress dialog ("dlgProgress").
+    static constexpr int kProgressDelayMs = 800;
 
 public slots:
     void start();       // 准备开始
