@@ -154,14 +154,21 @@ QVariant numberCell(const SheetRow &row, const QHash<QString, QString> &map, con
     return integer ? QVariant(qRound64(v)) : QVariant(v);
 }
 
-// A mapped cell holding a formula whose value the file lacks fails its row.
-QString formulaFault(const SheetRow &row, const QHash<QString, QString> &map)
+// A mapped cell holding a formula whose value the file lacks fails its row (the code cell
+// only when it is the code).
+QString formulaFault(const SheetRow &row, const QHash<QString, QString> &map, bool autoCode)
 {
-    return row.valueless.isEmpty() ? QString() : GoodsImport::formulaWithoutValue(map.value(row.valueless.first()));
+    for (const char *f : {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_jj", "g_sj", "g_zdkc", "g_sccs", "g_bz"}) {
+        const QString field = QString::fromLatin1(f);
+        if (row.valueless.contains(field) && !(autoCode && field == u"g_sn"))
+            return GoodsImport::formulaWithoutValue(map.value(field));
+    }
+    return {};
 }
 
-// A text longer than its goods column fails its row instead of being cut.
-QString lengthFault(const SheetRow &row, const QHash<QString, QString> &map)
+// A text longer than its goods column fails its row instead of being cut. The code cell
+// counts only when it is the code (no automatic codes).
+QString lengthFault(const SheetRow &row, const QHash<QString, QString> &map, bool autoCode)
 {
     // codes, names, makers and notes are stored trimmed, the dictionaries' texts as they are
     const struct {
@@ -171,7 +178,7 @@ QString lengthFault(const SheetRow &row, const QHash<QString, QString> &map)
                  {"color_name", false}, {"g_sccs", true}, {"g_bz", true}};
     for (const auto &t : texts) {
         const QString field = QString::fromLatin1(t.field);
-        if (!map.contains(field))
+        if (!map.contains(field) || (autoCode && field == u"g_sn"))
             continue;
         const QString text = t.trimmed ? row.cell(field).trimmed() : row.cell(field);
         if (text.size() > columnWidth(field))
@@ -454,7 +461,7 @@ MasterResult GoodsImport::run(const Progress &progress)
         const QString name = sheetName.trimmed();
         const QString unit = row.cell(QStringLiteral("dw_name"));
         const auto rowFault = [&]() -> QString {
-            if (const QString f = formulaFault(row, map); !f.isEmpty())
+            if (const QString f = formulaFault(row, map, m_autoCode); !f.isEmpty())
                 return f;
             if (!m_autoCode && code.isEmpty())
                 return kCodeEmpty;
@@ -466,7 +473,7 @@ MasterResult GoodsImport::run(const Progress &progress)
                 return kCodeExists;
             if (m_uniqueNames && exists(QStringLiteral("select g_name from jxc_goods where g_name=?"), name))
                 return kNameExists;
-            return lengthFault(row, map);
+            return lengthFault(row, map, m_autoCode);
         };
         QString failure = rowFault();
         const QVariant jj = numberCell(row, map, QStringLiteral("g_jj"), false, failure);

@@ -26,7 +26,8 @@ bool PunctuationKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text.size() == 1 && m_rejects(text.at(0)))
+        // Editing and navigation keys (backspace, tab, Esc) carry control characters: they pass.
+        if (text.size() == 1 && text.at(0).isPrint() && m_rejects(text.at(0)))
             return true;
     }
     return QObject::eventFilter(watched, event);

@@ -112,6 +112,7 @@ private slots:
     void groupButtonsShowTheirPanel();
     void startUpThenLogin();
     void cancelOfFirstLoginEndsTheProgram();
+    void firstStartAsksTheAdministratorForAPassword();
     void changeOfOperator();
     void startTimerShowsTipAndAlarm_data();
     void startTimerShowsTipAndAlarm();
@@ -492,6 +493,36 @@ void MainFormTest::startUpThenLogin()
     QCOMPARE(logCount(QStringLiteral("登录系统")), 1);
     QTRY_VERIFY(!mf.startTimer()->isActive());
     QCOMPARE(m_msg.messages, QStringList{});
+}
+
+// A new installation: "admin" has no password. The login asks for one before the main
+// window opens.
+void MainFormTest::firstStartAsksTheAdministratorForAPassword()
+{
+    session() = SessionContext();
+    execSql(QStringLiteral("update jxc_xtcs set cs_mryt=0,cs_tx=0"));
+    TF_MainForm mf;
+    int terminated = 0;
+    mf.setTerminateHandler([&] { ++terminated; });
+    ModalDriver pwd(QStringLiteral("TF_PwdModi"), [&](QWidget *w) {
+        QVERIFY(!mf.isVisible());
+        w->findChild<QLineEdit *>(QStringLiteral("tnewpwd"))->setText(QStringLiteral("first1"));
+        w->findChild<QLineEdit *>(QStringLiteral("tnewpwd2"))->setText(QStringLiteral("first1"));
+        w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    ModalDriver login(QStringLiteral("TF_Login"), [](QWidget *w) {
+        w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); // the empty password
+    });
+    mf.startUp();
+    QVERIFY(login.ran());
+    QVERIFY(pwd.ran());
+    QVERIFY(!pwd.forcedClose());
+    QCOMPARE(terminated, 0);
+    QVERIFY(mf.isVisible());
+    QCOMPARE(session().adminName, QStringLiteral("admin"));
+    QCOMPARE(m_msg.messages, QStringList{QStringLiteral("密码修改成功！")});
+    QVERIFY(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("first1")));
+    QVERIFY(!checkOperatorPassword(QStringLiteral("admin"), QString()));
 }
 
 void MainFormTest::cancelOfFirstLoginEndsTheProgram()

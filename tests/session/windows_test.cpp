@@ -260,7 +260,7 @@ void SessionWindowsTest::firstLoginOfAnAdministratorWithoutPassword()
     QSignalSpy loggedIn(&login, &TF_Login::loggedIn);
     int asked = 0;
     const auto choose = [&](const char *newPassword, const char *message, bool leave) {
-        return [=, &asked](QWidget *dlg) {
+        return [this, newPassword, message, leave, &asked](QWidget *dlg) {
             ++asked;
             QCOMPARE(child<QLabel>(dlg, "aname")->text(), QStringLiteral("admin"));
             QVERIFY(child<QLabel>(dlg, "lNote")->isVisible());
@@ -446,6 +446,8 @@ void SessionWindowsTest::newPasswordBoxesRefusePunctuation()
         e->clear();
         QTest::keyClicks(e, QStringLiteral("a!\"#$%&'()*+,-./b?@^`~c9"));
         QCOMPARE(e->text(), QStringLiteral("a*bc9"));
+        QTest::keyClick(e, Qt::Key_Backspace); // editing keys still work
+        QCOMPARE(e->text(), QStringLiteral("a*bc"));
     }
     // The current password box takes what is typed: older passwords may hold anything.
     auto *old = child<QLineEdit>(&w, "tOldPwd");

@@ -384,6 +384,7 @@ void GoodsImportWindow::importRows()
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressDelayMs);
+    progress.setMinimumWidth(360);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     MasterResult r;
