@@ -715,7 +715,7 @@ private:
             return {};
         shift_ = u16(30);
         const int miniShift = u16(32);
-        if (shift_ != 9 && shift_ != 12)
+        if ((shift_ != 9 && shift_ != 12) || miniShift != 6)
             return {};
         const qint64 sectorSize = qint64(1) << shift_;
         const size_t sectors = size_t((data_.size() - 512 + sectorSize - 1) / sectorSize);
@@ -844,12 +844,15 @@ QHash<QPair<int, int>, XlsFormula> readXlsFormulas(const QString& path, const QS
     if (sheetAt < 0)
         return out;
     QPair<int, int> pendingText(-1, -1); // a text result comes in the STRING record after
+    int depth = 0;                       // a chart inside the sheet has its own BOF and EOF
     for (qint64 at = sheetAt; at + 4 <= s.size();) {
         const int type = u16(at), len = u16(at + 2);
         const qint64 body = at + 4;
         if (body + len > s.size())
             break;
-        if (type == 0x000A && at != sheetAt)
+        if (type == 0x0809)
+            ++depth;
+        else if (type == 0x000A && --depth <= 0)
             break;
         if (type == 0x0006 && len >= 20) {
             const QPair<int, int> cell(u16(body), u16(body + 2));

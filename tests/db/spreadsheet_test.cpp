@@ -148,6 +148,16 @@ public:
         cell(sheet, 0x0006, row, col, General, textResult + kFormulaTail);
         sheets_[size_t(sheet)].cells += rec(0x0207, string16(QString::fromUtf8(result).toStdU16String()));
     }
+    // A formula whose cached result is an error (#DIV/0!) or a yes/no value.
+    void formulaError(int sheet, int row, int col)
+    {
+        cell(sheet, 0x0006, row, col, General, std::string{'\x02', '\0', '\x07', '\0', '\0', '\0', '\xFF', '\xFF'} + kFormulaTail);
+    }
+    void formulaBool(int sheet, int row, int col, bool value)
+    {
+        cell(sheet, 0x0006, row, col, General,
+             std::string{'\x01', '\0', char(value ? 1 : 0), '\0', '\0', '\0', '\xFF', '\xFF'} + kFormulaTail);
+    }
     // Marks the workbook as encrypted (a FILEPASS record).
     void protect() { protected_ = true; }
 
@@ -827,10 +837,14 @@ TEST_F(SpreadsheetTest, FormulaCellsAreReadByTheirValue)
     const int t = x.addSheet("X");
     x.shared(t, 0, 0, "A");
     x.shared(t, 0, 1, "B");
-    x.formula(t, 1, 0, 7);
+    x.shared(t, 0, 2, "C");
+    x.shared(t, 0, 3, "D");
+    x.formula(t, 1, 0, 7.5);
     x.formulaText(t, 1, 1, "ab");
+    x.formulaBool(t, 1, 2, true);
+    x.formulaError(t, 1, 3);
     s = SpreadsheetFile::open(x.save(file("formulas.xls"))).sheet(QStringLiteral("X"));
     ASSERT_EQ(s.rows.size(), 1);
-    expectRow(s.rows[0], {ll(7), str("ab")}, "row 2");
-    EXPECT_TRUE(s.formulasWithoutValue.isEmpty());
+    expectRow(s.rows[0], {dbl(7.5), str("ab"), ll(1), {}}, "row 2");
+    EXPECT_EQ(s.formulasWithoutValue, (QSet<QPair<int, int>>{{0, 3}}));
 }
