@@ -383,7 +383,7 @@ void GoodsImportWindow::importRows()
     progress.setObjectName(QStringLiteral("dlgProgress"));
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setMinimumDuration(m_progressDelayMs);
     progress.setMinimumWidth(360);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
