@@ -835,10 +835,9 @@ TEST_F(SpreadsheetTest, FormulaCellsAreReadByTheirValue)
     // .xls keeps the cached result in the FORMULA record (a text in the STRING record after it).
     XlsWriter x;
     const int t = x.addSheet("X");
-    x.shared(t, 0, 0, "A");
-    x.shared(t, 0, 1, "B");
-    x.shared(t, 0, 2, "C");
-    x.shared(t, 0, 3, "D");
+    const char* titles[] = {"A", "B", "C", "D"};
+    for (int c = 0; c < 4; ++c)
+        x.shared(t, 0, c, titles[c]);
     x.formula(t, 1, 0, 7.5);
     x.formulaText(t, 1, 1, "ab");
     x.formulaBool(t, 1, 2, true);
