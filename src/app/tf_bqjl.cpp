@@ -2,9 +2,11 @@
 
 #include "app/program_files.h"
 #include "app/rtf.h"
+#include "ui/message_service.h"
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -210,18 +212,27 @@ void TF_Bqjl::formActivate()
     m_tFind->clear();
 }
 
-void TF_Bqjl::saveNote()
+QString TF_Bqjl::saveNote()
 {
     QSaveFile file(noteFile());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(documentToRtf(*m_bqNote->document()));
-        file.commit();
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray rtf = documentToRtf(*m_bqNote->document());
+    if (file.write(rtf) != rtf.size() || !file.commit())
+        return file.errorString();
+    return {};
 }
 
+// The notes are saved on every way of closing. When the file cannot be written the
+// window says so and stays open unless the user lets the changes go.
 void TF_Bqjl::done(int result)
 {
-    saveNote();
+    const QString error = saveNote();
+    if (!error.isEmpty()
+        && !askYesNo(QStringLiteral("便签记录没有保存，文件“%1”无法写入：%2\r\n\r\n仍要关闭吗？关闭后本次修改将丢失。")
+                         .arg(QDir::toNativeSeparators(noteFile()), error),
+                     this))
+        return;
     QDialog::done(result);
 }
 

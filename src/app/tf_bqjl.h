@@ -27,7 +27,7 @@ protected:
 
 private:
     void formActivate();
-    void saveNote();
+    QString saveNote(); // the error, empty when saved
     void mergeFormat(const QTextCharFormat &format);
     void showFormat(const QTextCharFormat &format);
     void insertTimeStamp();

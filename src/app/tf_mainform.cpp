@@ -420,13 +420,7 @@ void TF_MainForm::formActivate()
         m_homeUrlLeft->setText(linkHtml(url));
         setWindowTitle(QStringLiteral("禾衡通用进销存管理系统[")
                        + getSqlValue(QStringLiteral("select c_jc from jxc_company ")) + QStringLiteral("]2013R1"));
-        const SessionContext &s = session();
-        if (s.backAuto == u"1") {
-            // An interval of 0 hours never fires; an interval once running is kept.
-            const qint64 ms = qint64(s.backSj) * 3600000;
-            if (ms > 0 && ms <= INT_MAX && (!m_timerBackUp->isActive() || m_timerBackUp->interval() != ms))
-                m_timerBackUp->start(int(ms));
-        }
+        armBackupTimer();
     } catch (const SqlError &e) {
         showMsg(e.fullText(), this);
     }
@@ -554,9 +548,23 @@ void TF_MainForm::timer1Timer()
         openWindow(QStringLiteral("TF_Kcbj"));
 }
 
+// The timer follows the settings of the set in use: it runs while automatic backup is on
+// with an interval of some hours, and stops otherwise (switched off, 0 hours, another set).
+void TF_MainForm::armBackupTimer()
+{
+    const SessionContext &s = session();
+    const qint64 ms = s.backAuto == u"1" ? qint64(s.backSj) * 3600000 : 0;
+    if (ms <= 0 || ms > INT_MAX)
+        m_timerBackUp->stop();
+    else if (!m_timerBackUp->isActive() || m_timerBackUp->interval() != ms)
+        m_timerBackUp->start(int(ms));
+}
+
 void TF_MainForm::timerBackUpTimer()
 {
-    backupDatabase();
+    const BackupResult r = backupDatabase();
+    if (r.failed())
+        showMsg(QStringLiteral("自动备份失败：") + r.error, this);
 }
 
 void TF_MainForm::closeEvent(QCloseEvent *event)
@@ -574,8 +582,14 @@ void TF_MainForm::closeEvent(QCloseEvent *event)
     } catch (const SqlError &e) {
         showMsg(e.fullText(), this);
     }
-    if (session().backExit == u"1")
-        backupDatabase();
+    if (session().backExit == u"1") {
+        const BackupResult r = backupDatabase();
+        if (r.failed()
+            && !askYesNo(QStringLiteral("退出时自动备份失败：") + r.error + QStringLiteral("\r\n\r\n仍要退出系统吗？"), this)) {
+            event->ignore();
+            return;
+        }
+    }
     m_closing = true;
     event->accept();
     if (m_terminate)

@@ -30,6 +30,8 @@ public:
     void startUp();
     // Activation: session parameters, help pane, caption, backup timer; shows the window.
     void formActivate();
+    // Starts, changes or stops the automatic backup timer as the session's settings say.
+    void armBackupTimer();
 
     // What a main-window button does (object name of the button).
     void runButton(const QString &button);

@@ -1,6 +1,9 @@
 #include "app/tf_rjbz.h"
 
 #include "app/program_files.h"
+#include "common/services.h"
+#include "db/sql_error.h"
+#include "ui/message_service.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +77,7 @@ TF_Rjbz::TF_Rjbz(std::function<void(const QString &)> openWindow, QWidget *paren
     connect(btnJszc, &QPushButton::clicked, this, [] { openExternalUrl(QUrl(homePageUrl())); });
     connect(btnRjbz, &QPushButton::clicked, this, [this] { showWebTab(1); });
     connect(btnKhfk, &QPushButton::clicked, this, [this] { showWebTab(2); });
-    connect(btnSyxd, &QPushButton::clicked, this, [this] { m_openWindow(QStringLiteral("TF_Guide")); });
+    connect(btnSyxd, &QPushButton::clicked, this, &TF_Rjbz::openGuide);
     connect(btnMryt, &QPushButton::clicked, this, [this] { m_openWindow(QStringLiteral("TF_Mryt")); });
     connect(btnAbout, &QPushButton::clicked, this, [this] { m_openWindow(QStringLiteral("TF_About")); });
 }
@@ -91,6 +94,21 @@ void TF_Rjbz::showEvent(QShowEvent *event)
     m_pages->setTabVisible(1, false);
     m_pages->setTabVisible(2, false);
     m_pages->setCurrentIndex(0);
+}
+
+// The guide clears data: it asks the right of data cleanup (qtcz 11), as the main window does.
+void TF_Rjbz::openGuide()
+{
+    try {
+        if (!checkRight(QStringLiteral("qtcz"), 11)) {
+            dispMsg(QStringLiteral("数据清理！"), this);
+            return;
+        }
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), this);
+        return;
+    }
+    m_openWindow(QStringLiteral("TF_Guide"));
 }
 
 // The page has no web engine: the tab names the address and the system browser shows it.

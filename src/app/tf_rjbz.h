@@ -22,6 +22,7 @@ protected:
 
 private:
     void showWebTab(int index);
+    void openGuide();
 
     std::function<void(const QString &)> m_openWindow;
     QTabWidget *m_pages;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QLocale>
 #include <QTime>
 
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +79,7 @@ struct Cell {
     int row;   // 0-based
     int col;   // 0-based
     QVariant value;
+    bool valueless = false; // a formula without a value
 };
 
 // Turns the non-empty cells into the used range: the first row with a value is
@@ -104,8 +108,11 @@ SheetData buildSheet(const QString& name, const std::vector<Cell>& cells)
                  .arg(width));
 
     QVector<QVector<QVariant>> grid(height, QVector<QVariant>(width));
-    for (const Cell& c : cells)
+    for (const Cell& c : cells) {
         grid[c.row - minRow][c.col - minCol] = c.value;
+        if (c.valueless && c.row > minRow)
+            out.formulasWithoutValue.insert({c.row - minRow - 1, c.col - minCol});
+    }
 
     const QVector<QVariant> titles = grid.takeFirst();
     out.columns.reserve(width);
@@ -443,7 +450,19 @@ QVariant xlsxCellValue(const pugi::xml_node& c, const QStringList& shared, const
     return ok ? numberValue(d) : QVariant(num);
 }
 
-std::vector<Cell> readXlsxCells(Package& pkg, const QString& part, const QStringList& shared)
+// A formula's cached result counts unless it is missing, an error, or the 0 a writer puts
+// in while asking Excel to calculate everything on load.
+bool formulaWithoutValue(const pugi::xml_node& c, const QVariant& value, bool recalcOnLoad)
+{
+    if (!childElement(c, "f"))
+        return false;
+    if (value.isNull() || std::strcmp(c.attribute("t").value(), "e") == 0)
+        return true;
+    return recalcOnLoad && value.typeId() == QMetaType::LongLong && value.toLongLong() == 0;
+}
+
+std::vector<Cell> readXlsxCells(Package& pkg, const QString& part, const QStringList& shared,
+                                bool recalcOnLoad)
 {
     XmlPart xml;
     if (!loadPart(pkg, part, xml))
@@ -481,7 +500,9 @@ std::vector<Cell> readXlsxCells(Package& pkg, const QString& part, const QString
                 failDamaged(pkg.path(), QStringLiteral("too many columns"));
             }
             QVariant value = xlsxCellValue(c, shared, pkg.path());
-            if (!value.isNull())
+            if (formulaWithoutValue(c, value, recalcOnLoad))
+                cells.push_back({cellRow, colIndex, QVariant(), true});
+            else if (!value.isNull())
                 cells.push_back({cellRow, colIndex, std::move(value)});
         }
     }
@@ -492,6 +513,7 @@ struct XlsxLayout {
     QStringList names;
     QStringList parts;
     QString sharedStrings;
+    bool recalcOnLoad = false; // <calcPr fullCalcOnLoad="1">
 };
 
 XlsxLayout readXlsxLayout(Package& pkg)
@@ -518,6 +540,10 @@ XlsxLayout readXlsxLayout(Package& pkg)
             out.sharedStrings = r.target;
             break;
         }
+
+    const pugi::xml_attribute fullCalc =
+        childElement(workbook.doc.document_element(), "calcPr").attribute("fullCalcOnLoad");
+    out.recalcOnLoad = fullCalc.as_bool();
 
     const pugi::xml_node sheets = childElement(workbook.doc.document_element(), "sheets");
     for (pugi::xml_node s : sheets.children()) {
@@ -637,7 +663,237 @@ QVariant xlsCellValue(const FreeXL_CellValue& v)
     }
 }
 
-std::vector<Cell> readXlsCells(const XlsHandle& xls, int sheetIndex, const QString& path)
+// FreeXL passes over FORMULA records, so a formula cell would read as empty. Their cached
+// results are read here from the workbook stream of the compound file.
+class CompoundFile {
+public:
+    // Empty when the file is no compound file this reader follows.
+    static QByteArray workbookStream(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(1) << 30))
+            return {};
+        CompoundFile cf(f.readAll());
+        return cf.stream();
+    }
+
+private:
+    explicit CompoundFile(QByteArray data) : data_(std::move(data)) {}
+
+    quint32 u32(qint64 at) const
+    {
+        if (at < 0 || at + 4 > data_.size())
+            return kEnd;
+        const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + at);
+        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    }
+    quint16 u16(qint64 at) const
+    {
+        if (at < 0 || at + 2 > data_.size())
+            return 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + at);
+        return quint16(p[0] | p[1] << 8);
+    }
+    qint64 sectorAt(quint32 sector) const { return qint64(sector + 1) << shift_; }
+
+    // The sectors of a chain, at most limit of them; empty on a broken chain.
+    std::vector<quint32> chain(quint32 start, const std::vector<quint32>& fat, size_t limit) const
+    {
+        std::vector<quint32> out;
+        for (quint32 s = start; s != kEnd; s = fat[s]) {
+            if (s >= fat.size() || out.size() >= limit)
+                return {};
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    QByteArray stream()
+    {
+        static const QByteArray kMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        if (data_.size() < 512 || !data_.startsWith(kMagic))
+            return {};
+        shift_ = u16(30);
+        const int miniShift = u16(32);
+        if ((shift_ != 9 && shift_ != 12) || miniShift != 6)
+            return {};
+        const qint64 sectorSize = qint64(1) << shift_;
+        const size_t sectors = size_t((data_.size() - 512 + sectorSize - 1) / sectorSize);
+
+        // FAT: its sectors listed in the header, then in the DIFAT chain.
+        std::vector<quint32> fatSectors;
+        for (int i = 0; i < 109; ++i)
+            fatSectors.push_back(u32(76 + 4 * i));
+        for (quint32 d = u32(68), n = 0; d < sectors && n < sectors; ++n) {
+            const int per = int(sectorSize / 4) - 1;
+            for (int i = 0; i < per; ++i)
+                fatSectors.push_back(u32(sectorAt(d) + 4 * i));
+            d = u32(sectorAt(d) + 4 * per);
+        }
+        std::vector<quint32> fat;
+        for (quint32 fs : fatSectors) {
+            if (fs >= sectors)
+                continue;
+            for (qint64 i = 0; i < sectorSize / 4; ++i)
+                fat.push_back(u32(sectorAt(fs) + 4 * i));
+        }
+        if (fat.empty())
+            return {};
+        const auto read = [&](const std::vector<quint32>& list, qint64 unit, qint64 base,
+                              const std::function<qint64(quint32)>& at) {
+            QByteArray out;
+            for (quint32 s : list) {
+                const qint64 from = at(s);
+                if (from < 0 || from + unit > base)
+                    return QByteArray();
+                out.append(data_.constData() + from, int(unit));
+            }
+            return out;
+        };
+
+        const std::vector<quint32> dirChain = chain(u32(48), fat, sectors);
+        const QByteArray dir = read(dirChain, sectorSize, data_.size(), [&](quint32 x) { return sectorAt(x); });
+        quint32 rootStart = kEnd, start = kEnd;
+        quint64 size = 0;
+        for (qint64 e = 0; e + 128 <= dir.size(); e += 128) {
+            const int nameBytes = quint8(dir[int(e + 64)]) | quint8(dir[int(e + 65)]) << 8;
+            const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir.constData() + e),
+                                                    qBound(0, nameBytes / 2 - 1, 31));
+            const char type = dir[int(e + 66)];
+            const auto at32 = [&](int off) {
+                const auto* p = reinterpret_cast<const unsigned char*>(dir.constData() + e + off);
+                return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+            };
+            if (type == 5)
+                rootStart = at32(116);
+            else if (type == 2 && (name == u"Workbook" || name == u"Book") && start == kEnd) {
+                start = at32(116);
+                size = at32(120);
+            }
+        }
+        if (start == kEnd || size == 0)
+            return {};
+        QByteArray out;
+        if (size >= u32(56)) {
+            out = read(chain(start, fat, sectors), sectorSize, data_.size(), [&](quint32 x) { return sectorAt(x); });
+        } else {
+            // A small stream lives in the mini stream, in 64-byte pieces.
+            const QByteArray mini = read(chain(rootStart, fat, sectors), sectorSize, data_.size(),
+                                         [&](quint32 x) { return sectorAt(x); });
+            const std::vector<quint32> miniFatChain = chain(u32(60), fat, sectors);
+            std::vector<quint32> miniFat;
+            for (quint32 m : miniFatChain)
+                for (qint64 i = 0; i < sectorSize / 4; ++i)
+                    miniFat.push_back(u32(sectorAt(m) + 4 * i));
+            if (miniFat.empty())
+                return {};
+            const qint64 unit = qint64(1) << miniShift;
+            const std::vector<quint32> pieces = chain(start, miniFat, miniFat.size());
+            for (quint32 p : pieces) {
+                if ((qint64(p) + 1) * unit > mini.size())
+                    return {};
+                out.append(mini.constData() + qint64(p) * unit, int(unit));
+            }
+        }
+        if (quint64(out.size()) < size)
+            return {};
+        out.truncate(qsizetype(size));
+        return out;
+    }
+
+    static constexpr quint32 kEnd = 0xFFFFFFFE;
+    QByteArray data_;
+    int shift_ = 9;
+};
+
+struct XlsFormula {
+    QVariant value;
+    bool valueless = false;
+};
+
+// The formula cells of one worksheet by (row, column): the cached result, or none for an
+// error result. Only BIFF8 streams are read; others give nothing.
+QHash<QPair<int, int>, XlsFormula> readXlsFormulas(const QString& path, const QString& sheetName)
+{
+    QHash<QPair<int, int>, XlsFormula> out;
+    const QByteArray s = CompoundFile::workbookStream(path);
+    const auto u16 = [&s](qint64 at) -> int {
+        return at + 2 <= s.size() ? int(quint8(s[int(at)]) | quint8(s[int(at + 1)]) << 8) : 0;
+    };
+    const auto u32 = [&](qint64 at) -> qint64 { return qint64(u16(at)) | qint64(u16(at + 2)) << 16; };
+    if (u16(0) != 0x0809 || u16(4) != 0x0600)
+        return out;
+    // BOUNDSHEET records name each sheet and where its records start.
+    qint64 sheetAt = -1;
+    for (qint64 at = 0; at + 4 <= s.size();) {
+        const int type = u16(at), len = u16(at + 2);
+        const qint64 body = at + 4;
+        if (type == 0x000A)
+            break;
+        if (type == 0x0085 && len >= 8) {
+            const int cch = quint8(s[int(body + 6)]);
+            const bool wide = quint8(s[int(body + 7)]) & 1;
+            QString name;
+            for (int i = 0; i < cch && body + 8 + (wide ? 2 * i + 1 : i) < s.size(); ++i)
+                name += wide ? QChar(char16_t(u16(body + 8 + 2 * i))) : QChar(quint8(s[int(body + 8 + i)]));
+            if (name.compare(sheetName, Qt::CaseInsensitive) == 0)
+                sheetAt = u32(body);
+        }
+        at = body + len;
+    }
+    if (sheetAt < 0)
+        return out;
+    QPair<int, int> pendingText(-1, -1); // a text result comes in the STRING record after
+    int depth = 0;                       // a chart inside the sheet has its own BOF and EOF
+    for (qint64 at = sheetAt; at + 4 <= s.size();) {
+        const int type = u16(at), len = u16(at + 2);
+        const qint64 body = at + 4;
+        if (body + len > s.size())
+            break;
+        if (type == 0x0809)
+            ++depth;
+        else if (type == 0x000A && --depth <= 0)
+            break;
+        if (type == 0x0006 && len >= 20) {
+            const QPair<int, int> cell(u16(body), u16(body + 2));
+            const QByteArray result = s.mid(body + 6, 8);
+            XlsFormula f;
+            if (quint8(result[6]) != 0xFF || quint8(result[7]) != 0xFF) {
+                double d = 0;
+                std::memcpy(&d, result.constData(), 8);
+                f.value = numberValue(d);
+            } else {
+                switch (quint8(result[0])) {
+                case 0:
+                    pendingText = cell;
+                    break;
+                case 1:
+                    f.value = QVariant(qlonglong(quint8(result[2]) != 0));
+                    break;
+                case 2:
+                    f.valueless = true;
+                    break;
+                default:
+                    break; // an empty text
+                }
+            }
+            out.insert(cell, f);
+        } else if (type == 0x0207 && pendingText.first >= 0 && len >= 3) {
+            const int cch = u16(body);
+            const bool wide = quint8(s[int(body + 2)]) & 1;
+            QString text;
+            for (int i = 0; i < cch && body + 3 + (wide ? 2 * i + 1 : i) < body + len; ++i)
+                text += wide ? QChar(char16_t(u16(body + 3 + 2 * i))) : QChar(quint8(s[int(body + 3 + i)]));
+            out[pendingText].value = textValue(text);
+            pendingText = {-1, -1};
+        }
+        at = body + len;
+    }
+    return out;
+}
+
+std::vector<Cell> readXlsCells(const XlsHandle& xls, int sheetIndex, const QString& path,
+                              const QHash<QPair<int, int>, XlsFormula>& formulas)
 {
     if (freexl_select_active_worksheet(xls.get(), static_cast<unsigned short>(sheetIndex)) != FREEXL_OK)
         failDamaged(path, QStringLiteral("sheet %1").arg(sheetIndex));
@@ -654,9 +910,26 @@ std::vector<Cell> readXlsCells(const XlsHandle& xls, int sheetIndex, const QStri
             if (rc != FREEXL_OK)
                 failDamaged(path, QStringLiteral("cell %1,%2 (FreeXL %3)").arg(r).arg(c).arg(rc));
             QVariant value = xlsCellValue(v);
+            const auto formula = formulas.constFind({int(r), int(c)});
+            if (value.isNull() && formula != formulas.cend()) {
+                if (formula->valueless)
+                    cells.push_back({int(r), int(c), QVariant(), true});
+                else if (!formula->value.isNull())
+                    cells.push_back({int(r), int(c), formula->value});
+                continue;
+            }
             if (!value.isNull())
                 cells.push_back({int(r), int(c), std::move(value)});
         }
+    }
+    // Formula cells outside the range FreeXL reports.
+    for (auto it = formulas.cbegin(); it != formulas.cend(); ++it) {
+        if (unsigned(it.key().first) < rows && unsigned(it.key().second) < cols)
+            continue;
+        if (it->valueless)
+            cells.push_back({it.key().first, it.key().second, QVariant(), true});
+        else if (!it->value.isNull())
+            cells.push_back({it.key().first, it.key().second, it->value});
     }
     return cells;
 }
@@ -693,6 +966,7 @@ SpreadsheetFile SpreadsheetFile::open(const QString& path)
         out.names_ = std::move(layout.names);
         out.xlsxParts_ = std::move(layout.parts);
         out.xlsxSharedStrings_ = std::move(layout.sharedStrings);
+        out.xlsxRecalcOnLoad_ = layout.recalcOnLoad;
     } else {
         failNotSpreadsheet(path);
     }
@@ -715,11 +989,11 @@ SheetData SpreadsheetFile::sheet(const QString& name) const
 
     if (format_ == Format::Xls) {
         const XlsHandle xls(path_);
-        return buildSheet(names_[index], readXlsCells(xls, index, path_));
+        return buildSheet(names_[index], readXlsCells(xls, index, path_, readXlsFormulas(path_, names_[index])));
     }
     Package pkg(path_);
     const QStringList shared = readSharedStrings(pkg, xlsxSharedStrings_);
-    return buildSheet(names_[index], readXlsxCells(pkg, xlsxParts_[index], shared));
+    return buildSheet(names_[index], readXlsxCells(pkg, xlsxParts_[index], shared, xlsxRecalcOnLoad_));
 }
 
 } // namespace jxc

@@ -2,6 +2,8 @@
 // Reads the sheets of an Excel workbook (.xls through FreeXL, .xlsx through
 // libzip + pugixml) into plain tables, for the goods import.
 
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +22,12 @@ struct SheetData {
     // for text. Booleans are qlonglong 1/0, error cells are empty, dates are
     // their Excel serial number (1900 date system).
     QVector<QVector<QVariant>> rows;
+    // Formula cells of rows whose value the file does not hold: (row, column) as in rows,
+    // the cell itself empty. A program that leaves the calculation to Excel writes no
+    // result, or a 0 while asking for a recalculation on load; an error result (#REF! ...)
+    // is no value either.
+    QSet<QPair<int, int>> formulasWithoutValue;
+    bool hasValueless(int row, int column) const { return formulasWithoutValue.contains({row, column}); }
 };
 
 // what() is UTF-8 text with a Chinese and an English part.
@@ -54,6 +62,7 @@ private:
     QStringList names_;
     QStringList xlsxParts_;        // zip entry of each sheet, parallel to names_
     QString xlsxSharedStrings_;    // zip entry of the shared strings, may be empty
+    bool xlsxRecalcOnLoad_ = false; // cached formula results may be placeholders
 };
 
 } // namespace jxc

@@ -1,11 +1,13 @@
 #include "master/goods_import.h"
 
 #include "db/datamodule.h"
+#include "db/spreadsheet.h"
 #include "db/sql_error.h"
 #include "master/goods_class.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <cmath>
 
 namespace jxc {
 
@@ -35,18 +37,23 @@ Query &named(const char *name)
     return F_DataModule->query(QLatin1String(name));
 }
 
-// The spreadsheet is connected only while it is read.
-struct XlsSession {
-    explicit XlsSession(const QString &path) { openXlsConn(path); }
-    ~XlsSession() { closeXlsConn(); }
-    XlsSession(const XlsSession &) = delete;
-    XlsSession &operator=(const XlsSession &) = delete;
-};
-
-// The sheet name goes between brackets; the callers have refused names with ']'.
-QString sheetSelect(const QString &sheet)
+// The titles of a sheet as the import offers them: a repeated title gets its position's
+// name, so each spreadsheet column is found by its title.
+QStringList sheetTitles(const SheetData &sheet)
 {
-    return QStringLiteral("select * from [") + sheet + QStringLiteral("$]");
+    QStringList titles;
+    for (int i = 0; i < sheet.columns.size(); ++i) {
+        const QString &t = sheet.columns[i];
+        titles << (titles.contains(t, Qt::CaseInsensitive) ? QStringLiteral("F%1").arg(i + 1) : t);
+    }
+    return titles;
+}
+
+// Only the named sheet is read: another sheet of the workbook, readable or not, plays no
+// part. Throws SpreadsheetError when the file or that sheet cannot be read.
+SheetData readNamedSheet(const QString &path, const QString &sheet)
+{
+    return SpreadsheetFile::open(path).sheet(sheet);
 }
 
 // The spreadsheet column of each goods column, the first mapped one when several are.
@@ -62,36 +69,46 @@ QHash<QString, QString> columnMap()
     return map;
 }
 
-bool takesPart(const QString &code, const QString &name, bool autoCode)
-{
-    return !name.isEmpty() && (autoCode || !code.isEmpty());
-}
-
-// One sheet row as the import reads it: each mapped cell as text, untrimmed.
+// One sheet row as the import reads it: each mapped cell as text, untrimmed, and the
+// mapped cells holding a formula whose value the file lacks.
 struct SheetRow {
     QHash<QString, QString> cells; // by goods column
+    QStringList valueless;         // goods columns
     QString cell(const QString &field) const { return cells.value(field); }
+    // Such a cell is not empty: the row takes part and fails with the reason.
+    bool given(const QString &field) const { return !cell(field).isEmpty() || valueless.contains(field); }
 };
 
-// Reads every row of the sheet through the spreadsheet connection. Goods columns whose
-// spreadsheet column is missing count as not mapped. Throws SqlError when unreadable.
+bool takesPart(const SheetRow &row, bool autoCode)
+{
+    return row.given(QStringLiteral("g_name")) && (autoCode || row.given(QStringLiteral("g_sn")));
+}
+
+// Reads every row of the named sheet. Goods columns whose spreadsheet column is missing
+// count as not mapped. Throws SpreadsheetError when unreadable.
 QVector<SheetRow> readSheet(const QString &path, const QString &sheet, QHash<QString, QString> &map)
 {
-    XlsSession xls(path);
-    Query &q = named("Q_Excel");
-    openQuery(q, sheetSelect(sheet));
-    Recordset &rs = q.rs();
+    const SheetData data = readNamedSheet(path, sheet);
+    const QStringList titles = sheetTitles(data);
+    QHash<QString, int> index; // goods column -> spreadsheet column
     for (auto it = map.begin(); it != map.end();) {
-        if (rs.hasField(it.value()))
-            ++it;
-        else
+        const int c = int(titles.indexOf(it.value()));
+        if (c < 0) {
             it = map.erase(it);
+            continue;
+        }
+        index.insert(it.key(), c);
+        ++it;
     }
     QVector<SheetRow> rows;
-    for (rs.first(); !rs.eof(); rs.next()) {
+    rows.reserve(data.rows.size());
+    for (int r = 0; r < data.rows.size(); ++r) {
         SheetRow row;
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            row.cells.insert(it.key(), rs.text(it.value()));
+        for (auto it = index.cbegin(); it != index.cend(); ++it) {
+            row.cells.insert(it.key(), Recordset::valueText(data.rows[r].value(it.value()), ColumnType::Unknown));
+            if (data.hasValueless(r, it.value()))
+                row.valueless << it.key();
+        }
         rows.append(row);
     }
     return rows;
@@ -111,9 +128,16 @@ bool exists(const QString &sql, const QVariant &value)
     return !getSqlValue(sql, {value}).isEmpty();
 }
 
-// A number cell: 0 when empty, null when the column is not mapped. Text that is no number
-// is refused as the database would refuse it, ending the import at this row.
-QVariant numberCell(const SheetRow &row, const QHash<QString, QString> &map, const QString &field, bool integer)
+// The longest text each goods column the import fills from the sheet takes.
+int columnWidth(const QString &field)
+{
+    return field == u"g_sn" ? 32 : 64;
+}
+
+// A number cell: 0 when empty, null when the column is not mapped; text that is no number
+// fails the row (fault set).
+QVariant numberCell(const SheetRow &row, const QHash<QString, QString> &map, const QString &field, bool integer,
+                    QString &fault)
 {
     if (!map.contains(field))
         return {};
@@ -122,9 +146,45 @@ QVariant numberCell(const SheetRow &row, const QHash<QString, QString> &map, con
         return integer ? QVariant(0) : QVariant(0.0);
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok)
-        throw SqlError(QStringLiteral("“%1”不是有效的数字（%2）").arg(text, map.value(field)));
+    if (!ok || !std::isfinite(v)) {
+        if (fault.isEmpty())
+            fault = GoodsImport::notANumber(map.value(field));
+        return {};
+    }
     return integer ? QVariant(qRound64(v)) : QVariant(v);
+}
+
+// A mapped cell holding a formula whose value the file lacks fails its row (the code cell
+// only when it is the code).
+QString formulaFault(const SheetRow &row, const QHash<QString, QString> &map, bool autoCode)
+{
+    for (const char *f : {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_jj", "g_sj", "g_zdkc", "g_sccs", "g_bz"}) {
+        const QString field = QString::fromLatin1(f);
+        if (row.valueless.contains(field) && !(autoCode && field == u"g_sn"))
+            return GoodsImport::formulaWithoutValue(map.value(field));
+    }
+    return {};
+}
+
+// A text longer than its goods column fails its row instead of being cut. The code cell
+// counts only when it is the code (no automatic codes).
+QString lengthFault(const SheetRow &row, const QHash<QString, QString> &map, bool autoCode)
+{
+    // codes, names, makers and notes are stored trimmed, the dictionaries' texts as they are
+    const struct {
+        const char *field;
+        bool trimmed;
+    } texts[] = {{"g_sn", true},     {"g_name", true},      {"dw_name", false}, {"gg_name", false},
+                 {"color_name", false}, {"g_sccs", true}, {"g_bz", true}};
+    for (const auto &t : texts) {
+        const QString field = QString::fromLatin1(t.field);
+        if (!map.contains(field) || (autoCode && field == u"g_sn"))
+            continue;
+        const QString text = t.trimmed ? row.cell(field).trimmed() : row.cell(field);
+        if (text.size() > columnWidth(field))
+            return GoodsImport::tooLong(map.value(field), columnWidth(field));
+    }
+    return {};
 }
 
 QVariant textCell(const SheetRow &row, const QHash<QString, QString> &map, const QString &field, bool trimmed)
@@ -158,13 +218,29 @@ QString getImportFieldId(const QString &title, const QString &table)
                        {table, title});
 }
 
+QString GoodsImport::notANumber(const QString &title)
+{
+    return QStringLiteral("导入失败,“%1”不是数字!").arg(title);
+}
+
+QString GoodsImport::formulaWithoutValue(const QString &title)
+{
+    return QStringLiteral("导入失败,“%1”是公式，文件中没有它的计算结果!").arg(title);
+}
+
+QString GoodsImport::tooLong(const QString &title, int width)
+{
+    return QStringLiteral("导入失败,“%1”超过%2个字符!").arg(title).arg(width);
+}
+
 QString ImportSummary::message() const
 {
-    return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n取消导入%4条")
+    return QStringLiteral("%5\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n取消导入%4条")
         .arg(total)
         .arg(imported)
         .arg(failed())
-        .arg(cancelled);
+        .arg(cancelled)
+        .arg(stopped ? QStringLiteral("导入已中止，其余记录没有导入") : QStringLiteral("导入完毕"));
 }
 
 QString GoodsImport::sheetNameOf(const QString &path)
@@ -218,12 +294,8 @@ MasterResult GoodsImport::openFile(const QString &path)
         return MasterResult::refused(kNotSpreadsheet);
     QStringList titles;
     try {
-        XlsSession xls(path);
-        Query &q = named("Q_Excel");
-        openQuery(q, sheetSelect(sheet) + QStringLiteral(" where 1>2"));
-        for (const FieldInfo &f : q.rs().fields())
-            titles << f.name;
-    } catch (const SqlError &) {
+        titles = sheetTitles(readNamedSheet(path, sheet));
+    } catch (const SpreadsheetError &) {
         return MasterResult::refused(kNotSpreadsheet);
     }
     // A file opened after another replaces its columns.
@@ -284,7 +356,7 @@ MasterResult GoodsImport::buildList()
     QVector<SheetRow> rows;
     try {
         rows = readSheet(m_path, m_sheet, map);
-    } catch (const SqlError &) {
+    } catch (const SpreadsheetError &) {
         return MasterResult::refused(kNotSpreadsheet);
     }
     // The codes shown count every sheet row; the import numbers only what it inserts.
@@ -294,7 +366,7 @@ MasterResult GoodsImport::buildList()
     for (const SheetRow &row : rows) {
         const QString sheetCode = row.cell(QStringLiteral("g_sn"));
         const QString name = row.cell(QStringLiteral("g_name"));
-        if (takesPart(sheetCode, name, m_autoCode)) {
+        if (takesPart(row, m_autoCode)) {
             const QString code = m_autoCode ? QString::number(running) : sheetCode;
             execSql(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (?,?,?)"),
                     {u'[' + code + u']' + name, m_selectAll ? 1 : 0, int(Waiting)});
@@ -339,7 +411,7 @@ bool GoodsImport::anyLineSelected()
     return !getSqlValue(QStringLiteral("select top 1 id from jxc_importdata where id_sele<>0")).isEmpty();
 }
 
-MasterResult GoodsImport::run()
+MasterResult GoodsImport::run(const Progress &progress)
 {
     m_summary = {};
     const QVector<ImportLine> list = lines();
@@ -351,22 +423,33 @@ MasterResult GoodsImport::run()
     QVector<SheetRow> rows;
     try {
         rows = readSheet(m_path, m_sheet, map);
-    } catch (const SqlError &) {
+    } catch (const SpreadsheetError &) {
         return MasterResult::refused(kNotSpreadsheet);
     }
-    const QString supplier = getSqlValue(QStringLiteral("select top 1 ghs_sn from jxc_ghsxx where ghs_default<>0 order by id"));
+    // The default supplier that is not disabled, else the first one that is not.
+    const QString supplier = getDefaultGhsSn();
     const bool unitMapped = map.contains(QStringLiteral("dw_name"));
     qint64 running = m_autoCode ? firstAutoCode(m_classCid) : 0;
 
     int next = 0; // the list line of the next row that takes part
+    const int lineCount = int(list.size());
+    if (progress && !progress(0, lineCount)) {
+        m_summary.stopped = true;
+        return MasterResult::done(m_summary.message());
+    }
     for (const SheetRow &row : rows) {
-        const QString sheetCode = row.cell(QStringLiteral("g_sn"));
-        const QString sheetName = row.cell(QStringLiteral("g_name"));
-        if (!takesPart(sheetCode, sheetName, m_autoCode))
+        if (!takesPart(row, m_autoCode))
             continue;
         if (next >= list.size())
             break; // the file gained rows since the list was made
+        // Asked between rows: what is imported stays, the rest waits for another run.
+        if (next > 0 && progress && !progress(next, lineCount)) {
+            m_summary.stopped = true;
+            break;
+        }
         const ImportLine &line = list[next++];
+        const QString sheetCode = row.cell(QStringLiteral("g_sn"));
+        const QString sheetName = row.cell(QStringLiteral("g_name"));
         if (line.image == Imported)
             continue;
         ++m_summary.total;
@@ -377,17 +460,25 @@ MasterResult GoodsImport::run()
         QString code = m_autoCode ? QString() : sheetCode.trimmed();
         const QString name = sheetName.trimmed();
         const QString unit = row.cell(QStringLiteral("dw_name"));
-        QString failure;
-        if (!m_autoCode && code.isEmpty())
-            failure = kCodeEmpty;
-        else if (name.isEmpty())
-            failure = kNameEmpty;
-        else if (!unitMapped || unit.trimmed().isEmpty())
-            failure = kUnitEmpty;
-        else if (!m_autoCode && exists(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), code))
-            failure = kCodeExists;
-        else if (m_uniqueNames && exists(QStringLiteral("select g_name from jxc_goods where g_name=?"), name))
-            failure = kNameExists;
+        const auto rowFault = [&]() -> QString {
+            if (const QString f = formulaFault(row, map, m_autoCode); !f.isEmpty())
+                return f;
+            if (!m_autoCode && code.isEmpty())
+                return kCodeEmpty;
+            if (name.isEmpty())
+                return kNameEmpty;
+            if (!unitMapped || unit.trimmed().isEmpty())
+                return kUnitEmpty;
+            if (!m_autoCode && exists(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), code))
+                return kCodeExists;
+            if (m_uniqueNames && exists(QStringLiteral("select g_name from jxc_goods where g_name=?"), name))
+                return kNameExists;
+            return lengthFault(row, map, m_autoCode);
+        };
+        QString failure = rowFault();
+        const QVariant jj = numberCell(row, map, QStringLiteral("g_jj"), false, failure);
+        const QVariant sj = numberCell(row, map, QStringLiteral("g_sj"), false, failure);
+        const QVariant zdkc = numberCell(row, map, QStringLiteral("g_zdkc"), true, failure);
         if (!failure.isEmpty()) {
             markLine(line.id, Failed, failure);
             continue;
@@ -398,9 +489,6 @@ MasterResult GoodsImport::run()
                 ++running;
             code = QString::number(running);
         }
-        const QVariant jj = numberCell(row, map, QStringLiteral("g_jj"), false);
-        const QVariant sj = numberCell(row, map, QStringLiteral("g_sj"), false);
-        const QVariant zdkc = numberCell(row, map, QStringLiteral("g_zdkc"), true);
         const QVariant model = textCell(row, map, QStringLiteral("gg_name"), false);
         const QVariant color = textCell(row, map, QStringLiteral("color_name"), false);
 

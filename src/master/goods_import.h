@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace jxc {
 
@@ -35,6 +36,7 @@ struct ImportSummary {
     int total = 0;     // rows that took part: imported, failed or left out by their check box
     int imported = 0;
     int cancelled = 0; // rows whose check box was cleared
+    bool stopped = false; // the user ended the run before its last row
     int failed() const { return total - cancelled - imported; }
     QString message() const; // the closing report of the import
 };
@@ -59,6 +61,10 @@ public:
     static const QString kCodeExists;     // 导入失败,商品编号已经存在!
     static const QString kNameExists;     // 导入失败,商品名称已经存在!
     static const QString kImportedText;   // 导入成功
+    // Reasons of rows whose cells cannot be taken: title of the spreadsheet column.
+    static QString notANumber(const QString &title);
+    static QString formulaWithoutValue(const QString &title);
+    static QString tooLong(const QString &title, int width);
     static const QString kFileFilter;     // the file dialog's filter: .xls and .xlsx
     static const QString kTemplatePath;   // the template under the program folder
 
@@ -106,10 +112,15 @@ public:
     static bool anyLineSelected();
 
     // ---- the import
-    // Refused with kNoData for an empty list; else value: the closing report. A database
-    // error ends the run at its row (thrown); the rows before stay imported. A line already
-    // imported by an earlier run is left as it is and not counted again.
-    MasterResult run();
+    // Told before each row how many of the list's lines are done; false ends the run there.
+    using Progress = std::function<bool(int done, int total)>;
+    // Refused with kNoData for an empty list; else value: the closing report. Each row is
+    // imported whole or not at all; a row whose cells cannot be taken (a price that is no
+    // number, a formula without its value, a text longer than its column) fails with the
+    // reason and the run goes on. A database error ends the run at its row (thrown); the
+    // rows before stay imported. A line already imported by an earlier run is left as it
+    // is and not counted again.
+    MasterResult run(const Progress &progress = {});
     const ImportSummary &summary() const { return m_summary; }
 
     // Closes the work-table queries (Q_Import, Q_Importchk, Q_ImportData).

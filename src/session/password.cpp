@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QStringList>
 #include <stdexcept>
 
 namespace jxc {
@@ -29,7 +30,35 @@ bool looksHashed(const QString &stored)
 
 QString cleanPassword(const QString &typed)
 {
-    return safeText(typed.trimmed());
+    return typed.trimmed();
+}
+
+bool isRefusedPasswordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 32 || u == 127)
+        return true;
+    if (u >= 33 && u <= 47)
+        return u != u'*';
+    return u == u'?' || u == u'@' || u == u'^' || u == u'`' || u == u'~';
+}
+
+QString refusedPasswordChars(const QString &typed)
+{
+    QString out;
+    for (QChar c : cleanPassword(typed))
+        if (isRefusedPasswordChar(c) && !out.contains(c))
+            out += c;
+    return out;
+}
+
+NewPasswordFault newPasswordFault(const QString &typed)
+{
+    if (cleanPassword(typed).isEmpty())
+        return NewPasswordFault::Empty;
+    if (!refusedPasswordChars(typed).isEmpty())
+        return NewPasswordFault::RefusedCharacters;
+    return NewPasswordFault::None;
 }
 
 QString hashPassword(const QString &cleaned)
@@ -67,6 +96,25 @@ bool verifyPassword(const QString &cleaned, const QString &stored)
     const QByteArray utf8 = cleaned.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size()))
         == 0;
+}
+
+PasswordMatch matchPassword(const QString &typed, const QString &stored)
+{
+    const QString cleaned = cleanPassword(typed);
+    if (verifyPassword(cleaned, stored))
+        return isPlainStoredPassword(stored) ? PasswordMatch::NeedsRehash : PasswordMatch::Exact;
+    // The old cleaning dropped "/", "^" and "`": a text holding them has no older form
+    // that could stand for it alone.
+    if (stored.isEmpty() || cleaned.contains(u'/') || cleaned.contains(u'^') || cleaned.contains(u'`'))
+        return PasswordMatch::None;
+    QStringList older;
+    for (const QString &form : {safeText(cleaned), safeValue(cleaned)})
+        if (form != cleaned && !older.contains(form))
+            older << form;
+    for (const QString &form : older)
+        if (verifyPassword(form, stored))
+            return PasswordMatch::NeedsRehash;
+    return PasswordMatch::None;
 }
 
 bool isPlainStoredPassword(const QString &stored)

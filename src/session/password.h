@@ -5,20 +5,39 @@
 namespace jxc {
 
 // Passwords of operators. Every place that takes a typed password (login, lock screen,
-// password change, operators window) cleans it with cleanPassword and compares or stores
-// it only through these functions, so all of them agree on every character.
+// password change, operators window) goes through these functions, so all of them agree
+// on every character.
 
-// The one cleaning rule: blanks trimmed, then safeText.
+// The one cleaning rule: blanks around are trimmed; every other character is kept as
+// typed. Characters a new password may not hold are refused (newPasswordFault), never
+// dropped or replaced, so two different passwords never become one.
 QString cleanPassword(const QString &typed);
 
-// Salted Argon2id hash of an already cleaned password; the empty password stays empty
-// ("no password set").
+// True for a character a new password may not hold: control characters, the punctuation
+// the password boxes refuse (codes 33 to 47 except "*", "?" and "@"), and "^", "`" and "~",
+// which the old cleaning dropped or replaced.
+bool isRefusedPasswordChar(QChar c);
+// The refused characters of a typed password, each once, in the order typed.
+QString refusedPasswordChars(const QString &typed);
+
+enum class NewPasswordFault { None, Empty, RefusedCharacters };
+// Why the typed text cannot become a password; None when it can.
+NewPasswordFault newPasswordFault(const QString &typed);
+
+// Salted Argon2id hash of a cleaned password; the empty password stays empty ("no
+// password set").
 QString hashPassword(const QString &cleaned);
 
-// True when the cleaned password matches the stored value: an empty stored value only
-// matches the empty password; a stored hash is verified; any other stored value is an
-// old plain-text password and is compared as text.
+// True when the cleaned password matches the stored value exactly: an empty stored value
+// only matches the empty password; a stored hash is verified; any other stored value is
+// an old plain-text password and is compared as text.
 bool verifyPassword(const QString &cleaned, const QString &stored);
+
+// How a typed password meets a stored value. Older books hold passwords that went through
+// the search-key cleaning (a full stop stored as "。"), as plain text or hashed; these
+// still open the account, and the caller then stores the hash of the text as typed.
+enum class PasswordMatch { None, Exact, NeedsRehash };
+PasswordMatch matchPassword(const QString &typed, const QString &stored);
 
 // True when the stored value is not a hash made by hashPassword (and not empty).
 bool isPlainStoredPassword(const QString &stored);

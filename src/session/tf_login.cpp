@@ -5,6 +5,7 @@
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 #include "session/operator_auth.h"
+#include "session/tf_pwdmodi.h"
 #include "ui/message_service.h"
 
 #include <QComboBox>
@@ -159,6 +160,14 @@ void TF_Login::fillOperators()
 
 void TF_Login::btnOKClick()
 {
+    // The operator is checked in, and the session will write to, the set chosen in the list
+    // only: when that set cannot be opened the login stays here and the set open before
+    // (with the session naming it) is left as it was.
+    const QString dbName = m_comZt->currentData().toString();
+    if (dbName.isEmpty() || (openDbName() != dbName && !openBooks(dbName))) {
+        showMsg(QStringLiteral("帐套“%1”无法打开，不能登录！").arg(m_comZt->currentText()), this);
+        return;
+    }
     std::optional<OperatorLogin> op;
     try {
         if (m_comAdmin->currentIndex() >= 0)
@@ -173,10 +182,15 @@ void TF_Login::btnOKClick()
         m_tpwd->setFocus();
         return;
     }
+    if (!firstPasswordChosen(op->adminName)) {
+        m_tpwd->clear();
+        m_tpwd->setFocus();
+        return;
+    }
     SessionContext &s = session();
     s.adminName = op->adminName;
     s.roleSn = op->roleSn;
-    s.ztDbName = m_comZt->currentData().toString();
+    s.ztDbName = dbName;
     s.ztName = m_comZt->currentText();
     emit loggedIn();
     m_loginDone = QStringLiteral("1");
@@ -186,6 +200,24 @@ void TF_Login::btnOKClick()
         showMsg(e.fullText(), this);
     }
     accept();
+}
+
+// An administrator without a password chooses one before the login completes.
+bool TF_Login::firstPasswordChosen(const QString &adminName)
+{
+    try {
+        if (!needsFirstPassword(adminName))
+            return true;
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), this);
+        return false;
+    }
+    if (!m_pwdModi)
+        m_pwdModi = new TF_PwdModi(this);
+    if (m_pwdModi->askFirstPassword(adminName))
+        return true;
+    showMsg(QStringLiteral("系统管理员必须先设置密码，才能登录系统！"), this);
+    return false;
 }
 
 void TF_Login::btnCancelClick()

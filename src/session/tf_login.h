@@ -8,6 +8,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace jxc {
+class TF_PwdModi;
+}
+
+namespace jxc {
 
 // Operator login: account set, operator, password. Also serves the change of operator
 // (opMode "hb"), where cancelling returns to the previous session.
@@ -39,6 +43,7 @@ private:
     void btnCancelClick();
     void comZtChange();
     bool openBooks(const QString &dbName);
+    bool firstPasswordChosen(const QString &adminName);
     QString openDbName() const;
 
     QComboBox *m_comZt;
@@ -48,6 +53,7 @@ private:
     QPushButton *m_btnCancel;
     QString m_loginDone;
     QString m_loading;
+    TF_PwdModi *m_pwdModi = nullptr;
     std::function<void()> m_terminate;
 };
 

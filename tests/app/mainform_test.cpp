@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,11 +112,13 @@ private slots:
     void groupButtonsShowTheirPanel();
     void startUpThenLogin();
     void cancelOfFirstLoginEndsTheProgram();
+    void firstStartAsksTheAdministratorForAPassword();
     void changeOfOperator();
     void startTimerShowsTipAndAlarm_data();
     void startTimerShowsTipAndAlarm();
     void activationArmsTheBackupTimer_data();
     void activationArmsTheBackupTimer();
+    void backupTimerFollowsTheSetInUse();
     void keysOfTheMainWindow();
     void topBarButtons();
     void exitQuestion();
@@ -123,6 +126,9 @@ private slots:
     void backupFileNameAndContent();
     void twoBackupsInOneSecondGiveOneFile();
     void backupWithoutFolderDoesNothing();
+    void failedBackupOnExitAsksWhetherToExitAnyway();
+    void failedAutomaticBackupIsShown();
+    void aBackupCountsOnlyOnceItOpens();
 
 private:
     void setRole(const QHash<QString, QString> &strings)
@@ -489,6 +495,36 @@ void MainFormTest::startUpThenLogin()
     QCOMPARE(m_msg.messages, QStringList{});
 }
 
+// A new installation: "admin" has no password. The login asks for one before the main
+// window opens.
+void MainFormTest::firstStartAsksTheAdministratorForAPassword()
+{
+    session() = SessionContext();
+    execSql(QStringLiteral("update jxc_xtcs set cs_mryt=0,cs_tx=0"));
+    TF_MainForm mf;
+    int terminated = 0;
+    mf.setTerminateHandler([&] { ++terminated; });
+    ModalDriver pwd(QStringLiteral("TF_PwdModi"), [&](QWidget *w) {
+        QVERIFY(!mf.isVisible());
+        w->findChild<QLineEdit *>(QStringLiteral("tnewpwd"))->setText(QStringLiteral("first1"));
+        w->findChild<QLineEdit *>(QStringLiteral("tnewpwd2"))->setText(QStringLiteral("first1"));
+        w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    ModalDriver login(QStringLiteral("TF_Login"), [](QWidget *w) {
+        w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); // the empty password
+    });
+    mf.startUp();
+    QVERIFY(login.ran());
+    QVERIFY(pwd.ran());
+    QVERIFY(!pwd.forcedClose());
+    QCOMPARE(terminated, 0);
+    QVERIFY(mf.isVisible());
+    QCOMPARE(session().adminName, QStringLiteral("admin"));
+    QCOMPARE(m_msg.messages, QStringList{QStringLiteral("密码修改成功！")});
+    QVERIFY(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("first1")));
+    QVERIFY(!checkOperatorPassword(QStringLiteral("admin"), QString()));
+}
+
 void MainFormTest::cancelOfFirstLoginEndsTheProgram()
 {
     session() = SessionContext();
@@ -612,10 +648,61 @@ void MainFormTest::activationArmsTheBackupTimer()
     QCOMPARE(mf.backupTimer()->isActive(), interval > 0);
     if (interval > 0)
         QCOMPARE(mf.backupTimer()->interval(), interval);
-    // switching the setting off later in the run does not stop a running timer
+    // Switched off, or set to 0 hours, later in the run: the timer stops.
     setBackup(backupDir(), false, hours, false);
     mf.formActivate();
-    QCOMPARE(mf.backupTimer()->isActive(), interval > 0);
+    QVERIFY(!mf.backupTimer()->isActive());
+    setBackup(backupDir(), true, 3, false);
+    mf.formActivate();
+    QVERIFY(mf.backupTimer()->isActive());
+    QCOMPARE(mf.backupTimer()->interval(), 10800000);
+    setBackup(backupDir(), true, 0, false);
+    mf.formActivate();
+    QVERIFY(!mf.backupTimer()->isActive());
+}
+
+// After a change of operator into another set, the timer takes that set's settings and the
+// backups copy that set under its name.
+void MainFormTest::backupTimerFollowsTheSetInUse()
+{
+    execSql(QStringLiteral("update jxc_xtcs set cs_mryt=0,cs_tx=0"));
+    execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd,a_zreoje) values ('100002','李四','100009','',0)"));
+    const QString dir = backupDir();
+    setBackup(dir, false, 0, false);
+    m_books->addAccountSet(QStringLiteral("100002"), QStringLiteral("分公司"));
+    setBackup(dir, true, 2, false); // only the default set backs up by itself
+    TF_MainForm mf;
+    mf.setTerminateHandler([] {});
+    mf.formActivate();
+    QCOMPARE(mf.backupTimer()->interval(), 7200000);
+
+    const auto changeTo = [&](int set) {
+        ModalDriver change(QStringLiteral("TF_Login"), [set](QWidget *w) {
+            w->findChild<QComboBox *>(QStringLiteral("comZt"))->setCurrentIndex(set);
+            w->findChild<QComboBox *>(QStringLiteral("comAdmin"))->setCurrentIndex(1);
+            w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        mf.changeOperator();
+        QVERIFY(change.ran());
+    };
+    changeTo(1);
+    QCOMPARE(session().ztName, QStringLiteral("分公司"));
+    QVERIFY(!mf.backupTimer()->isActive());
+
+    execSql(QStringLiteral("update jxc_backup set back_auto=1,back_sj=5"));
+    execSql(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100077','分公司的单位')"));
+    mf.formActivate();
+    QCOMPARE(mf.backupTimer()->interval(), 18000000);
+    const BackupResult made = backupDatabaseAt(QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)));
+    QCOMPARE(made.target, dir + QStringLiteral("/分公司24_06_01_08_00_00.DAT"));
+    Database copy;
+    copy.open(made.target, m_books->settings.databasePassword);
+    QCOMPARE(copy.query(QStringLiteral("select count(*) from jxc_dw where dw_name='分公司的单位'")).cellText(0, 0),
+             QStringLiteral("1"));
+
+    changeTo(0);
+    QCOMPARE(session().ztName, QStringLiteral("默认帐套"));
+    QCOMPARE(mf.backupTimer()->interval(), 7200000);
 }
 
 void MainFormTest::keysOfTheMainWindow()
@@ -738,7 +825,7 @@ void MainFormTest::backupFileNameAndContent()
 
     // A row written just before the backup is in the copy (the WAL is folded in first).
     execSql(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100099','刚刚写入')"));
-    const QString target = backupDatabaseAt(stamp);
+    const QString target = backupDatabaseAt(stamp).target;
     QCOMPARE(target, dir + QStringLiteral("/默认帐套24_05_21_17_03_09.DAT"));
     QCOMPARE(datFiles(dir), QStringList{QStringLiteral("默认帐套24_05_21_17_03_09.DAT")});
     Database copy;
@@ -754,9 +841,9 @@ void MainFormTest::twoBackupsInOneSecondGiveOneFile()
     setBackup(dir + u'/', false, 0, false);
     // Same stamp: the second copy replaces the first, with the newer content.
     const QDateTime stamp = QDateTime::currentDateTime();
-    const QString a = backupDatabaseAt(stamp);
+    const QString a = backupDatabaseAt(stamp).target;
     execSql(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100098','第二次')"));
-    const QString b = backupDatabaseAt(stamp);
+    const QString b = backupDatabaseAt(stamp).target;
     QCOMPARE(a, b);
     QCOMPARE(datFiles(dir).size(), 1);
     {
@@ -771,8 +858,8 @@ void MainFormTest::twoBackupsInOneSecondGiveOneFile()
     // And with the clock: two backups that fall in one second leave one file.
     for (int attempt = 0; attempt < 10; ++attempt) {
         const qint64 before = QDateTime::currentSecsSinceEpoch();
-        const QString x = backupDatabase();
-        const QString y = backupDatabase();
+        const QString x = backupDatabase().target;
+        const QString y = backupDatabase().target;
         if (QDateTime::currentSecsSinceEpoch() != before) {
             QDir(dir).removeRecursively();
             QDir().mkpath(dir);
@@ -787,12 +874,92 @@ void MainFormTest::twoBackupsInOneSecondGiveOneFile()
 
 void MainFormTest::backupWithoutFolderDoesNothing()
 {
-    QCOMPARE(backupDatabase(), QString()); // no jxc_backup row
+    // No folder set: no backup is due, and none is missed.
+    BackupResult r = backupDatabase(); // no jxc_backup row
+    QVERIFY(!r.made() && !r.failed());
     setBackup(QString(), true, 1, true);
-    QCOMPARE(backupDatabase(), QString());
-    setBackup(m_books->dir.path() + QStringLiteral("/missing/folder"), true, 1, true);
-    QCOMPARE(backupDatabase(), QString()); // silent
+    r = backupDatabase();
+    QVERIFY(!r.made() && !r.failed());
+    // A folder set but missing: the backup failed, and says so.
+    const QString missing = m_books->dir.path() + QStringLiteral("/missing/folder");
+    setBackup(missing, true, 1, true);
+    r = backupDatabase();
+    QVERIFY(!r.made());
+    QCOMPARE(r.error, QStringLiteral("备份文件夹“%1”不存在。").arg(QDir::toNativeSeparators(missing)));
     QCOMPARE(m_msg.messages, QStringList{});
+}
+
+// A backup on exit that fails is shown with the choice to exit anyway.
+void MainFormTest::failedBackupOnExitAsksWhetherToExitAnyway()
+{
+    const QString missing = m_books->dir.path() + QStringLiteral("/gone");
+    setBackup(missing, false, 0, true);
+    TF_MainForm mf;
+    int terminated = 0;
+    mf.setTerminateHandler([&] { ++terminated; });
+    mf.formActivate();
+    const QString question = QStringLiteral("退出时自动备份失败：备份文件夹“%1”不存在。\r\n\r\n仍要退出系统吗？")
+                                 .arg(QDir::toNativeSeparators(missing));
+
+    m_msg.answers = {MsgAnswer::Yes, MsgAnswer::No};
+    QVERIFY(!mf.close());
+    QCOMPARE(m_msg.messages, (QStringList{QStringLiteral("是否要退出系统？"), question}));
+    QVERIFY(mf.isVisible());
+    QCOMPARE(terminated, 0);
+
+    // The folder is back: the next exit makes its backup without asking.
+    QDir().mkpath(missing);
+    m_msg.messages.clear();
+    m_msg.answers = {MsgAnswer::Yes};
+    QVERIFY(mf.close());
+    QCOMPARE(m_msg.messages, QStringList{QStringLiteral("是否要退出系统？")});
+    QCOMPARE(datFiles(missing).size(), 1);
+    QCOMPARE(terminated, 1);
+}
+
+void MainFormTest::failedAutomaticBackupIsShown()
+{
+    const QString missing = m_books->dir.path() + QStringLiteral("/gone");
+    setBackup(missing, true, 1, false);
+    TF_MainForm mf;
+    mf.formActivate();
+    QVERIFY(mf.backupTimer()->isActive());
+    QVERIFY(QMetaObject::invokeMethod(mf.backupTimer(), "timeout")); // the hour is up
+    QCOMPARE(m_msg.messages, QStringList{QStringLiteral("自动备份失败：备份文件夹“%1”不存在。")
+                                             .arg(QDir::toNativeSeparators(missing))});
+}
+
+// A copy is checked before it counts: it must open with the database password and pass a
+// quick check. A copy that does not is removed, and an earlier file of that name stays.
+void MainFormTest::aBackupCountsOnlyOnceItOpens()
+{
+    const QString dir = backupDir();
+    const QString key = m_books->settings.databasePassword;
+    setBackup(dir, false, 0, false);
+    const QString good = backupDatabaseAt(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))).target;
+    QVERIFY(!good.isEmpty());
+    QCOMPARE(checkBackupCopy(good, key), QString());
+    QVERIFY(!QFileInfo::exists(good + QStringLiteral(".part-wal")));
+
+    QVERIFY(!checkBackupCopy(good, QStringLiteral("another key")).isEmpty());
+    QFile whole(good);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    const struct {
+        const char *name;
+        QByteArray content;
+    } bad[] = {{"text.DAT", QByteArray("no database")},
+               {"half.DAT", bytes.left(bytes.size() / 2)},
+               {"empty.DAT", QByteArray()}};
+    for (const auto &b : bad) {
+        const QString path = dir + u'/' + QLatin1String(b.name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(b.content);
+        f.close();
+        QVERIFY2(!checkBackupCopy(path, key).isEmpty(), b.name);
+    }
 }
 
 QTEST_MAIN(MainFormTest)

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,9 @@ private slots:
     void tipBrowsingAndExit();
     void notesWindow();
     void notesSearchAndTimeStamp();
+    void notesThatCannotBeSavedAreNotLostSilently();
     void helpWindow();
+    void guideFromTheHelpWindowNeedsTheCleanupRight();
     void aboutWindow();
 
 private:
@@ -422,6 +425,34 @@ void WindowsTest::notesSearchAndTimeStamp()
     w.exec();
 }
 
+// When note.rtf cannot be written the window says so and stays open, unless the user
+// lets the changes go.
+void WindowsTest::notesThatCannotBeSavedAreNotLostSilently()
+{
+    const QString file = TF_Bqjl::noteFile();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file)); // a folder where the file should go
+    TF_Bqjl w;
+    const QString head = QStringLiteral("便签记录没有保存，文件“%1”无法写入：").arg(QDir::toNativeSeparators(file));
+    const QString tail = QStringLiteral("\r\n\r\n仍要关闭吗？关闭后本次修改将丢失。");
+    ModalDriver driver(QStringLiteral("TF_Bqjl"), [&](QWidget *) {
+        child<QTextEdit>(&w, "bqNote")->setPlainText(QStringLiteral("要紧的事"));
+        m_msg.answers = {MsgAnswer::No};
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(m_msg.messages.size(), 1);
+        QVERIFY2(m_msg.last().startsWith(head) && m_msg.last().endsWith(tail), qPrintable(m_msg.last()));
+        QVERIFY(w.isVisible());
+        QCOMPARE(child<QTextEdit>(&w, "bqNote")->toPlainText(), QStringLiteral("要紧的事"));
+        m_msg.answers = {MsgAnswer::Yes};
+        w.close();
+    });
+    w.exec();
+    QVERIFY(driver.ran());
+    QVERIFY(!driver.forcedClose());
+    QCOMPARE(m_msg.messages.size(), 2);
+    QVERIFY(QDir(file).removeRecursively());
+}
+
 void WindowsTest::helpWindow()
 {
     TF_MainForm mf;
@@ -456,6 +487,43 @@ void WindowsTest::helpWindow()
     QVERIFY(about.ran());
     QVERIFY(!about.forcedClose());
     QVERIFY(!help.forcedClose());
+}
+
+// The guide clears data: opened from the help window it asks qtcz 11, as the main window's
+// data cleanup does.
+void WindowsTest::guideFromTheHelpWindowNeedsTheCleanupRight()
+{
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) values "
+                           "('100009','测试角色',?,?,?,?,?,'',?)"),
+            {QString(32, u'1'), QString(32, u'1'), QString(32, u'1'), QString(32, u'1'), QString(32, u'1'),
+             QStringLiteral("1111111111011111")});
+    session().roleSn = QStringLiteral("100009");
+    TF_MainForm mf;
+    int guides = 0;
+    mf.windows().setFactory(QStringLiteral("TF_Guide"), [&guides](QWidget *p) {
+        ++guides;
+        auto *d = new QDialog(p);
+        d->setObjectName(QStringLiteral("TF_Guide"));
+        return d;
+    });
+    const auto pressGuide = [&] {
+        ModalDriver guide(QStringLiteral("TF_Guide"), [](QWidget *w) { static_cast<QDialog *>(w)->done(0); }, 1500);
+        ModalDriver help(QStringLiteral("TF_Rjbz"), [](QWidget *w) {
+            child<QPushButton>(w, "btnSyxd")->click();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        mf.openWindow(QStringLiteral("TF_Rjbz"));
+        return help.ran() && guide.ran();
+    };
+    QVERIFY(!pressGuide());
+    QCOMPARE(guides, 0);
+    QCOMPARE(m_msg.messages, QStringList{QStringLiteral("您没有权限进行数据清理！")});
+
+    execSql(QStringLiteral("update jxc_role set qtcz='00000000001' where r_sn='100009'"));
+    m_msg.messages.clear();
+    QVERIFY(pressGuide());
+    QCOMPARE(guides, 1);
+    QCOMPARE(m_msg.messages, QStringList{});
 }
 
 void WindowsTest::aboutWindow()

@@ -134,6 +134,30 @@ public:
     {
         cell(sheet, 0x0205, row, col, General, std::string{char(value ? 1 : 0), '\0'});
     }
+    // A formula (=7) with the result Excel cached for it: a number, or a text that follows
+    // in a STRING record.
+    void formula(int sheet, int row, int col, double result)
+    {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &result, 8);
+        cell(sheet, 0x0006, row, col, General, bytes + kFormulaTail);
+    }
+    void formulaText(int sheet, int row, int col, const char* result)
+    {
+        const std::string textResult{'\0', '\0', '\0', '\0', '\0', '\0', '\xFF', '\xFF'};
+        cell(sheet, 0x0006, row, col, General, textResult + kFormulaTail);
+        sheets_[size_t(sheet)].cells += rec(0x0207, string16(QString::fromUtf8(result).toStdU16String()));
+    }
+    // A formula whose cached result is an error (#DIV/0!) or a yes/no value.
+    void formulaError(int sheet, int row, int col)
+    {
+        cell(sheet, 0x0006, row, col, General, std::string{'\x02', '\0', '\x07', '\0', '\0', '\0', '\xFF', '\xFF'} + kFormulaTail);
+    }
+    void formulaBool(int sheet, int row, int col, bool value)
+    {
+        cell(sheet, 0x0006, row, col, General,
+             std::string{'\x01', '\0', char(value ? 1 : 0), '\0', '\0', '\0', '\xFF', '\xFF'} + kFormulaTail);
+    }
     // Marks the workbook as encrypted (a FILEPASS record).
     void protect() { protected_ = true; }
 
@@ -187,6 +211,9 @@ private:
         int rows;
         int cols;
     };
+
+    // flags, chn, then the parsed formula: ptgInt 7
+    static inline const std::string kFormulaTail = std::string(6, '\0') + std::string{'\x03', '\0', '\x1E', '\x07', '\0'};
 
     static std::string u16(uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
     static std::string u32(uint32_t v) { return u16(uint16_t(v)) + u16(uint16_t(v >> 16)); }
@@ -769,4 +796,54 @@ TEST_F(SpreadsheetTest, XlsSheetReadsTheFileAgain)
     const SpreadsheetFile f = SpreadsheetFile::open(path);
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_THROW(f.sheet(QStringLiteral("Sheet2")), SpreadsheetError);
+}
+
+// A formula is read by the value the file holds for it; where the file holds none (left
+// to Excel to calculate, or an error result), the cell is marked and stays empty.
+TEST_F(SpreadsheetTest, FormulaCellsAreReadByTheirValue)
+{
+    const QString xlsx = writeZip(file("formulas.xlsx"), package(
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>A</t></is></c><c r="B1" t="inlineStr"><is><t>B</t></is></c>)"
+        R"(<c r="C1" t="inlineStr"><is><t>C</t></is></c><c r="D1" t="inlineStr"><is><t>D</t></is></c></row>)"
+        R"(<row r="2"><c r="A2"><f>1+3</f><v>4</v></c><c r="B2" t="str"><f>"a"&amp;"b"</f><v>ab</v></c>)"
+        R"(<c r="C2"><f>A2*2</f></c><c r="D2" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)"
+        R"(<row r="3"><c r="A3"><f>0*1</f><v>0</v></c><c r="B3"><v>5</v></c></row>)"));
+    SheetData s = SpreadsheetFile::open(xlsx).sheet(QString::fromUtf8("数据"));
+    ASSERT_EQ(s.rows.size(), 2);
+    expectRow(s.rows[0], {ll(4), str("ab"), {}, {}}, "row 2");
+    expectRow(s.rows[1], {ll(0), ll(5), {}, {}}, "row 3");
+    EXPECT_EQ(s.formulasWithoutValue, (QSet<QPair<int, int>>{{0, 2}, {0, 3}}));
+    EXPECT_TRUE(s.hasValueless(0, 2));
+    EXPECT_FALSE(s.hasValueless(1, 0)) << "a real 0";
+
+    // A writer that asks for a recalculation on load and puts 0 in place of the result
+    // holds no value; a result it does give counts.
+    const QString written = writeXlsx(file("written.xlsx"), [](lxw_workbook* wb) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "W");
+        worksheet_write_string(ws, 0, 0, "A", nullptr);
+        worksheet_write_string(ws, 0, 1, "B", nullptr);
+        worksheet_write_string(ws, 0, 2, "C", nullptr);
+        worksheet_write_formula(ws, 1, 0, "=2*3", nullptr);
+        worksheet_write_formula_num(ws, 1, 1, "=2*4", nullptr, 8);
+        worksheet_write_number(ws, 1, 2, 0, nullptr);
+    });
+    s = SpreadsheetFile::open(written).sheet(QStringLiteral("W"));
+    ASSERT_EQ(s.rows.size(), 1);
+    expectRow(s.rows[0], {{}, ll(8), ll(0)}, "row 2");
+    EXPECT_EQ(s.formulasWithoutValue, (QSet<QPair<int, int>>{{0, 0}}));
+
+    // .xls keeps the cached result in the FORMULA record (a text in the STRING record after it).
+    XlsWriter x;
+    const int t = x.addSheet("X");
+    const char* titles[] = {"A", "B", "C", "D"};
+    for (int c = 0; c < 4; ++c)
+        x.shared(t, 0, c, titles[c]);
+    x.formula(t, 1, 0, 7.5);
+    x.formulaText(t, 1, 1, "ab");
+    x.formulaBool(t, 1, 2, true);
+    x.formulaError(t, 1, 3);
+    s = SpreadsheetFile::open(x.save(file("formulas.xls"))).sheet(QStringLiteral("X"));
+    ASSERT_EQ(s.rows.size(), 1);
+    expectRow(s.rows[0], {dbl(7.5), str("ab"), ll(1), {}}, "row 2");
+    EXPECT_EQ(s.formulasWithoutValue, (QSet<QPair<int, int>>{{0, 3}}));
 }

@@ -8,6 +8,11 @@
 
 #include <QFile>
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace jxc;
 
@@ -80,7 +85,11 @@ protected:
             .arg(cancelled);
     }
 
+    // One import for the tests that open their own workbook.
+    GoodsImport &work() { return m_work; }
+
     int classId = 0;
+    GoodsImport m_work;
 };
 
 TEST_F(GoodsImportTest, OpensOnlyASheetNamedLikeTheFile)
@@ -328,23 +337,191 @@ TEST_F(GoodsImportTest, SelectionOfTheList)
     EXPECT_EQ(count(QStringLiteral("jxc_goods"), QStringLiteral("gc_cid=5")), 0);
 }
 
-// A value the database cannot take ends the import at its row; the rows before stay.
-TEST_F(GoodsImportTest, ADatabaseErrorEndsTheRunAtItsRow)
+// A price or minimum stock that is no number fails its row with the reason; the rows
+// around it are imported and the closing counts come as always.
+TEST_F(GoodsImportTest, ACellThatIsNoNumberFailsItsRowOnly)
 {
     GoodsImport work;
     prepare(work,
-            {{QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("预设进价")},
-             {QStringLiteral("甲"), QStringLiteral("台"), 2.0},
-             {QStringLiteral("乙"), QStringLiteral("新单位"), QStringLiteral("两元")},
-             {QStringLiteral("丙"), QStringLiteral("台"), 3.0}},
+            {{QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("预设进价"), QStringLiteral("最低库存")},
+             {QStringLiteral("甲"), QStringLiteral("台"), 2.0, 1.0},
+             {QStringLiteral("乙"), QStringLiteral("新单位"), QStringLiteral("两元"), 1.0},
+             {QStringLiteral("丙"), QStringLiteral("台"), 3.0, QStringLiteral("少量")},
+             {QStringLiteral("丁"), QStringLiteral("台"), QStringLiteral(" 4.5 "), QVariant()}},
             true);
-    EXPECT_THROW(work.run(), SqlError);
-    EXPECT_FALSE(F_DataModule->xlsConnected());
+    const MasterResult r = work.run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.value, summary(4, 2, 2, 0));
     EXPECT_FALSE(F_DataModule->ADOConn.inTransaction());
-    EXPECT_EQ(rowsText(QStringLiteral("select g_name,g_jj from jxc_goods where gc_cid=5")), QStringLiteral("甲|2"));
-    EXPECT_EQ(count(QStringLiteral("jxc_dw"), QStringLiteral("dw_name='新单位'")), 0);
-    EXPECT_EQ(lineTexts(), (QStringList{QStringLiteral("[50000001]甲|2|导入成功"), QStringLiteral("[50000002]乙|1|"),
-                                        QStringLiteral("[50000003]丙|1|")}));
+    EXPECT_EQ(lineTexts(), (QStringList{QStringLiteral("[50000001]甲|2|导入成功"),
+                                        QStringLiteral("[50000002]乙|3|导入失败,“预设进价”不是数字!"),
+                                        QStringLiteral("[50000003]丙|3|导入失败,“最低库存”不是数字!"),
+                                        QStringLiteral("[50000004]丁|2|导入成功")}));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_name,g_jj,g_zdkc from jxc_goods where gc_cid=5 order by id")),
+              QStringLiteral("50000001|甲|2|1\n50000002|丁|4.5|0"));
+    EXPECT_EQ(count(QStringLiteral("jxc_dw"), QStringLiteral("dw_name='新单位'")), 0) << "nothing of a failed row";
+}
+
+// The supplier of the new goods is the default one that is not disabled, else the first
+// one that is not.
+TEST_F(GoodsImportTest, DefaultSupplierThatIsNotDisabled)
+{
+    execSql(QStringLiteral("update jxc_ghsxx set ghs_forbid=1 where ghs_sn='100001'")); // the default, disabled
+    execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_default,ghs_forbid) values ('100002','乙供货商',0,0)"));
+    execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_default,ghs_forbid) values ('100003','丙供货商',0,0)"));
+    const QList<QVariantList> rows{{QStringLiteral("商品名称"), QStringLiteral("单位")}, {QStringLiteral("锤子"), QStringLiteral("把")}};
+    GoodsImport work;
+    prepare(work, rows, true);
+    ASSERT_TRUE(work.run().ok);
+    EXPECT_EQ(value(QStringLiteral("select ghs_sn from jxc_goods where g_name='锤子'")), QStringLiteral("100002"));
+
+    execSql(QStringLiteral("update jxc_ghsxx set ghs_default=1 where ghs_sn='100003'"));
+    execSql(QStringLiteral("update jxc_goods set g_name='旧锤子' where g_name='锤子'"));
+    GoodsImport again;
+    prepare(again, rows, true);
+    ASSERT_TRUE(again.run().ok);
+    EXPECT_EQ(value(QStringLiteral("select ghs_sn from jxc_goods where g_name='锤子'")), QStringLiteral("100003"));
+}
+
+// A mapped formula cell is read by the value the file holds for it; one without a value
+// fails its row with the reason, never read as empty or 0.
+TEST_F(GoodsImportTest, FormulaCellsAreReadByTheirValue)
+{
+    ASSERT_TRUE(work().setClass(classId));
+    const QString path = m_dir.path() + QStringLiteral("/公式.xlsx");
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "公式");
+    const char *titles[] = {"商品名称", "单位", "预设进价"};
+    for (int c = 0; c < 3; ++c)
+        worksheet_write_string(ws, 0, c, titles[c], nullptr);
+    worksheet_write_string(ws, 1, 0, "有值", nullptr);
+    worksheet_write_formula_str(ws, 1, 1, "=\"台\"", nullptr, "台");
+    worksheet_write_formula_num(ws, 1, 2, "=2*3", nullptr, 6);
+    worksheet_write_string(ws, 2, 0, "单位没有值", nullptr);
+    worksheet_write_formula(ws, 2, 1, "=A1", nullptr); // the writer leaves the result to Excel
+    worksheet_write_formula(ws, 3, 0, "=\"名称\"", nullptr);
+    worksheet_write_string(ws, 3, 1, "台", nullptr);
+    worksheet_write_string(ws, 4, 0, "进价没有值", nullptr);
+    worksheet_write_string(ws, 4, 1, "台", nullptr);
+    worksheet_write_formula(ws, 4, 2, "=1+1", nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    GoodsImport &w = work();
+    ASSERT_TRUE(w.openFile(path).ok);
+    ASSERT_TRUE(w.buildList().ok);
+    const MasterResult r = w.run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.value, summary(4, 1, 3, 0));
+    EXPECT_EQ(lineTexts(), (QStringList{QStringLiteral("[50000001]有值|2|导入成功"),
+                                        QStringLiteral("[50000002]单位没有值|3|导入失败,“单位”是公式，文件中没有它的计算结果!"),
+                                        QStringLiteral("[50000003]|3|导入失败,“商品名称”是公式，文件中没有它的计算结果!"),
+                                        QStringLiteral("[50000004]进价没有值|3|导入失败,“预设进价”是公式，文件中没有它的计算结果!")}));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_name,dw_name,g_jj from jxc_goods where gc_cid=5")), QStringLiteral("有值|台|6"));
+}
+
+// A text longer than its goods column fails its row; one that fits is kept whole.
+TEST_F(GoodsImportTest, TextsLongerThanTheirColumnFailTheirRow)
+{
+    const QString name64(64, u'名');
+    GoodsImport work;
+    prepare(work,
+            {kTitles,
+             {QString(32, u'A'), name64, QString(64, u'单')},
+             {QString(33, u'B'), QStringLiteral("长编号"), QStringLiteral("台")},
+             {QStringLiteral("C1"), name64 + u'名', QStringLiteral("台")},
+             {QStringLiteral("C2"), QStringLiteral("长单位"), QString(65, u'单')},
+             {QStringLiteral("C3"), QStringLiteral("长备注"), QStringLiteral("台"), QVariant(), QVariant(), QVariant(),
+              QVariant(), QVariant(), QVariant(), QString(65, u'注')},
+             {QStringLiteral("C4"), QStringLiteral("空白不算"), QStringLiteral("台"), QVariant(), QVariant(), QVariant(),
+              QVariant(), QVariant(), QStringLiteral("  ") + QString(64, u'厂') + QStringLiteral("  ")}},
+            false);
+    const MasterResult r = work.run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.value, summary(6, 2, 4, 0));
+    const QVector<ImportLine> lines = GoodsImport::lines();
+    ASSERT_EQ(lines.size(), 6);
+    const QStringList statuses{lines[0].status, lines[1].status, lines[2].status,
+                               lines[3].status, lines[4].status, lines[5].status};
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("导入成功"), QStringLiteral("导入失败,“商品编号”超过32个字符!"),
+                                     QStringLiteral("导入失败,“商品名称”超过64个字符!"),
+                                     QStringLiteral("导入失败,“单位”超过64个字符!"),
+                                     QStringLiteral("导入失败,“备注”超过64个字符!"), QStringLiteral("导入成功")}));
+    EXPECT_EQ(value(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {QString(32, u'A')}), name64);
+    EXPECT_EQ(value(QStringLiteral("select g_sccs from jxc_goods where g_sn='C4'")), QString(64, u'厂'));
+}
+
+// Only the sheet named like the file is read: another sheet that cannot be read does not
+// reject the file.
+TEST_F(GoodsImportTest, OnlyTheNamedSheetIsRead)
+{
+    const auto part = [](const char *sheets, const char *rels) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"_rels/.rels",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+            {"xl/workbook.xml",
+             std::string(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)")
+                 + sheets + "</sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             std::string(R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)")
+                 + rels + "</Relationships>"},
+            {"xl/worksheets/sheet1.xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+             R"(<row r="1"><c r="A1" t="inlineStr"><is><t>商品名称</t></is></c><c r="B1" t="inlineStr"><is><t>单位</t></is></c></row>)"
+             R"(<row r="2"><c r="A2" t="inlineStr"><is><t>扳手</t></is></c><c r="B2" t="inlineStr"><is><t>把</t></is></c></row>)"
+             R"(</sheetData></worksheet>)"},
+            // sheet2.xml is missing: that sheet cannot be read
+        };
+    };
+    const char *worksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+    const std::string rels = std::string(R"(<Relationship Id="rId1" Type=")") + worksheet
+        + R"(" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type=")" + worksheet
+        + R"(" Target="worksheets/sheet2.xml"/>)";
+    const QString path = m_dir.path() + QStringLiteral("/两个表.xlsx");
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    const auto parts = part(R"(<sheet name="说明" sheetId="2" r:id="rId2"/><sheet name="两个表" sheetId="1" r:id="rId1"/>)",
+                            rels.c_str());
+    for (const auto &[name, data] : parts)
+        zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(z), 0);
+
+    GoodsImport &w = work();
+    ASSERT_TRUE(w.setClass(classId));
+    const MasterResult opened = w.openFile(path);
+    ASSERT_TRUE(opened.ok) << opened.message.toStdString();
+    EXPECT_EQ(opened.value, QStringLiteral("2"));
+    ASSERT_TRUE(w.buildList().ok);
+    EXPECT_EQ(w.run().value, summary(1, 1, 0, 0));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_name,dw_name from jxc_goods where gc_cid=5")), QStringLiteral("扳手|把"));
+}
+
+// A long import is told of each row and can be ended between rows: what is imported stays,
+// the rest waits, and another run goes on with it.
+TEST_F(GoodsImportTest, ImportCanBeEndedBetweenRows)
+{
+    GoodsImport work;
+    QList<QVariantList> rows{{QStringLiteral("商品名称"), QStringLiteral("单位")}};
+    for (const char *name : {"一", "二", "三", "四", "五"})
+        rows.append({QString::fromUtf8(name), QStringLiteral("台")});
+    prepare(work, rows, true);
+
+    QList<QPair<int, int>> told;
+    MasterResult r = work.run([&told](int done, int total) {
+        told.append({done, total});
+        return done < 2;
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(told, (QList<QPair<int, int>>{{0, 5}, {1, 5}, {2, 5}}));
+    EXPECT_EQ(r.value, QStringLiteral("导入已中止，其余记录没有导入\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_name from jxc_goods where gc_cid=5 order by id")), QStringLiteral("一\n二"));
+    EXPECT_EQ(lineTexts(), (QStringList{QStringLiteral("[50000001]一|2|导入成功"), QStringLiteral("[50000002]二|2|导入成功"),
+                                        QStringLiteral("[50000003]三|1|"), QStringLiteral("[50000004]四|1|"),
+                                        QStringLiteral("[50000005]五|1|")}));
+
+    r = work.run();
+    EXPECT_EQ(r.value, summary(3, 3, 0, 0));
+    EXPECT_EQ(count(QStringLiteral("jxc_goods"), QStringLiteral("gc_cid=5")), 5);
 }
 
 TEST_F(GoodsImportTest, OnlyAClassWithoutSubClassesTakesGoods)

@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -219,6 +221,61 @@ TEST_F(GoodsImportWindowTest, WholeWizardFromTheGoodsWindow)
         listed = listed || grid->currentText(QStringLiteral("g_sn")) == QStringLiteral("40000001");
     }
     EXPECT_TRUE(listed);
+}
+
+// A long import shows its progress; ending it there keeps the rows imported so far and
+// leaves the rest waiting.
+TEST_F(GoodsImportWindowTest, ImportEndedFromItsProgressDialog)
+{
+    const int cls = createClass(kRootClassId).value.toInt();
+    const QString path = m_dir.path() + QStringLiteral("/长清单.xlsx");
+    {
+        lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, "长清单");
+        worksheet_write_string(ws, 0, 0, "商品名称", nullptr);
+        worksheet_write_string(ws, 0, 1, "单位", nullptr);
+        for (int r = 1; r <= 6; ++r) {
+            worksheet_write_string(ws, r, 0, QStringLiteral("商品%1").arg(r).toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, r, 1, "个", nullptr);
+        }
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    setOpenFileProvider([&](QWidget *, const QString &, const QString &) { return path; });
+
+    GoodsImportWindow w;
+    w.setProgressDelay(0);
+    w.show();
+    w.start();
+    w.tree()->selectClass(cls);
+    w.next();
+    w.openFile();
+    w.next();
+    ASSERT_EQ(w.page(), GoodsImportWindow::RowsPage);
+    ASSERT_EQ(w.rowGrid()->rowCount(), 6);
+
+    // The user presses 中止导入 once the second row is under way.
+    QTimer stopper;
+    int seenMaximum = 0;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        auto *p = w.findChild<QProgressDialog *>(QStringLiteral("dlgProgress"));
+        if (p && p->isVisible() && p->value() >= 1) {
+            seenMaximum = p->maximum();
+            p->cancel();
+            stopper.stop();
+        }
+    });
+    stopper.start(0);
+    child<QPushButton>(&w, "btnImport")->click();
+
+    EXPECT_EQ(seenMaximum, 6);
+    EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("导入已中止，其余记录没有导入\r\n\r\n"))) << m_msg.last().toStdString();
+    const int imported = getSqlValue(QStringLiteral("select count(*) from jxc_goods where gc_cid=? and g_name like '商品%'"), {cls}).toInt();
+    EXPECT_GE(imported, 1);
+    EXPECT_LT(imported, 6);
+    int waiting = 0;
+    for (int r = 0; r < w.rowGrid()->rowCount(); ++r)
+        waiting += w.rowGrid()->item(r, 1)->data(GoodsImportWindow::kImageRole).toInt() == int(GoodsImport::Waiting);
+    EXPECT_EQ(waiting, 6 - imported);
 }
 
 // The template written at build time carries jxc_import's titles in a sheet the import reads.

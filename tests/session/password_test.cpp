@@ -1,5 +1,6 @@
 // Password cleaning, hashing and the operator checks on a fresh account set.
 #include "db/datamodule.h"
+#include "db/schema.h"
 #include "session/operator_auth.h"
 #include "session/password.h"
 #include "support/books_fixture.h"
@@ -34,15 +35,47 @@ struct CleanCase {
     const char *cleaned;
 };
 
-TEST(CleanPassword, TrimsThenReplacesLikeTheSearchKeys)
+// The text is kept as typed: only the blanks around go. Two different passwords never
+// become one ("abc^" is not "abc", "^^^" is not "no password").
+TEST(CleanPassword, TrimsAndKeepsEveryOtherCharacter)
 {
     const CleanCase cases[] = {
-        {"abc123", "abc123"},   {"  abc  ", "abc"},   {"a.b", "a。b"},     {"a-b/c", "a－bc"},
-        {"it's", "it‘s"},       {"x*y#z", "x*y#z"},   {"(1+1)", "（1＋1）"}, {"a@b?c!", "a＠b？c！"},
-        {"", ""},               {"   ", ""},          {"密码", "密码"},     {"50%$", "50％￥"},
+        {"abc123", "abc123"}, {"  abc  ", "abc"}, {"a.b", "a.b"},   {"abc^", "abc^"}, {"^^^", "^^^"},
+        {"a`b/c", "a`b/c"},   {"x*y", "x*y"},     {"", ""},         {"   ", ""},      {"密码", "密码"},
     };
     for (const CleanCase &c : cases)
         EXPECT_EQ(cleanPassword(QString::fromUtf8(c.typed)), QString::fromUtf8(c.cleaned)) << c.typed;
+}
+
+struct RuleCase {
+    const char *typed;
+    NewPasswordFault fault;
+    const char *refused; // the refused characters named, each once
+};
+
+// A new password may hold letters, digits, "*" and other text; the punctuation the
+// password boxes refuse and the characters the old cleaning dropped are refused, never
+// removed.
+TEST(CleanPassword, NewPasswordRule)
+{
+    const RuleCase cases[] = {
+        {"abc123", NewPasswordFault::None, ""},
+        {" s3cret* ", NewPasswordFault::None, ""},
+        {"密码_1:[x]", NewPasswordFault::None, ""},
+        {"", NewPasswordFault::Empty, ""},
+        {"    ", NewPasswordFault::Empty, ""},
+        {"^^^", NewPasswordFault::RefusedCharacters, "^"},
+        {"abc^", NewPasswordFault::RefusedCharacters, "^"},
+        {"a`b~c", NewPasswordFault::RefusedCharacters, "`~"},
+        {"a.b/c.d", NewPasswordFault::RefusedCharacters, "./"},
+        {"x' or '1'='1", NewPasswordFault::RefusedCharacters, "'"},
+        {"who?@home!", NewPasswordFault::RefusedCharacters, "?@!"},
+        {"tab\tin", NewPasswordFault::RefusedCharacters, "\t"},
+    };
+    for (const RuleCase &c : cases) {
+        EXPECT_EQ(newPasswordFault(QString::fromUtf8(c.typed)), c.fault) << c.typed;
+        EXPECT_EQ(refusedPasswordChars(QString::fromUtf8(c.typed)), QString::fromUtf8(c.refused)) << c.typed;
+    }
 }
 
 TEST(HashPassword, SaltedArgon2idThatVerifiesOnlyItsPassword)
@@ -79,10 +112,9 @@ TEST(HashPassword, EmptyMeansNoPassword)
 TEST(HashPassword, ChineseAndFullWidthCharactersHashAsUtf8)
 {
     setHashStrength(HashStrength::Minimum);
-    const QString h = hashPassword(cleanPassword(QStringLiteral("密码.1")));
-    EXPECT_TRUE(verifyPassword(cleanPassword(QStringLiteral(" 密码.1 ")), h));
-    EXPECT_TRUE(verifyPassword(QStringLiteral("密码。1"), h)) << "a full stop is compared as 。";
-    EXPECT_FALSE(verifyPassword(QStringLiteral("密码.1"), h)) << "uncleaned text differs";
+    const QString h = hashPassword(cleanPassword(QStringLiteral("密码＊1")));
+    EXPECT_TRUE(verifyPassword(cleanPassword(QStringLiteral(" 密码＊1 ")), h));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("密码*1"), h)) << "full width is another character";
 }
 
 TEST_F(PasswordTest, SeededAdminHasNoPassword)
@@ -96,7 +128,7 @@ TEST_F(PasswordTest, SeededAdminHasNoPassword)
 
 TEST_F(PasswordTest, StoredHashIsLongerThanTheDeclaredColumnAndKeptWhole)
 {
-    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral(" s3cret* "));
+    ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral(" s3cret* ")), NewPasswordFault::None);
     const QString stored = storedPwd(QStringLiteral("admin"));
     EXPECT_GT(stored.size(), 32) << "a_pwd is varchar(32) but SQLite keeps the whole hash";
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
@@ -143,27 +175,95 @@ TEST_F(PasswordTest, OwnPasswordChange)
         {"mismatch checked first", "wrong", "a", "b", PasswordChange::Mismatch, "old"},
         {"wrong current", "olD", "new1", "new1", PasswordChange::WrongCurrent, "old"},
         {"blanks around do not count", " old ", " new1", "new1 ", PasswordChange::Changed, "new1"},
-        {"empty new password clears it", "old", "", "  ", PasswordChange::Changed, ""},
-        {"punctuation cleaned the same way as the login", "old", "a.b", "a.b", PasswordChange::Changed, "a.b"},
+        {"an empty new password is refused", "old", "", "  ", PasswordChange::Empty, "old"},
+        {"^^^ is refused, not stored empty", "old", "^^^", "^^^", PasswordChange::RefusedCharacters, "old"},
+        {"abc^ is refused, not stored as abc", "old", "abc^", "abc^", PasswordChange::RefusedCharacters, "old"},
+        {"refused before the current one is asked", "wrong", "a.b", "a.b", PasswordChange::RefusedCharacters, "old"},
+        {"an asterisk is kept", "old", "a*b", "a*b", PasswordChange::Changed, "a*b"},
     };
     for (const ChangeCase &c : cases) {
-        storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("old"));
+        ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("old")), NewPasswordFault::None);
         EXPECT_EQ(changeOwnPassword(QStringLiteral("admin"), QString::fromUtf8(c.current),
                                     QString::fromUtf8(c.newPassword), QString::fromUtf8(c.confirmation)),
                   c.expected)
             << c.name;
         EXPECT_TRUE(checkOperatorPassword(QStringLiteral("admin"), QString::fromUtf8(c.validAfter))) << c.name;
+        EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin"), QString())) << c.name << ": never no password";
         if (c.expected == PasswordChange::Changed)
             EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("old"))) << c.name;
     }
+    // "abc^" and "abc" are two passwords.
+    ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("abc")), NewPasswordFault::None);
+    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("abc^")));
 }
 
-TEST_F(PasswordTest, AStoredValueWithSqlInItIsJustText)
+TEST_F(PasswordTest, StoringRefusesWhatIsNoPassword)
 {
-    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("x' or '1'='1"));
+    ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw")), NewPasswordFault::None);
+    const QString before = storedPwd(QStringLiteral("admin"));
+    EXPECT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("^^^")), NewPasswordFault::RefusedCharacters);
+    EXPECT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("  ")), NewPasswordFault::Empty);
+    EXPECT_EQ(storedPwd(QStringLiteral("admin")), before);
+}
+
+TEST_F(PasswordTest, SqlInTheTypedTextIsJustText)
+{
+    ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("x1")), NewPasswordFault::None);
     EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("' or '1'='1")));
-    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin' --"), QString()));
-    EXPECT_TRUE(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("x' or '1'='1")));
+    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin' --"), QStringLiteral("x1")));
+    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin' or '1'='1"), QString()));
+}
+
+struct LegacyCase {
+    const char *name;
+    const char *stored; // "#" + text: the hash of that text; else stored as it is
+    const char *typed;
+    bool opens;
+};
+
+// Older books hold passwords cleaned like the search keys (a full stop as 。), in plain
+// text or hashed. They still open with the text as typed, which then replaces them; a
+// character the old cleaning dropped does not stand for nothing.
+TEST_F(PasswordTest, PasswordsOfOlderBooks)
+{
+    const LegacyCase cases[] = {
+        {"plain, same text", "1234", "1234", true},
+        {"plain, full stop stored as 。", "a。b", "a.b", true},
+        {"hashed, full stop stored as 。", "#a。b", "a.b", true},
+        {"plain, dropped caret", "abc", "abc^", false},
+        {"hashed, dropped slash", "#ab", "a/b", false},
+        {"plain, other text", "1234", "123", false},
+    };
+    for (const LegacyCase &c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        execSql(QStringLiteral("delete from jxc_admin where a_name='王五'"));
+        addOperator(QStringLiteral("王五"), stored.startsWith(u'#') ? hashPassword(stored.mid(1)) : stored);
+        const QString before = storedPwd(QStringLiteral("王五"));
+        EXPECT_EQ(checkOperatorPassword(QStringLiteral("王五"), QString::fromUtf8(c.typed)), c.opens) << c.name;
+        if (!c.opens) {
+            EXPECT_EQ(storedPwd(QStringLiteral("王五")), before) << c.name << ": a failed try changes nothing";
+            continue;
+        }
+        const QString after = storedPwd(QStringLiteral("王五"));
+        EXPECT_TRUE(after.startsWith(QStringLiteral("$argon2id$"))) << c.name;
+        EXPECT_TRUE(verifyPassword(cleanPassword(QString::fromUtf8(c.typed)), after)) << c.name << ": the text as typed";
+    }
+}
+
+TEST_F(PasswordTest, AdministratorsWithoutPasswordMustChooseOne)
+{
+    EXPECT_TRUE(needsFirstPassword(QStringLiteral("admin"))) << "the seeded administrator";
+    addOperator(QStringLiteral("王五"), QString());
+    execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd,a_zreoje) values ('100003','李四','100002','',0)"));
+    EXPECT_TRUE(needsFirstPassword(QStringLiteral("王五"))) << "role 系统管理员";
+    EXPECT_FALSE(needsFirstPassword(QStringLiteral("李四"))) << "another role";
+    ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw")), NewPasswordFault::None);
+    EXPECT_FALSE(needsFirstPassword(QStringLiteral("admin")));
+    EXPECT_FALSE(needsFirstPassword(QStringLiteral("nobody")));
+
+    // A full rebuild leaves "admin" without a password: the next login asks again.
+    schema::rebuildAllTables();
+    EXPECT_TRUE(needsFirstPassword(QStringLiteral("admin")));
 }
 
 } // namespace

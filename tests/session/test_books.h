@@ -52,6 +52,8 @@ public:
     void addAccountSet(const QString &code, const QString &name)
     {
         const QString file = QStringLiteral("jxc_") + code + QStringLiteral(".mdb");
+        // the copy holds what was written to the default set so far
+        F_DataModule->ADOConn.checkpoint();
         QFile::copy(settings.dataFolder() + QStringLiteral("/jxc.mdb"), settings.dataFolder() + u'/' + file);
         openZtConn();
         execZt(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "

@@ -11,6 +11,7 @@
 #include "ui/message_service.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ private slots:
     void wrongPasswordStaysThenRightPasswordLogsIn();
     void loginKeys();
     void loginInAnotherSetOpensThatSet();
+    void loginNeedsTheChosenSetOpen();
+    void firstLoginOfAnAdministratorWithoutPassword();
     void cancelOfFirstLoginEndsTheProgram();
     void cancelOfChangeOfOperatorKeepsTheSession();
     void passwordChangeWindow();
@@ -146,11 +149,13 @@ void SessionWindowsTest::wrongPasswordStaysThenRightPasswordLogsIn()
 void SessionWindowsTest::loginKeys()
 {
     // Enter and F5 act as 确定, Esc as 取消.
+    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw"));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F5}) {
         session() = SessionContext();
         TF_Login login;
         login.setTerminateHandler([] {});
         ModalDriver driver(QStringLiteral("TF_Login"), [&](QWidget *w) {
+            child<QLineEdit>(w, "tpwd")->setText(QStringLiteral("pw"));
             QTest::keyClick(child<QLineEdit>(w, "tpwd"), key);
         });
         login.exec();
@@ -168,12 +173,14 @@ void SessionWindowsTest::loginKeys()
 
 void SessionWindowsTest::loginInAnotherSetOpensThatSet()
 {
+    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw"));
     m_books->addAccountSet(QStringLiteral("100002"), QStringLiteral("分公司"));
     TF_Login login;
     login.setTerminateHandler([] {});
     ModalDriver driver(QStringLiteral("TF_Login"), [&](QWidget *w) {
         child<QComboBox>(w, "comZt")->setCurrentIndex(1);
         QCOMPARE(openDb(), QStringLiteral("jxc_100002.mdb"));
+        child<QLineEdit>(w, "tpwd")->setText(QStringLiteral("pw"));
         child<QPushButton>(w, "btnOK")->click();
     });
     login.exec();
@@ -181,6 +188,144 @@ void SessionWindowsTest::loginInAnotherSetOpensThatSet()
     QCOMPARE(session().ztDbName, QStringLiteral("jxc_100002.mdb"));
     QCOMPARE(openDb(), QStringLiteral("jxc_100002.mdb"));
     QCOMPARE(logCount(QStringLiteral("登录系统")), 1);
+}
+
+// A set whose file cannot be opened is never logged in to: the login says why and stays,
+// and the set open before, with the session naming it, is left as it was. First at the
+// start, then at a change of operator.
+void SessionWindowsTest::loginNeedsTheChosenSetOpen()
+{
+    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw"));
+    m_books->addAccountSet(QStringLiteral("100003"), QStringLiteral("坏帐套"));
+    QVERIFY(QFile::remove(m_books->settings.dataFolder() + QStringLiteral("/jxc_100003.mdb")));
+    const QString refused = QStringLiteral("帐套“坏帐套”无法打开，不能登录！");
+    TF_Login login;
+    int terminated = 0;
+    login.setTerminateHandler([&] { ++terminated; });
+    QSignalSpy loggedIn(&login, &TF_Login::loggedIn);
+
+    int logins = 0; // done so far
+    const auto tryTheBrokenSet = [&](QWidget *w) {
+        child<QComboBox>(w, "comZt")->setCurrentIndex(1);
+        QVERIFY(m_msg.last().contains(QStringLiteral("jxc_100003.mdb"))); // the database error box
+        QCOMPARE(openDb(), QStringLiteral("jxc.mdb"));
+        QCOMPARE(child<QComboBox>(w, "comAdmin")->currentText(), QStringLiteral("admin")); // the list stays
+        child<QLineEdit>(w, "tpwd")->setText(QStringLiteral("pw"));
+        child<QPushButton>(w, "btnOK")->click();
+        QCOMPARE(m_msg.last(), refused);
+        QVERIFY(w->isVisible());
+        QCOMPARE(loggedIn.count(), logins);
+        QCOMPARE(openDb(), QStringLiteral("jxc.mdb"));
+    };
+    ModalDriver first(QStringLiteral("TF_Login"), [&](QWidget *w) {
+        tryTheBrokenSet(w);
+        QCOMPARE(session().ztDbName, QString());
+        QCOMPARE(session().adminName, QString());
+        child<QComboBox>(w, "comZt")->setCurrentIndex(0);
+        child<QLineEdit>(w, "tpwd")->setText(QStringLiteral("pw"));
+        child<QPushButton>(w, "btnOK")->click();
+    });
+    login.exec();
+    QVERIFY(first.ran());
+    QVERIFY(!first.forcedClose());
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(session().ztDbName, QStringLiteral("jxc.mdb"));
+    logins = 1;
+
+    session().opMode = QStringLiteral("hb");
+    m_msg.messages.clear();
+    ModalDriver change(QStringLiteral("TF_Login"), [&](QWidget *w) {
+        tryTheBrokenSet(w);
+        QCOMPARE(session().ztName, QStringLiteral("默认帐套"));
+        QCOMPARE(session().ztDbName, QStringLiteral("jxc.mdb"));
+        child<QPushButton>(w, "btnCancel")->click();
+    });
+    login.exec();
+    session().opMode.clear();
+    QVERIFY(change.ran());
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(terminated, 0);
+    QCOMPARE(session().ztDbName, QStringLiteral("jxc.mdb"));
+    QCOMPARE(openDb(), QStringLiteral("jxc.mdb"));
+    QCOMPARE(logCount(QStringLiteral("登录系统")), 1);
+}
+
+// The seeded administrator has no password: the login asks for one before it completes.
+// Leaving that window leaves the login where it was; the password chosen is the one that
+// opens the account from then on.
+void SessionWindowsTest::firstLoginOfAnAdministratorWithoutPassword()
+{
+    TF_Login login;
+    login.setTerminateHandler([] {});
+    QSignalSpy loggedIn(&login, &TF_Login::loggedIn);
+    int asked = 0;
+    const auto choose = [&](const char *newPassword, const char *message, bool leave) {
+        return [this, newPassword, message, leave, &asked](QWidget *dlg) {
+            ++asked;
+            QCOMPARE(child<QLabel>(dlg, "aname")->text(), QStringLiteral("admin"));
+            QVERIFY(child<QLabel>(dlg, "lNote")->isVisible());
+            QCOMPARE(child<QLabel>(dlg, "lNote")->text(), TF_PwdModi::kFirstPasswordNote);
+            QVERIFY(!child<QLineEdit>(dlg, "tOldPwd")->isVisible());
+            if (leave) {
+                QTest::keyClick(dlg, Qt::Key_Escape);
+                return;
+            }
+            child<QLineEdit>(dlg, "tnewpwd")->setText(QString::fromUtf8(newPassword));
+            child<QLineEdit>(dlg, "tnewpwd2")->setText(QString::fromUtf8(newPassword));
+            QTest::keyClick(dlg, Qt::Key_F5);
+            QCOMPARE(m_msg.last(), QString::fromUtf8(message));
+            if (dlg->isVisible())
+                QTest::keyClick(dlg, Qt::Key_Escape);
+        };
+    };
+
+    {
+        ModalDriver pwd(QStringLiteral("TF_PwdModi"), choose("", "", true));
+        ModalDriver driver(QStringLiteral("TF_Login"), [&](QWidget *w) {
+            child<QPushButton>(w, "btnOK")->click(); // the empty password is right
+            QCOMPARE(m_msg.last(), QStringLiteral("系统管理员必须先设置密码，才能登录系统！"));
+            QVERIFY(w->isVisible());
+            QCOMPARE(session().adminName, QString());
+            QCOMPARE(loggedIn.count(), 0);
+            w->close();
+        });
+        login.exec();
+        QVERIFY(pwd.ran());
+    }
+    {
+        ModalDriver pwd(QStringLiteral("TF_PwdModi"), choose("^^^", "新密码中不能含有字符“^”，不能修改密码！", false));
+        ModalDriver driver(QStringLiteral("TF_Login"), [&](QWidget *w) {
+            child<QPushButton>(w, "btnOK")->click();
+            QCOMPARE(loggedIn.count(), 0);
+            w->close();
+        });
+        login.exec();
+        QVERIFY(pwd.ran());
+        QVERIFY2(checkOperatorPassword(QStringLiteral("admin"), QString()), "nothing stored");
+    }
+    {
+        ModalDriver pwd(QStringLiteral("TF_PwdModi"), choose("new1", "密码修改成功！", false));
+        ModalDriver driver(QStringLiteral("TF_Login"), [&](QWidget *w) { child<QPushButton>(w, "btnOK")->click(); });
+        login.exec();
+        QVERIFY(pwd.ran());
+        QVERIFY(!driver.forcedClose());
+    }
+    QCOMPARE(asked, 3);
+    QVERIFY(login.loginDone());
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(session().adminName, QStringLiteral("admin"));
+    QVERIFY(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("new1")));
+    QVERIFY(!checkOperatorPassword(QStringLiteral("admin"), QString()));
+
+    // With a password the login asks nothing more.
+    session() = SessionContext();
+    ModalDriver again(QStringLiteral("TF_Login"), [&](QWidget *w) {
+        child<QLineEdit>(w, "tpwd")->setText(QStringLiteral("new1"));
+        child<QPushButton>(w, "btnOK")->click();
+    });
+    login.exec();
+    QCOMPARE(asked, 3);
+    QCOMPARE(session().adminName, QStringLiteral("admin"));
 }
 
 void SessionWindowsTest::cancelOfFirstLoginEndsTheProgram()
@@ -204,6 +349,7 @@ void SessionWindowsTest::cancelOfFirstLoginEndsTheProgram()
 
 void SessionWindowsTest::cancelOfChangeOfOperatorKeepsTheSession()
 {
+    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw"));
     m_books->addAccountSet(QStringLiteral("100002"), QStringLiteral("分公司"));
     TF_Login login;
     int terminated = 0;
@@ -212,6 +358,7 @@ void SessionWindowsTest::cancelOfChangeOfOperatorKeepsTheSession()
     // First login into the second set.
     ModalDriver first(QStringLiteral("TF_Login"), [&](QWidget *w) {
         child<QComboBox>(w, "comZt")->setCurrentIndex(1);
+        child<QLineEdit>(w, "tpwd")->setText(QStringLiteral("pw"));
         child<QPushButton>(w, "btnOK")->click();
     });
     login.exec();
@@ -261,6 +408,9 @@ void SessionWindowsTest::passwordChangeWindow()
     };
     const Step steps[] = {
         {"old", "new1", "new2", "新密码和验证密码不一致，不能修改密码！", false},
+        {"old", " ", "", "新密码不能为空，不能修改密码！", false},
+        {"old", "^^^", "^^^", "新密码中不能含有字符“^”，不能修改密码！", false}, // pasted past the key filter
+        {"old", "a.b^c.", "a.b^c.", "新密码中不能含有字符“.^”，不能修改密码！", false},
         {"bad", "new1", "new1", "当前密码错误，不能修改密码！", false},
         {"old", "new1", "new1", "密码修改成功！", true},
     };
@@ -294,10 +444,12 @@ void SessionWindowsTest::newPasswordBoxesRefusePunctuation()
     for (const char *name : {"tnewpwd", "tnewpwd2"}) {
         auto *e = child<QLineEdit>(&w, name);
         e->clear();
-        QTest::keyClicks(e, QStringLiteral("a!\"#$%&'()*+,-./b?@c9"));
+        QTest::keyClicks(e, QStringLiteral("a!\"#$%&'()*+,-./b?@^`~c9"));
         QCOMPARE(e->text(), QStringLiteral("a*bc9"));
+        QTest::keyClick(e, Qt::Key_Backspace); // editing keys still work
+        QCOMPARE(e->text(), QStringLiteral("a*bc"));
     }
-    // The current password box takes what is typed: it is compared cleaned.
+    // The current password box takes what is typed: older passwords may hold anything.
     auto *old = child<QLineEdit>(&w, "tOldPwd");
     QTest::keyClicks(old, QStringLiteral("a.b"));
     QCOMPARE(old->text(), QStringLiteral("a.b"));
@@ -310,7 +462,7 @@ void SessionWindowsTest::newPasswordBoxesRefusePunctuation()
 void SessionWindowsTest::lockScreenOnlyOpensWithThePassword()
 {
     session().adminName = QStringLiteral("admin");
-    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("key.1"));
+    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("key*1"));
     TF_Xtsd w;
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(child<QPushButton>(&w, "btnOK")->text(), QStringLiteral("解    锁(F5)"));
@@ -327,8 +479,8 @@ void SessionWindowsTest::lockScreenOnlyOpensWithThePassword()
         QCOMPARE(m_msg.last(), QStringLiteral("用户密码错误，请重新输入！"));
         QVERIFY(dlg->isVisible());
         QCOMPARE(pwd->text(), QString());
-        // Cleaned the way the login cleans it: "." becomes "。" on both sides.
-        pwd->setText(QStringLiteral(" key.1"));
+        // Compared the way the login compares it: the blanks around do not count.
+        pwd->setText(QStringLiteral(" key*1 "));
         QTest::keyClick(dlg, Qt::Key_F5);
     });
     QCOMPARE(w.exec(), int(QDialog::Accepted));

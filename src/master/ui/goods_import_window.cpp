@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -376,9 +377,23 @@ void GoodsImportWindow::updateImportButton()
 void GoodsImportWindow::importRows()
 {
     m_import.setUniqueNames(m_uniqueNames->isChecked());
+    // A long import shows how far it is and can be ended between rows; the rows imported
+    // until then stay.
+    QProgressDialog progress(QStringLiteral("正在导入商品资料，请稍候……"), QStringLiteral("中止导入"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("dlgProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(m_progressDelayMs);
+    progress.setMinimumWidth(360);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
     MasterResult r;
     try {
-        r = m_import.run();
+        r = m_import.run([&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
     } catch (const SqlError &e) {
         // The rows before the failing one stay imported; the list shows them.
         loadRows();

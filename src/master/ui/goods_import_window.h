@@ -33,6 +33,10 @@ public:
 
     // The icon number a row of the list shows (GoodsImport::LineImage), for the tests.
     static constexpr int kImageRole = Qt::UserRole + 1;
+    // An import that takes longer than this shows its progress dialog ("dlgProgress");
+    // tests show it at once.
+    static constexpr int kProgressDelayMs = 800;
+    void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
 public slots:
     void start();       // 准备开始
@@ -63,6 +67,7 @@ private:
     QPushButton *m_start, *m_prev, *m_next, *m_open, *m_importButton, *m_cancel;
     ComboItems m_fieldChoices;
     bool m_loading = false;
+    int m_progressDelayMs = kProgressDelayMs;
 };
 
 } // namespace jxc
