@@ -1,5 +1,6 @@
 #include "accounts_fixture.h"
 
+#include "common/ledger.h"
 #include "common/services.h"
 
 #include <QDate>
@@ -31,17 +32,17 @@ TEST_F(Entries, EachKindWritesItsRow)
     };
     // The opening rows took the first YS and YF numbers of the day.
     const Case cases[] = {
-        {EntryKind::Receivable, c, QStringLiteral("kh"), QStringLiteral("YS%1010002|YS|增加应收款|应收款|12.5|0|0|112.5|月底补记|1|admin|")},
-        {EntryKind::Collection, c, QStringLiteral("kh"), QStringLiteral("SK%1010001|SK|收款||0|12.5|0|100|月底补记|1|admin|")},
-        {EntryKind::Payable, s, QStringLiteral("ghs"), QStringLiteral("YF%1010002|YF|增加应付款|应付款|12.5|0|0|112.5|月底补记|1|admin|")},
-        {EntryKind::Payment, s, QStringLiteral("ghs"), QStringLiteral("FK%1010001|FK|付款||0|12.5|0|100|月底补记|1|admin|")},
+        {EntryKind::Receivable, c, QStringLiteral("kh"), QStringLiteral("YS@010002|YS|增加应收款|应收款|12.5|0|0|112.5|月底补记|1|admin|")},
+        {EntryKind::Collection, c, QStringLiteral("kh"), QStringLiteral("SK@010001|SK|收款||0|12.5|0|100|月底补记|1|admin|")},
+        {EntryKind::Payable, s, QStringLiteral("ghs"), QStringLiteral("YF@010002|YF|增加应付款|应付款|12.5|0|0|112.5|月底补记|1|admin|")},
+        {EntryKind::Payment, s, QStringLiteral("ghs"), QStringLiteral("FK@010001|FK|付款||0|12.5|0|100|月底补记|1|admin|")},
     };
     for (const Case &k : cases) {
         const qint64 id = enter(k.kind, k.partner, QStringLiteral("2026-02-01"), 12.5, QStringLiteral("  月底补记 "));
         EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,k_djlx,k_djtxt,k_fkfs,k_yfje,k_sfje,k_qcje,k_ljje,k_note,k_flag,"
                                           "a_name,u_sn from jxc_ysyfk where id=%1")
                                .arg(id)),
-                  k.row.arg(today("yyMMdd")));
+                  QString(k.row).replace(u'@', today("yyMMdd")));
         EXPECT_EQ(rowsText(QStringLiteral("select k_rq,k_type,k_ghskh from jxc_ysyfk where id=%1").arg(id)),
                   QStringLiteral("2026-02-01|%1|%2").arg(k.type, k.partner));
     }
