@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,10 +74,18 @@ protected:
         return code;
     }
 
+    // Chinese comes in through the input method, committed as a whole.
+    static void type(QWidget *w, const QString &text)
+    {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(w, &e);
+    }
+
     // Types part of the name into the search line and takes the picker's first row with Enter.
     static void choosePartner(RangePartnerBar *bar, const QString &typed)
     {
-        QTest::keyClicks(bar->partnerBox(), typed);
+        type(bar->partnerBox(), typed);
         ASSERT_TRUE(bar->picker()->isVisible());
         ASSERT_EQ(bar->picker()->grid()->rowCount(), 1);
         QTest::keyClick(bar->partnerBox(), Qt::Key_Return);
@@ -91,15 +100,14 @@ protected:
         QTest::keyClicks(amountEdit, QString::number(amount));
         auto *noteEdit = child<QLineEdit>(d, "tnote");
         noteEdit->clear();
-        QTest::keyClicks(noteEdit, note);
+        type(noteEdit, note);
         QTest::keyClick(d, Qt::Key_F5);
         return d->result();
     }
 
     static QString column(const DataGrid *grid, int viewRow, const QString &field)
     {
-        const RecordTableModel *m = grid->model();
-        return m->data(m->index(viewRow, m->visibleColumnOf(field))).toString();
+        return grid->model()->displayText(viewRow, grid->model()->visibleColumnOf(field));
     }
     static QString rows(const DataGrid *grid, const QStringList &fields)
     {

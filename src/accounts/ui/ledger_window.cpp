@@ -5,9 +5,11 @@
 #include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
 #include "ui/grid_exporter.h"
+#include "ui/partner_picker.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
