@@ -14,6 +14,7 @@
 #include "ui/date_preset_menu.h"
 #include "ui/date_range_edit.h"
 #include "ui/grid_exporter.h"
+#include "ui/grid_footer.h"
 #include "ui/message_service.h"
 #include "ui/number_edit.h"
 #include "ui/partner_picker.h"
@@ -211,6 +212,57 @@ TEST_F(MoneyWindows, CollectionAndPaymentThenBothViews)
     EXPECT_EQ(m_msg.last(), QStringLiteral("您确定要删除该应收款信息吗！"));
     EXPECT_EQ(collections.grid()->rowCount(), 0);
     EXPECT_EQ(getSqlValue(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {m_customer}), QStringLiteral("500"));
+}
+
+// Each window on a 1366×768 screen with a few rows: every caption and figure of the grids shown
+// whole, the footer under them. JXC_SHOT_DIR=<folder> keeps the pictures for a look.
+TEST_F(MoneyWindows, WindowsShowTheirColumnsWhole)
+{
+    AccountEntries(EntryKind::Collection).add({m_customer, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                               1234567.89, QStringLiteral("月底结清上季度货款")});
+    AccountEntries(EntryKind::Payable).add({m_supplier, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                            98765.4, QStringLiteral("运费")});
+    std::vector<std::unique_ptr<QDialog>> windows;
+    for (EntryKind k : {EntryKind::Receivable, EntryKind::Collection, EntryKind::Payable, EntryKind::Payment})
+        windows.emplace_back(new EntryWindow(k));
+    windows.emplace_back(new LedgerWindow(LedgerViewSpec::customers()));
+    windows.emplace_back(new LedgerWindow(LedgerViewSpec::suppliers()));
+    windows.emplace_back(new EntryDialog(EntryKind::Payment, m_supplier, 0));
+    const QString shots = qEnvironmentVariable("JXC_SHOT_DIR");
+    for (auto &w : windows) {
+        w->show();
+        if (auto *ledger = qobject_cast<LedgerWindow *>(w.get()))
+            ledger->bar()->range()->presetMenu()->apply(DatePreset::AllTime);
+        if (!qobject_cast<EntryDialog *>(w.get()))
+            w->resize(1366, 768);
+        QApplication::processEvents();
+        for (DataGrid *grid : w->findChildren<DataGrid *>()) {
+            if (!grid->isVisible() || grid->parent()->objectName().startsWith(QStringLiteral("RzPanel")))
+                continue;
+            const QHeaderView *header = grid->view()->horizontalHeader();
+            const QFontMetrics fm(grid->view()->font());
+            for (int c = 0; c < grid->model()->visibleColumnCount(); ++c) {
+                int widest = QFontMetrics(header->font()).horizontalAdvance(grid->model()->visibleColumn(c).caption);
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    widest = std::max(widest, fm.horizontalAdvance(grid->model()->displayText(r, c)));
+                EXPECT_GE(header->sectionSize(c), widest + 8)
+                    << w->objectName().toStdString() << " " << grid->model()->visibleColumn(c).caption.toStdString();
+                EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), grid->view()->viewport()->width())
+                    << w->objectName().toStdString() << " " << grid->model()->visibleColumn(c).caption.toStdString();
+            }
+            EXPECT_TRUE(grid->footer()->isVisible()) << w->objectName().toStdString();
+        }
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(w->objectName() + QStringLiteral(".png")));
+    }
+    // The picker open under the search line.
+    auto *entries = static_cast<EntryWindow *>(windows.front().get());
+    type(entries->bar()->partnerBox(), QStringLiteral("东"));
+    QApplication::processEvents();
+    EXPECT_TRUE(entries->bar()->picker()->isVisible());
+    EXPECT_TRUE(entries->grid()->footer()->isVisible());
+    if (!shots.isEmpty())
+        entries->grab().save(QDir(shots).filePath(QStringLiteral("TF_Yskdj_picker.png")));
 }
 
 // The main window opens the six windows by these names.

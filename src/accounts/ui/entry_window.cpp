@@ -1,5 +1,6 @@
 #include "accounts/ui/entry_window.h"
 
+#include "accounts/ui/money_columns.h"
 #include "accounts/ui/money_prints.h"
 #include "accounts/ui/range_partner_bar.h"
 #include "master/ui/modal_runner.h"
@@ -142,14 +143,15 @@ EntryWindow::EntryWindow(EntryKind kind, QWidget *parent)
     m_bar = new RangePartnerBar(pickerConfig(k), k.pickerFilter, this);
 
     m_grid->setObjectName(QStringLiteral("grid"));
-    GridColumns columns{GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据编号")),
-                        GridColumn::date(QStringLiteral("k_rq"), QStringLiteral("开单日期")),
-                        GridColumn::text(k.partner.prefix + QStringLiteral("_name"), k.partnerCaption),
-                        GridColumn::amount(k.amountColumn(), k.amountCaption, true)};
+    using namespace moneycolumns;
+    GridColumns columns{sized(GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据编号")), kNumber),
+                        sized(GridColumn::date(QStringLiteral("k_rq"), QStringLiteral("开单日期")), kDate),
+                        sized(GridColumn::text(k.partner.prefix + QStringLiteral("_name"), k.partnerCaption), kName),
+                        sized(GridColumn::amount(k.amountColumn(), k.amountCaption, true), kAmount)};
     if (!k.fkfsCaption.isEmpty())
-        columns << GridColumn::text(QStringLiteral("k_fkfs"), k.fkfsCaption);
-    columns << GridColumn::text(QStringLiteral("a_name"), QStringLiteral("操作员"))
-            << GridColumn::text(QStringLiteral("k_note"), QStringLiteral("备注"))
+        columns << sized(GridColumn::text(QStringLiteral("k_fkfs"), k.fkfsCaption), kText);
+    columns << sized(GridColumn::text(QStringLiteral("a_name"), QStringLiteral("操作员")), kText)
+            << sized(GridColumn::text(QStringLiteral("k_note"), QStringLiteral("备注")), kNote)
             << GridColumn::hidden(QStringLiteral("id")) << GridColumn::hidden(QStringLiteral("k_ghskh"));
     m_grid->setColumns(columns);
 

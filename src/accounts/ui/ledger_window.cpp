@@ -1,5 +1,6 @@
 #include "accounts/ui/ledger_window.h"
 
+#include "accounts/ui/money_columns.h"
 #include "accounts/ui/money_prints.h"
 #include "accounts/ui/range_partner_bar.h"
 #include "master/ui/modal_runner.h"
@@ -37,28 +38,30 @@ LedgerWindow::LedgerWindow(const LedgerViewSpec &spec, QWidget *parent)
 
     const QString name = spec.nameField();
     m_detail->setObjectName(QStringLiteral("cxGridMxView"));
+    using namespace moneycolumns;
     m_detail->setColumns({
-        GridColumn::text(QStringLiteral("k_ghskh"), spec.codeCaption),
-        GridColumn::text(name, spec.nameCaption),
-        GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据号")),
-        GridColumn::date(QStringLiteral("k_rq"), QStringLiteral("开单日期")),
-        GridColumn::text(QStringLiteral("k_fkfs"), spec.fkfsCaption),
-        GridColumn::text(QStringLiteral("k_djtxt"), QStringLiteral("单据类型")),
-        GridColumn::amount(QStringLiteral("k_qcje"), spec.openingCaption, true),
-        GridColumn::amount(QStringLiteral("k_yfje"), spec.owedCaption, true),
-        GridColumn::amount(QStringLiteral("k_sfje"), spec.paidCaption, true),
-        GridColumn::amount(QStringLiteral("k_ljje"), spec.closingCaption), // running balances add up to nothing
-        GridColumn::text(QStringLiteral("k_note"), QStringLiteral("备注")),
+        sized(GridColumn::text(QStringLiteral("k_ghskh"), spec.codeCaption), kCode),
+        sized(GridColumn::text(name, spec.nameCaption), kName),
+        sized(GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据号")), kNumber),
+        sized(GridColumn::date(QStringLiteral("k_rq"), QStringLiteral("开单日期")), kDate),
+        sized(GridColumn::text(QStringLiteral("k_fkfs"), spec.fkfsCaption), kText),
+        sized(GridColumn::text(QStringLiteral("k_djtxt"), QStringLiteral("单据类型")), kText + 14),
+        sized(GridColumn::amount(QStringLiteral("k_qcje"), spec.openingCaption, true), kAmount),
+        sized(GridColumn::amount(QStringLiteral("k_yfje"), spec.owedCaption, true), kAmount),
+        sized(GridColumn::amount(QStringLiteral("k_sfje"), spec.paidCaption, true), kAmount),
+        // Running balances add up to nothing: no sum.
+        sized(GridColumn::amount(QStringLiteral("k_ljje"), spec.closingCaption), kAmount),
+        sized(GridColumn::text(QStringLiteral("k_note"), QStringLiteral("备注")), kNote - 90),
         GridColumn::hidden(QStringLiteral("id")),
     });
     m_summary->setObjectName(QStringLiteral("cxGridHzView"));
     m_summary->setColumns({
-        GridColumn::text(QStringLiteral("k_ghskh"), spec.codeCaption),
-        GridColumn::text(name, spec.nameCaption),
-        GridColumn::amount(QStringLiteral("qcje"), spec.openingCaption, true),
-        GridColumn::amount(QStringLiteral("yfje"), spec.owedSumCaption, true),
-        GridColumn::amount(QStringLiteral("sfje"), spec.paidSumCaption, true),
-        GridColumn::amount(QStringLiteral("wfje"), spec.closingCaption, true),
+        sized(GridColumn::text(QStringLiteral("k_ghskh"), spec.codeCaption), kCode),
+        sized(GridColumn::text(name, spec.nameCaption), kName),
+        sized(GridColumn::amount(QStringLiteral("qcje"), spec.openingCaption, true), kAmount),
+        sized(GridColumn::amount(QStringLiteral("yfje"), spec.owedSumCaption, true), kAmount),
+        sized(GridColumn::amount(QStringLiteral("sfje"), spec.paidSumCaption, true), kAmount),
+        sized(GridColumn::amount(QStringLiteral("wfje"), spec.closingCaption, true), kAmount),
     });
     m_pages->addWidget(m_detail);
     m_pages->addWidget(m_summary);

@@ -30,6 +30,7 @@ RangePartnerBar::RangePartnerBar(PartnerConfig config, const QStringList &filter
     m_box->setObjectName(QStringLiteral("tpartner"));
     m_box->setPlaceholderText(QStringLiteral("回车键开始查询"));
     m_box->setMinimumWidth(160);
+    m_box->setMaximumWidth(260);
     m_picker->attachTo(m_box);
     auto *pick = new QToolButton(this);
     pick->setObjectName(QStringLiteral("btnPartner"));
@@ -46,6 +47,7 @@ RangePartnerBar::RangePartnerBar(PartnerConfig config, const QStringList &filter
     layout->addWidget(m_box);
     layout->addWidget(pick);
     layout->addWidget(search);
+    layout->addStretch();
 
     connect(m_box, &QLineEdit::textEdited, this, [this] { m_code.clear(); });
     connect(m_box, &QLineEdit::returnPressed, this, [this] {
