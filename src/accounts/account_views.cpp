@@ -122,7 +122,8 @@ BoundSql LedgerViews::summarySql(const QString &from, const QString &to, const Q
         b.sql += QStringLiteral("where b.%1=? ").arg(code);
         b.params << partner;
     }
-    b.sql += QStringLiteral("group by b.%1,b.%2) where n>0 or qc0<>0 order by k_ghskh").arg(code, name);
+    // Grouped by the code alone: the partners are read in code order, no sorting of the rows.
+    b.sql += QStringLiteral("group by b.%1) where n>0 or qc0<>0 order by k_ghskh").arg(code);
     return b;
 }
 
