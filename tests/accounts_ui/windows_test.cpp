@@ -152,6 +152,11 @@ TEST_F(MoneyWindows, CollectionAndPaymentThenBothViews)
     ASSERT_EQ(collections.grid()->rowCount(), 1);
     EXPECT_EQ(rows(collections.grid(), {"kh_name", "k_sfje", "k_note", "a_name"}), QStringLiteral("东方商场|￥200.00|转账|admin"));
     EXPECT_EQ(collections.grid()->countText(), QStringLiteral("记录数：1"));
+    QStringList listed;
+    Report::setPreviewHandler([&](const Report &r) { listed = r.pageTexts(0); });
+    child<QPushButton>(collections, "btnPrint")->click();
+    for (const char *text : {"收款登记表", "收款金额", "收款方式", "东方商场", "转账", "金额合计：200.00"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(text))) << text << " in " << listed.join(u' ').toStdString();
 
     // ---- a payment to the supplier, corrected once through 修改
     EntryWindow payments(EntryKind::Payment);
@@ -177,6 +182,9 @@ TEST_F(MoneyWindows, CollectionAndPaymentThenBothViews)
     EXPECT_EQ(rows(receivables.detailGrid(), detailFields),
               QStringLiteral("东方商场|期初应收|￥500.00|￥0.00|￥500.00|\n东方商场|收款|￥0.00|￥200.00|￥300.00|转账"));
     EXPECT_EQ(receivables.detailGrid()->sumText("k_sfje"), QStringLiteral("200.00"));
+    child<QPushButton>(receivables, "btnPrint")->click();
+    for (const char *text : {"应收款明细表", "期初应收", "本期应收合计：0.00", "本期已收合计：200.00"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(text))) << text << " in " << listed.join(u' ').toStdString();
     child<QRadioButton>(receivables, "rHzb")->click();
     ASSERT_TRUE(receivables.showingSummary());
     EXPECT_EQ(rows(receivables.summaryGrid(), {"kh_name", "qcje", "yfje", "sfje", "wfje"}),
@@ -229,12 +237,7 @@ TEST_F(MoneyWindows, WindowsShowTheirColumnsWhole)
     windows.emplace_back(new LedgerWindow(LedgerViewSpec::suppliers()));
     windows.emplace_back(new EntryDialog(EntryKind::Payment, m_supplier, 0));
     const QString shots = qEnvironmentVariable("JXC_SHOT_DIR");
-    for (auto &w : windows) {
-        w->show();
-        if (auto *ledger = qobject_cast<LedgerWindow *>(w.get()))
-            ledger->bar()->range()->presetMenu()->apply(DatePreset::AllTime);
-        if (!qobject_cast<EntryDialog *>(w.get()))
-            w->resize(1366, 768);
+    const auto check = [&](QDialog *w, const QString &picture) {
         QApplication::processEvents();
         for (DataGrid *grid : w->findChildren<DataGrid *>()) {
             if (!grid->isVisible() || grid->parent()->objectName().startsWith(QStringLiteral("RzPanel")))
@@ -246,14 +249,27 @@ TEST_F(MoneyWindows, WindowsShowTheirColumnsWhole)
                 for (int r = 0; r < grid->rowCount(); ++r)
                     widest = std::max(widest, fm.horizontalAdvance(grid->model()->displayText(r, c)));
                 EXPECT_GE(header->sectionSize(c), widest + 8)
-                    << w->objectName().toStdString() << " " << grid->model()->visibleColumn(c).caption.toStdString();
+                    << picture.toStdString() << " " << grid->model()->visibleColumn(c).caption.toStdString();
                 EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), grid->view()->viewport()->width())
-                    << w->objectName().toStdString() << " " << grid->model()->visibleColumn(c).caption.toStdString();
+                    << picture.toStdString() << " " << grid->model()->visibleColumn(c).caption.toStdString();
             }
-            EXPECT_TRUE(grid->footer()->isVisible()) << w->objectName().toStdString();
+            EXPECT_TRUE(grid->footer()->isVisible()) << picture.toStdString();
         }
         if (!shots.isEmpty())
-            w->grab().save(QDir(shots).filePath(w->objectName() + QStringLiteral(".png")));
+            w->grab().save(QDir(shots).filePath(picture + QStringLiteral(".png")));
+    };
+    for (auto &w : windows) {
+        w->show();
+        if (!qobject_cast<EntryDialog *>(w.get()))
+            w->resize(1366, 768);
+        auto *ledger = qobject_cast<LedgerWindow *>(w.get());
+        if (ledger)
+            ledger->bar()->range()->presetMenu()->apply(DatePreset::AllTime);
+        check(w.get(), w->objectName());
+        if (ledger) {
+            child<QRadioButton>(ledger, "rHzb")->click();
+            check(ledger, w->objectName() + QStringLiteral("_hz"));
+        }
     }
     // The picker open under the search line.
     auto *entries = static_cast<EntryWindow *>(windows.front().get());
