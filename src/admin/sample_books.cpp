@@ -1,4 +1,5 @@
 #include "admin/sample_books.h"
+#include "admin/sample_accounts.h"
 
 #include "common/services.h"
 #include "common/session_context.h"
@@ -95,6 +96,7 @@ public:
                                .arg(m_report.receipts)
                                .arg(m_report.sales));
         }
+        addSampleAccounts(m_lastDay, m_suppliers, m_customers, m_rng);
         m_report.ledgerRows = getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")).toLongLong();
         return m_report;
     }

@@ -1,5 +1,6 @@
 #include "app/window_registry.h"
 
+#include "accounts/ui/accounts_windows.h"
 #include "app/tf_about.h"
 #include "app/tf_bqjl.h"
 #include "app/tf_mainform.h"
@@ -25,6 +26,7 @@ void registerWindowFactories(WindowRegistry &r)
     registerMasterWindows(add);
     registerInboundWindows(add);
     registerOutboundWindows(add);
+    registerAccountsWindows(add);
     // TF_Cgjh_Goods_Add: the goods dialog that closes after one goods and names it.
     TF_Cgjh::setGoodsCreator([](QWidget *parent) {
         GoodsDialog dialog(GoodsMode::Add, {}, parent);

@@ -42,6 +42,7 @@ PartnerKind PartnerKind::supplier()
     k.hasBusiness = QStringLiteral("该供货商已发生过业务，不能删除！");
     k.builtIn = QStringLiteral("该供货商为系统内置供货商，不能删除！");
     k.pendingDocuments = QStringLiteral("该供货商有未审核的单据，不能删除！");
+    k.balanceNotZero = QStringLiteral("该供货商的往来余额或期初金额不为0，不能删除！");
     k.deleteQuestion = QStringLiteral("您确定要删除当前供货商吗！");
     k.listCaption = QStringLiteral("供货商信息");
     k.addCaption = QStringLiteral("添加供货商");
@@ -75,6 +76,7 @@ PartnerKind PartnerKind::customer()
     k.hasBusiness = QStringLiteral("该客户已发生过业务，不能删除！");
     k.builtIn = QStringLiteral("该客户为系统内置客户，不能删除！");
     k.pendingDocuments = QStringLiteral("该客户有未审核的单据，不能删除！");
+    k.balanceNotZero = QStringLiteral("该客户的往来余额或期初金额不为0，不能删除！");
     k.deleteQuestion = QStringLiteral("您确定要删除当前客户吗！");
     k.listCaption = QStringLiteral("客户信息");
     k.addCaption = QStringLiteral("增加客户");
@@ -290,6 +292,13 @@ MasterResult PartnerBook::checkDelete(const QString &code) const
         return MasterResult::refused(m_kind.hasBusiness);
     if (code == m_kind.builtInCode)
         return MasterResult::refused(m_kind.builtIn);
+    // Only opening or carried rows are left: deleting them with the partner would lose money owed.
+    if (find(code)->balance != 0
+        || !getSqlValue(QStringLiteral("select top 1 id from jxc_ysyfk where k_type=? and k_ghskh=? and "
+                                       "(k_qcje<>0 or k_yfje<>0 or k_sfje<>0 or k_ljje<>0)"),
+                        {m_kind.type, code})
+                .isEmpty())
+        return MasterResult::refused(m_kind.balanceNotZero);
     for (const QStringList &head : m_kind.pendingHeads)
         if (!getSqlValue(QStringLiteral("select top 1 id from %1 where %2=?").arg(head[0], head[1]), {code}).isEmpty())
             return MasterResult::refused(m_kind.pendingDocuments);

@@ -26,6 +26,7 @@ struct PartnerKind {
 
     // texts
     QString nameRequired, exists, hasBusiness, builtIn, pendingDocuments, deleteQuestion;
+    QString balanceNotZero; // a balance or opening amount that is not zero keeps the partner
     QString listCaption, addCaption, modifyCaption, searchCaption, reportTitle;
     QString nameCaption, defaultCaption, hintLine, amountCaption, amountHint;
 

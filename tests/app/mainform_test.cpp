@@ -71,7 +71,8 @@ private slots:
         // tests' stand-ins run modally as the drivers expect.
         TF_MainForm::setWindowRunner([this](const QString &name, QDialog *w) {
             static const QStringList business = {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
-                                                 "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx"};
+                                                 "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx", "TF_Yskdj",
+                                                 "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", "TF_Yskgl", "TF_Yfkgl"};
             if (business.contains(name))
                 m_windowsShown << name;
             else

@@ -239,7 +239,21 @@ TEST_P(Partners, DeleteRules)
     twin.name = QStringLiteral("孪生");
     ASSERT_EQ(otherSide.add(twin).value, QStringLiteral("100002"));
     ASSERT_EQ(otherSide.add(twin).message, otherSide.kind().exists);
-    const QString free = added(QStringLiteral("丙"), 30);
+    // An opening amount, or a balance carried by the year-end settlement, keeps the partner.
+    const QString keeps = GetParam() == Side::Supplier ? QStringLiteral("该供货商的往来余额或期初金额不为0，不能删除！")
+                                                       : QStringLiteral("该客户的往来余额或期初金额不为0，不能删除！");
+    const QString owed = added(QStringLiteral("丙"), 30);
+    EXPECT_EQ(book().remove(owed).message, keeps);
+    const QString carried = added(QStringLiteral("丁"));
+    execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_qcje,k_yfje,k_sfje,k_flag) "
+                           "values ('C1','2013-01-01',?,?,?,'期初金额',0,25,0,1)"),
+            {carried, kind().type, kind().numberPrefix});
+    reCalcLjje(carried, kind().type, QString());
+    EXPECT_EQ(book().remove(carried).message, keeps);
+    EXPECT_TRUE(book().find(owed).has_value());
+    EXPECT_EQ(count(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_ghskh=? and k_type=?"), {carried, kind().type}), 2);
+
+    const QString free = added(QStringLiteral("戊"));
     r = book().checkDelete(free);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.question, kind().deleteQuestion);
