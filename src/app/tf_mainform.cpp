@@ -16,6 +16,7 @@
 #include "session/tf_xtsd.h"
 #include "ui/message_service.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -110,6 +112,19 @@ QLabel *linkLabel(const char *name, QWidget *parent)
 QString linkHtml(const QString &url)
 {
     return QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped());
+}
+
+// The link in the narrow left column: one line, the address without its scheme (and cut
+// with "…" when even that is wider than the column), never wrapped over three lines.
+QString cornerLinkHtml(const QString &url, const QLabel *label)
+{
+    QString shown = url;
+    shown.remove(QRegularExpression(QStringLiteral("^[a-zA-Z]+://")));
+    if (shown.endsWith(u'/'))
+        shown.chop(1);
+    const int room = label->parentWidget() ? label->parentWidget()->contentsRect().width() - 16 : 134;
+    shown = label->fontMetrics().elidedText(shown, Qt::ElideRight, std::max(room, 40));
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), shown.toHtmlEscaped());
 }
 
 } // namespace
@@ -258,8 +273,7 @@ QWidget *TF_MainForm::buildLeftColumn()
     }
     layout->addStretch();
     m_homeUrlLeft = linkLabel("homeUrl_Left", column);
-    m_homeUrlLeft->setWordWrap(true);
-    m_homeUrlLeft->setText(linkHtml(homePageUrl()));
+    m_homeUrlLeft->setText(cornerLinkHtml(homePageUrl(), m_homeUrlLeft));
     layout->addWidget(m_homeUrlLeft);
     return column;
 }
@@ -417,7 +431,7 @@ void TF_MainForm::formActivate()
         const QString url = homePageUrl();
         m_paneHelp->setText(QStringLiteral("按F1键查看帮助文档  ") + url + QStringLiteral("        专注完美 近乎苛求"));
         m_homeUrl->setText(linkHtml(url));
-        m_homeUrlLeft->setText(linkHtml(url));
+        m_homeUrlLeft->setText(cornerLinkHtml(url, m_homeUrlLeft));
         setWindowTitle(QStringLiteral("禾衡通用进销存管理系统[")
                        + getSqlValue(QStringLiteral("select c_jc from jxc_company ")) + QStringLiteral("]2013R1"));
         const SessionContext &s = session();
@@ -535,6 +549,23 @@ void TF_MainForm::lockScreen()
     if (!m_xtsd)
         m_xtsd = new TF_Xtsd(this);
     m_xtsd->exec();
+}
+
+void TF_MainForm::bringToFront()
+{
+    // Before the login the window is still hidden: the login dialog is what the user has.
+    if (isVisible()) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        show();
+        raise();
+        activateWindow();
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void TF_MainForm::openHelpFile()

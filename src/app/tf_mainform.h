@@ -45,6 +45,9 @@ public:
     void changeOperator();
     void lockScreen();
     void openHelpFile();
+    // A second start of the program asked for the window: it comes to the front, out of
+    // the task bar, with the dialog the user is in (the login, a modal window) above it.
+    void bringToFront();
 
     TF_Login *loginWindow();
     QTimer *startTimer() const { return m_timer1; }

@@ -61,7 +61,11 @@ void PartnerChooser::ensureLoaded()
 
 void PartnerChooser::showChooser()
 {
-    ensureLoaded();
+    // Read again each time it opens: the balances move with every audit and payment.
+    if (isVisible())
+        ensureLoaded();
+    else
+        reload();
     show();
     raise();
 }

@@ -83,11 +83,13 @@ TEST_F(GridTest, FooterCountsAndSumsTheFilteredRowsInTheSettingsDecimals)
         const char *count, *qty, *amount;
     };
     const Case cases[] = {
-        {2, 0, "", "记录数：4", "18.50", "1123.83"},
-        {2, 0, "cj", "记录数：2", "7.50", "120.50"},
+        // Without a quantity setting the total shows the decimals its rows show.
+        {2, 0, "", "记录数：4", "18.5", "1123.83"},
+        {2, 0, "cj", "记录数：2", "7.5", "120.50"},
+        {2, 0, "xs", "记录数：2", "11", "1003.33"}, // whole numbers stay whole
         {4, 3, "", "记录数：4", "18.500", "1123.8333"},
         {3, 5, "xs", "记录数：2", "11.00000", "1003.333"},
-        {2, 0, "zzz", "记录数：0", "0.00", "0.00"},
+        {2, 0, "zzz", "记录数：0", "0", "0.00"},
     };
     for (const Case &c : cases) {
         DecimalsGuard guard(c.xsws, c.cbjs);
@@ -240,7 +242,7 @@ TEST(GridStepsTest, HandsRowsToTheViewInStepsButCountsAndSumsAll)
     EXPECT_EQ(m->rowCount(), 200);
     EXPECT_EQ(grid.rowCount(), 1000);
     EXPECT_EQ(grid.countText(), "记录数：1000");
-    EXPECT_EQ(grid.sumText("n"), "499500.00");
+    EXPECT_EQ(grid.sumText("n"), "499500"); // whole numbers in the rows, a whole total
     grid.selectSourceRow(950); // fetches up to it
     EXPECT_GE(m->rowCount(), 951);
     EXPECT_EQ(grid.currentText("txt"), "row 950");
