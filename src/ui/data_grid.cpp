@@ -90,6 +90,14 @@ void DataGrid::fitColumns()
             w = std::max(w, fm.horizontalAdvance(m_footer->text(c)) + GridFooter::kTextMargin);
         m_view->setColumnWidth(c, std::min(w, kMaxWidth));
     }
+    // The count and fixed footer texts run on over their empty neighbours; where even that
+    // room is short, their own column grows.
+    for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
+        if (m_model->hasSum(c) || m_footer->textFits(c))
+            continue;
+        const int missing = fm.horizontalAdvance(m_footer->text(c)) - m_footer->textRect(c).width();
+        m_view->setColumnWidth(c, m_view->columnWidth(c) + missing + 2);
+    }
 }
 
 void DataGrid::setColumnVisible(const QString &field, bool visible)

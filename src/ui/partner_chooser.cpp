@@ -61,11 +61,9 @@ void PartnerChooser::ensureLoaded()
 
 void PartnerChooser::showChooser()
 {
-    // Read again each time it opens: the balances move with every audit and payment.
-    if (isVisible())
-        ensureLoaded();
-    else
-        reload();
+    // Read again each time: the balances move with every audit and payment, and the
+    // query is shared with other windows.
+    reload();
     show();
     raise();
 }

@@ -261,7 +261,7 @@ TEST_P(Partners, ForbidFlagAndShownBalance)
     book().refreshShownBalance();
     EXPECT_DOUBLE_EQ(book().find(code)->amount, 77); // what the modify dialog shows
     EXPECT_EQ(book().listSql(), QStringLiteral("select * from ") + kind().table + QStringLiteral(" order by id"));
-    EXPECT_EQ(book().searchKey(QStringLiteral(" a'b ")), QStringLiteral("a‘b"));
+    EXPECT_EQ(book().searchKey(QStringLiteral(" a'b ")), QStringLiteral("a'b")); // as stored: typed, trimmed
 }
 
 class PartnerDocuments : public test::MasterFixture

@@ -106,6 +106,40 @@ TEST_F(GridTest, FooterCountsAndSumsTheFilteredRowsInTheSettingsDecimals)
     }
 }
 
+// The first rows decide the widths: document numbers whole, totals and the count readable
+// in the footer; widths the user set later stay when the rows are read again.
+TEST(GridFitTest, ColumnsFitTheirContentsOnTheFirstFill)
+{
+    DecimalsGuard decimals(2, 0);
+    std::vector<FieldInfo> fields{{"gl_djh", "t", "gl_djh", ColumnType::Text}, {"zje", "t", "zje", ColumnType::Money},
+                                  {"flag", "t", "flag", ColumnType::Bit}};
+    const auto rows = [&](double amount) {
+        std::vector<std::vector<QVariant>> out;
+        for (int i = 0; i < 3; ++i)
+            out.push_back({QStringLiteral("CJ26121301000%1").arg(i), amount, false});
+        return Recordset(nullptr, fields, std::move(out));
+    };
+    DataGrid grid;
+    grid.resize(400, 300);
+    grid.setColumns({GridColumn::check("flag", "选"), GridColumn::text("gl_djh", "单据号"),
+                     GridColumn::amount("zje", "金额", true)});
+    grid.show();
+    const QFontMetrics fm(grid.view()->font());
+    const int numberWidth = fm.horizontalAdvance("CJ261213010002");
+    grid.setRecordset(rows(123456789.5));
+    const RecordTableModel *m = grid.model();
+    const int djh = m->visibleColumnOf("gl_djh"), zje = m->visibleColumnOf("zje");
+    EXPECT_GT(grid.view()->columnWidth(djh), numberWidth) << "document numbers whole";
+    EXPECT_GE(grid.view()->columnWidth(zje), fm.horizontalAdvance("￥123,456,789.50"));
+    EXPECT_EQ(grid.footerText(zje), "370370368.50");
+    for (int c = 0; c < m->visibleColumnCount(); ++c)
+        EXPECT_TRUE(grid.footer()->textFits(c)) << grid.footerText(c).toStdString();
+
+    grid.view()->setColumnWidth(djh, 60); // the user's choice
+    grid.setRecordset(rows(1));
+    EXPECT_EQ(grid.view()->columnWidth(djh), 60);
+}
+
 TEST_F(GridTest, CellsShowAmountsInTheCurrencyPatternAndChecksAsCheckBoxes)
 {
     const RecordTableModel *m = grid.model();
