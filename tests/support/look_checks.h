@@ -41,8 +41,9 @@ inline double contrastRatio(const QColor &a, const QColor &b)
 }
 
 // The contrast of the text drawn in a rectangle of a rendered window: the background is the
-// commonest colour there, the text the colour that stands out most from it (the sixth best
-// pixel, so that a stray pixel decides nothing). 0 when nothing is drawn on the background.
+// commonest colour there, the text the colour that stands out most from it (the third best
+// pixel, so that a stray pixel decides nothing while the few full-colour pixels of an
+// ellipsis still count). 0 when nothing is drawn on the background.
 inline double textContrast(const QImage &image, QRect area)
 {
     area = area.intersected(image.rect());
@@ -64,13 +65,13 @@ inline double textContrast(const QImage &image, QRect area)
         if (it.key() == background)
             continue;
         const double r = contrastRatio(QColor(it.key()), QColor(background));
-        for (int n = 0; n < it.value() && n < 6; ++n)
+        for (int n = 0; n < it.value() && n < 3; ++n)
             ratios.push_back(r);
     }
     if (ratios.empty())
         return 0;
     std::sort(ratios.begin(), ratios.end(), std::greater<>());
-    return ratios[std::min<size_t>(5, ratios.size() - 1)];
+    return ratios[std::min<size_t>(2, ratios.size() - 1)];
 }
 
 struct LookFault {
@@ -91,6 +92,8 @@ inline QRect textArea(const QWidget *window, const QWidget *w)
     if (auto *area = qobject_cast<const QAbstractScrollArea *>(w))
         painted = area->viewport();
     const QRect r(painted->mapTo(window, QPoint(0, 0)), painted->size());
+    if (qobject_cast<const QLabel *>(w))
+        return r; // no frame: a narrow label's glyph must not be cut
     return r.adjusted(3, 3, -3, -3); // frames and focus rings are no text
 }
 
