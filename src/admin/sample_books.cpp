@@ -37,19 +37,19 @@ struct ClassSeed {
     const char *leaves[2];
     const char *goods[6];
     const char *units[2];
-    const char *models[3]; // 规格型号
+    const char *models[6]; // 规格型号 of each goods
     const char *colours[2];
 };
 
 const ClassSeed kClasses[] = {
     {"五金工具", {"手动工具", "电动工具"}, {"扳手", "螺丝刀", "钳子", "电钻", "角磨机", "卷尺"}, {"把", "台"},
-     {"8寸", "10寸", "500W"}, {"黑色", "银色"}},
+     {"10寸", "6×100mm", "8寸", "13mm 600W", "100mm 800W", "5m"}, {"黑色", "银色"}},
     {"紧固件", {"螺丝", "螺母"}, {"十字螺丝", "自攻螺丝", "六角螺母", "法兰螺母", "垫片", "膨胀螺栓"}, {"盒", "包"},
-     {"M4×20", "M6×30", "M8"}, {"本色", "镀锌"}},
+     {"M4×20", "ST4.2×25", "M8", "M10", "Φ8", "M8×80"}, {"本色", "镀锌"}},
     {"电子元件", {"电阻", "电容"}, {"碳膜电阻", "金属膜电阻", "电解电容", "瓷片电容", "二极管", "三极管"}, {"个", "卷"},
-     {"1/4W 10K", "16V 100uF", "0805"}, {"蓝色", "黑色"}},
+     {"1/4W 10K", "1/4W 1K", "16V 100uF", "50V 104", "1N4007", "S8050"}, {"蓝色", "黑色"}},
     {"办公用品", {"纸张", "文具"}, {"复印纸", "便签纸", "签字笔", "订书机", "文件夹", "计算器"}, {"包", "个"},
-     {"A4 70g", "0.5mm", "12号"}, {"白色", "蓝色"}},
+     {"A4 70g", "76×76mm", "0.5mm", "12号", "A4", "12位"}, {"白色", "蓝色"}},
 };
 
 // Partners as a firm keeps them: a contact, a telephone and an address each.
@@ -85,7 +85,7 @@ const PartnerSeed kCustomers[] = {
 };
 
 // Names repeat with a number once the list runs out; so do the other fields, on another floor.
-SamplePartner samplePartner(const PartnerSeed *seeds, int count, int i, double opening)
+SamplePartner samplePartner(const PartnerSeed *seeds, int count, int i, double opening, const QString &typeWord)
 {
     const PartnerSeed &s = seeds[i % count];
     const int round = i / count;
@@ -96,6 +96,7 @@ SamplePartner samplePartner(const PartnerSeed *seeds, int count, int i, double o
     p.address = QString::fromUtf8(s.address) + (round == 0 ? QString() : QStringLiteral("%1楼").arg(round + 1));
     p.zone = QString::fromUtf8(s.zone);
     p.opening = opening;
+    p.type = QStringLiteral("%1级%2").arg(QChar(u'A' + i % 3)).arg(typeWord); // the seeded types
     return p;
 }
 
@@ -194,7 +195,7 @@ private:
                     if (i >= 3)
                         g.name += QStringLiteral("%1号").arg(i / 3 + 1);
                     g.unit = QString::fromUtf8(c.units[leaf]);
-                    g.model = QString::fromUtf8(c.models[pick(0, 2)]);
+                    g.model = QString::fromUtf8(c.models[leaf * 3 + i % 3]);
                     g.color = QString::fromUtf8(c.colours[pick(0, 1)]);
                     g.purchasePrice = pick(50, 5000) / 100.0;
                     g.salePrice = roundDecimal(g.purchasePrice * (1.2 + pick(0, 40) / 100.0), 2, RoundMode::HalfAwayFromZero);
@@ -208,12 +209,12 @@ private:
         putInDictionaries();
         for (int i = 0; i < m_scale.suppliers; ++i) {
             m_suppliers << must(addSampleSupplier(
-                samplePartner(kSuppliers, int(std::size(kSuppliers)), i, chance(0.3) ? pick(100, 5000) : 0)));
+                samplePartner(kSuppliers, int(std::size(kSuppliers)), i, chance(0.3) ? pick(100, 5000) : 0, QStringLiteral("供货商"))));
             ++m_report.suppliers;
         }
         for (int i = 0; i < m_scale.customers; ++i) {
             m_customers << must(addSampleCustomer(
-                samplePartner(kCustomers, int(std::size(kCustomers)), i, chance(0.3) ? pick(100, 5000) : 0)));
+                samplePartner(kCustomers, int(std::size(kCustomers)), i, chance(0.3) ? pick(100, 5000) : 0, QStringLiteral("客户"))));
             ++m_report.customers;
         }
         tx.commit();

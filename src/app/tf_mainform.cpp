@@ -275,6 +275,9 @@ QWidget *TF_MainForm::buildLeftColumn()
     }
     layout->addStretch();
     m_homeUrlLeft = linkLabel("homeUrl_Left", column);
+    QFont small = m_homeUrlLeft->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    m_homeUrlLeft->setFont(small);
     layout->addWidget(m_homeUrlLeft);
     return column;
 }

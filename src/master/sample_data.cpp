@@ -43,6 +43,7 @@ PartnerInput partnerInput(const SamplePartner &p)
     in.tele = p.tele;
     in.address = p.address;
     in.zoneName = p.zone;
+    in.typeName = p.type;
     in.amount = p.opening;
     return in;
 }

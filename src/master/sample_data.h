@@ -34,6 +34,7 @@ struct SamplePartner {
     QString address;
     QString zone;
     double opening = 0; // opening payable / receivable
+    QString type;       // supplier or customer type
 };
 
 // Partners with an opening payable / receivable; value: the new code.

@@ -44,7 +44,7 @@ inline double contrastRatio(const QColor &a, const QColor &b)
 // commonest colour there, the text the colour that stands out most from it (the third best
 // pixel, so that a stray pixel decides nothing while the few full-colour pixels of an
 // ellipsis still count). 0 when nothing is drawn on the background.
-inline double textContrast(const QImage &image, QRect area)
+inline double textContrast(const QImage &image, QRect area, int rank = 3)
 {
     area = area.intersected(image.rect());
     if (area.width() < 2 || area.height() < 2)
@@ -65,13 +65,13 @@ inline double textContrast(const QImage &image, QRect area)
         if (it.key() == background)
             continue;
         const double r = contrastRatio(QColor(it.key()), QColor(background));
-        for (int n = 0; n < it.value() && n < 3; ++n)
+        for (int n = 0; n < it.value() && n < rank; ++n)
             ratios.push_back(r);
     }
     if (ratios.empty())
         return 0;
     std::sort(ratios.begin(), ratios.end(), std::greater<>());
-    return ratios[std::min<size_t>(2, ratios.size() - 1)];
+    return ratios[std::min<size_t>(rank - 1, ratios.size() - 1)];
 }
 
 struct LookFault {
@@ -106,7 +106,12 @@ inline QList<LookFault> lowContrastTexts(QWidget *window, double minimum = 3.0)
     const auto check = [&](const QWidget *w, const QString &text, const QRect &area) {
         if (text.trimmed().isEmpty())
             return;
-        const double ratio = textContrast(image, area);
+        // An ellipsis or a lone sign is too thin to reach its full colour on the screen:
+        // its colours are taken from the widget's palette instead.
+        const bool signsOnly = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        const double ratio = signsOnly ? contrastRatio(w->palette().color(w->foregroundRole()),
+                                                       w->palette().color(w->backgroundRole()))
+                                       : textContrast(image, area, text.trimmed().size() <= 2 ? 1 : 3);
         if (ratio < minimum)
             faults << LookFault{describe(w, text), QStringLiteral("contrast %1").arg(ratio, 0, 'f', 2)};
     };

@@ -128,11 +128,12 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     splitter->addWidget(m_tree);
     splitter->addWidget(m_grid);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({190, 1000}); // the list gets the room: its columns are many
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(1000, 600);
+    resize(1240, 680);
 
     connect(add, &QPushButton::clicked, this, &GoodsWindow::addGoods);
     connect(modify, &QPushButton::clicked, this, &GoodsWindow::modifyGoods);
