@@ -11,6 +11,9 @@
 
 #include <QDate>
 #include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <random>
 
 namespace jxc {
@@ -37,24 +40,89 @@ struct ClassSeed {
     const char *leaves[2];
     const char *goods[6];
     const char *units[2];
+    const char *models[6]; // 规格型号 of each goods
+    const char *colours[2];
 };
 
 const ClassSeed kClasses[] = {
-    {"五金工具", {"手动工具", "电动工具"}, {"扳手", "螺丝刀", "钳子", "电钻", "角磨机", "卷尺"}, {"把", "台"}},
-    {"紧固件", {"螺丝", "螺母"}, {"十字螺丝", "自攻螺丝", "六角螺母", "法兰螺母", "垫片", "膨胀螺栓"}, {"盒", "包"}},
-    {"电子元件", {"电阻", "电容"}, {"碳膜电阻", "金属膜电阻", "电解电容", "瓷片电容", "二极管", "三极管"}, {"个", "卷"}},
-    {"办公用品", {"纸张", "文具"}, {"复印纸", "便签纸", "签字笔", "订书机", "文件夹", "计算器"}, {"包", "个"}},
+    {"五金工具", {"手动工具", "电动工具"}, {"扳手", "螺丝刀", "钳子", "电钻", "角磨机", "卷尺"}, {"把", "台"},
+     {"10寸", "6×100mm", "8寸", "13mm 600W", "100mm 800W", "5m"}, {"黑色", "银色"}},
+    {"紧固件", {"螺丝", "螺母"}, {"十字螺丝", "自攻螺丝", "六角螺母", "法兰螺母", "垫片", "膨胀螺栓"}, {"盒", "包"},
+     {"M4×20", "ST4.2×25", "M8", "M10", "Φ8", "M8×80"}, {"本色", "镀锌"}},
+    {"电子元件", {"电阻", "电容"}, {"碳膜电阻", "金属膜电阻", "电解电容", "瓷片电容", "二极管", "三极管"}, {"个", "卷"},
+     {"1/4W 10K", "1/4W 1K", "16V 100uF", "50V 104", "1N4007", "S8050"}, {"蓝色", "黑色"}},
+    {"办公用品", {"纸张", "文具"}, {"复印纸", "便签纸", "签字笔", "订书机", "文件夹", "计算器"}, {"包", "个"},
+     {"A4 70g", "76×76mm", "0.5mm", "12号", "A4", "12位"}, {"白色", "蓝色"}},
 };
 
-const char *const kSuppliers[] = {"宏达五金", "恒通紧固件", "华强电子", "晨光文具", "永盛贸易", "金鼎工贸"};
-const char *const kCustomers[] = {"东方商场", "新华书店", "明珠电器", "万家超市", "远大工程", "利民五金",
-                                  "星河科技", "华联百货", "长江建材", "阳光学校", "海天物业", "博雅书院"};
+// Partners as a firm keeps them: a contact, a telephone and an address each.
+struct PartnerSeed {
+    const char *name;
+    const char *contact;
+    const char *tele;
+    const char *address;
+    const char *zone;
+};
 
-// Names repeat with a number once the list runs out.
-QString cycleName(const char *const *names, int count, int i)
+const PartnerSeed kSuppliers[] = {
+    {"宏达五金", "王建国", "0755-26881234", "深圳市宝安区西乡街道宝源路88号", "地市区域"},
+    {"恒通紧固件", "李明", "0769-22456789", "东莞市长安镇振安中路126号", "地市区域"},
+    {"华强电子", "陈晓东", "0755-83216688", "深圳市福田区华强北路1002号", "地市区域"},
+    {"晨光文具", "张丽", "020-87654321", "广州市天河区天河路385号", "省会地区"},
+    {"永盛贸易", "刘志强", "0757-83345566", "佛山市禅城区季华五路22号", "地市区域"},
+    {"金鼎工贸", "赵红梅", "0760-88231177", "中山市火炬开发区康乐大道9号", "其他区域"},
+};
+const PartnerSeed kCustomers[] = {
+    {"东方商场", "孙伟", "020-83331288", "广州市越秀区北京路188号", "省会地区"},
+    {"新华书店", "周敏", "020-83520011", "广州市越秀区北京路276号", "省会地区"},
+    {"明珠电器", "吴海涛", "0756-2212345", "珠海市香洲区凤凰北路66号", "地市区域"},
+    {"万家超市", "郑秀兰", "0755-25561234", "深圳市罗湖区东门中路1011号", "地市区域"},
+    {"远大工程", "冯建华", "0752-2398765", "惠州市惠城区江北文昌一路7号", "地市区域"},
+    {"利民五金", "何志勇", "0757-22678899", "佛山市顺德区大良街道南国东路3号", "地市区域"},
+    {"星河科技", "许丽娟", "0755-86091234", "深圳市南山区科技园科苑路15号", "地市区域"},
+    {"华联百货", "邓国平", "0754-88456123", "汕头市龙湖区长平路93号", "其他区域"},
+    {"长江建材", "曹文斌", "0750-3212678", "江门市蓬江区建设路55号", "其他区域"},
+    {"阳光学校", "彭老师", "020-34567890", "广州市海珠区新港中路397号", "省会地区"},
+    {"海天物业", "曾庆华", "0668-2881234", "茂名市茂南区油城四路12号", "其他区域"},
+    {"博雅书院", "罗静", "0763-3356789", "清远市清城区北江路8号", "其他区域"},
+};
+
+// Names repeat with a number once the list runs out; so do the other fields, on another floor.
+SamplePartner samplePartner(const PartnerSeed *seeds, int count, int i, double opening, const QString &typeWord)
 {
-    const QString base = QString::fromUtf8(names[i % count]);
-    return i < count ? base : base + QString::number(i / count + 1);
+    const PartnerSeed &s = seeds[i % count];
+    const int round = i / count;
+    SamplePartner p;
+    p.name = QString::fromUtf8(s.name) + (round == 0 ? QString() : QString::number(round + 1));
+    p.contact = QString::fromUtf8(s.contact);
+    p.tele = QString::fromUtf8(s.tele);
+    p.address = QString::fromUtf8(s.address) + (round == 0 ? QString() : QStringLiteral("%1楼").arg(round + 1));
+    p.zone = QString::fromUtf8(s.zone);
+    p.opening = opening;
+    p.type = QStringLiteral("%1级%2").arg(QChar(u'A' + i % 3)).arg(typeWord); // the seeded types
+    return p;
+}
+
+// The units and colours of the sample goods go into their dictionaries, so that a goods can
+// be opened and saved in the goods dialog unchanged.
+void putInDictionaries()
+{
+    for (const ClassSeed &c : kClasses) {
+        for (const char *unit : c.units)
+            addSampleDictionaryEntry(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name"),
+                                     QString::fromUtf8(unit));
+        for (const char *colour : c.colours)
+            addSampleDictionaryEntry(QStringLiteral("jxc_color"), QStringLiteral("color_sn"),
+                                     QStringLiteral("color_name"), QString::fromUtf8(colour));
+    }
+}
+
+// The audit of a document is done on its day or a few days later, never before it: the
+// audit writes today's date, the sample books put the day it would have been done.
+void dateAudit(const QString &headTable, const QString &checkDateCol, const QString &number, const QString &auditDay)
+{
+    execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(headTable, checkDateCol), {auditDay, number});
+    execSql(QStringLiteral("update jxc_goodslist set gl_chkrq=? where gl_djh=? and gl_chkrq<>''"), {auditDay, number});
 }
 
 class Generator
@@ -137,7 +205,8 @@ private:
                     if (i >= 3)
                         g.name += QStringLiteral("%1号").arg(i / 3 + 1);
                     g.unit = QString::fromUtf8(c.units[leaf]);
-                    g.model = QStringLiteral("规格%1").arg(pick(1, 9) * 10);
+                    g.model = QString::fromUtf8(c.models[leaf * 3 + i % 3]);
+                    g.color = QString::fromUtf8(c.colours[pick(0, 1)]);
                     g.purchasePrice = pick(50, 5000) / 100.0;
                     g.salePrice = roundDecimal(g.purchasePrice * (1.2 + pick(0, 40) / 100.0), 2, RoundMode::HalfAwayFromZero);
                     g.openingStock = chance(0.3) ? pick(1, 50) : 0;
@@ -147,12 +216,15 @@ private:
                 }
             }
         }
+        putInDictionaries();
         for (int i = 0; i < m_scale.suppliers; ++i) {
-            m_suppliers << must(addSampleSupplier(cycleName(kSuppliers, 6, i), chance(0.3) ? pick(100, 5000) : 0));
+            m_suppliers << must(addSampleSupplier(
+                samplePartner(kSuppliers, int(std::size(kSuppliers)), i, chance(0.3) ? pick(100, 5000) : 0, QStringLiteral("供货商"))));
             ++m_report.suppliers;
         }
         for (int i = 0; i < m_scale.customers; ++i) {
-            m_customers << must(addSampleCustomer(cycleName(kCustomers, 12, i), chance(0.3) ? pick(100, 5000) : 0));
+            m_customers << must(addSampleCustomer(
+                samplePartner(kCustomers, int(std::size(kCustomers)), i, chance(0.3) ? pick(100, 5000) : 0, QStringLiteral("客户"))));
             ++m_report.customers;
         }
         tx.commit();
@@ -168,14 +240,26 @@ private:
         return i;
     }
 
-    // The paid amount and settlement mode an operator would enter.
+    // The paid amount and settlement mode an operator would enter. 按实付款结算 (mode 0)
+    // books the unpaid rest as a discount, so it goes only with the amount shown paid or
+    // the odd cents dropped; a larger rest stays owed (mode 1).
     std::pair<double, int> settle(double due)
     {
-        const int mode = chance(0.6) ? 1 : 0;
-        double paid = due;
-        if (chance(0.4))
-            paid = roundDecimal(due * pick(0, 9) / 10.0, 2, RoundMode::HalfAwayFromZero);
-        return {paid, mode};
+        const double shown = roundDecimal(due, 2, RoundMode::HalfAwayFromZero);
+        const double r = std::uniform_real_distribution<double>(0, 1)(m_rng);
+        if (r < 0.45)
+            return {shown, chance(0.5) ? 0 : 1};
+        if (r < 0.6)
+            return {std::floor(shown), 0}; // less than one yuan off
+        return {roundDecimal(due * pick(0, 9) / 10.0, 2, RoundMode::HalfAwayFromZero), 1};
+    }
+
+    // The day the document is audited: its own or up to three days later, not past the
+    // last day of the books.
+    QString auditDay(const QString &date)
+    {
+        const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).addDays(chance(0.7) ? 0 : pick(1, 3));
+        return std::min(d, m_lastDay).toString(QStringLiteral("yyyy-MM-dd"));
     }
 
     void receipt(const QString &date)
@@ -196,6 +280,7 @@ private:
         const auto [paid, mode] = settle(due);
         m_purchase.save({n, supplier, date, numberText(paid), QString(), mode});
         m_purchase.checkDj(n);
+        dateAudit(QStringLiteral("jxc_jhd"), QStringLiteral("j_chkrq"), n, auditDay(date));
         ++m_report.receipts;
     }
 
@@ -225,6 +310,7 @@ private:
         const auto [paid, mode] = settle(due);
         m_sale.save({n, customer, date, numberText(paid), QString(), mode});
         m_sale.checkDj(n);
+        dateAudit(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_chkrq"), n, auditDay(date));
         ++m_report.sales;
     }
 

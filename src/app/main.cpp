@@ -7,6 +7,7 @@
 #include "db/app_settings.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
+#include "ui/kit_style.h"
 #include "ui/message_service.h"
 
 #include <QLocale>
@@ -20,12 +21,16 @@ int main(int argc, char **argv)
     JxcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("jxc"));
 
-    // A second copy ends at once, without a window or a message.
+    // A second copy ends at once, without a window or a message: it asks the running copy
+    // to bring its window to the front.
     SingleInstance instance;
-    if (!instance.acquired())
+    if (!instance.acquired()) {
+        SingleInstance::askRunningCopyToShow();
         return 0;
+    }
 
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    applyKitStyle(); // until the stored theme is applied
     app.setQuitOnLastWindowClosed(false);
     installDateConventions(app);
 
@@ -55,6 +60,8 @@ int main(int argc, char **argv)
     });
     dataModule->ADOConn.setAfterCommit([&idleCheckpoint] { idleCheckpoint.start(); });
 
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::showRequested, mainForm.get(), &TF_MainForm::bringToFront);
     QTimer::singleShot(0, mainForm.get(), &TF_MainForm::startUp);
     const int rc = app.exec();
     // The windows go before the connections they read through.

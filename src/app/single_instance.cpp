@@ -1,12 +1,24 @@
 #include "app/single_instance.h"
 
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 
 namespace jxc {
+
+namespace {
+const QByteArray kShow = QByteArrayLiteral("show\n");
+}
 
 QString SingleInstance::lockPath()
 {
     return QDir::tempPath() + QStringLiteral("/qhinvmtx.lock");
+}
+
+QString SingleInstance::serverName()
+{
+    // A full path: the socket sits beside the lock, in the same temporary folder.
+    return QDir::tempPath() + QStringLiteral("/qhinvmtx.sock");
 }
 
 SingleInstance::SingleInstance()
@@ -15,6 +27,50 @@ SingleInstance::SingleInstance()
     // Only a dead holder makes the lock stale, however old it is.
     m_lock->setStaleLockTime(0);
     m_acquired = m_lock->tryLock(0);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::listen()
+{
+    if (!m_acquired)
+        return false;
+    if (m_server)
+        return true;
+    // We hold the lock: a socket left by a copy that crashed is nobody's.
+    QLocalServer::removeServer(serverName());
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(serverName())) {
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (socket->readAll().contains(kShow.trimmed()))
+                    emit showRequested();
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::askRunningCopyToShow(int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(kShow);
+    const bool written = socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return written;
 }
 
 } // namespace jxc

@@ -1,6 +1,7 @@
 #include "app/skin.h"
 
 #include "app/program_files.h"
+#include "ui/kit_style.h"
 
 #include <QApplication>
 #include <QFile>
@@ -132,7 +133,7 @@ bool applySkin(const QString &name)
         styleSet = true;
     }
     qApp->setPalette(theme->palette);
-    qApp->setStyleSheet(theme->styleSheet);
+    applyKitStyle(theme->styleSheet);
     g_applied = name;
     return true;
 }

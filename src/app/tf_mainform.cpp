@@ -16,6 +16,7 @@
 #include "session/tf_xtsd.h"
 #include "ui/message_service.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -107,9 +109,24 @@ QLabel *linkLabel(const char *name, QWidget *parent)
     return l;
 }
 
-QString linkHtml(const QString &url)
+// A link drawn in its label's own text colour (underlined), so that it reads on whatever
+// the theme puts behind that label; the palette's link colour is made for light windows.
+QString linkHtml(const QString &url, const QString &shown, const QLabel *label)
 {
-    return QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped());
+    return QStringLiteral("<a href=\"%1\" style=\"color:%3\">%2</a>")
+        .arg(url.toHtmlEscaped(), shown.toHtmlEscaped(), label->palette().color(label->foregroundRole()).name());
+}
+
+// The link in the narrow left column: one line, the address without its scheme (and cut
+// with "…" when even that is wider than the column), never wrapped over three lines.
+QString cornerText(const QString &url, const QLabel *label)
+{
+    QString shown = url;
+    shown.remove(QRegularExpression(QStringLiteral("^[a-zA-Z]+://")));
+    if (shown.endsWith(u'/'))
+        shown.chop(1);
+    const int room = label->parentWidget() ? label->parentWidget()->contentsRect().width() - 16 : 134;
+    return label->fontMetrics().elidedText(shown, Qt::ElideRight, std::max(room, 40));
 }
 
 } // namespace
@@ -122,6 +139,7 @@ TF_MainForm::TF_MainForm(QWidget *parent)
     setWindowTitle(QStringLiteral("禾衡通用进销存管理系统"));
     registerWindowFactories(m_windows);
     buildUi();
+    refreshLinks();
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -229,7 +247,6 @@ QWidget *TF_MainForm::buildTopBar()
     }
     row->addStretch();
     m_homeUrl = linkLabel("homeUrl", bar);
-    m_homeUrl->setText(linkHtml(homePageUrl()));
     row->addWidget(m_homeUrl);
     return bar;
 }
@@ -258,8 +275,9 @@ QWidget *TF_MainForm::buildLeftColumn()
     }
     layout->addStretch();
     m_homeUrlLeft = linkLabel("homeUrl_Left", column);
-    m_homeUrlLeft->setWordWrap(true);
-    m_homeUrlLeft->setText(linkHtml(homePageUrl()));
+    QFont small = m_homeUrlLeft->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    m_homeUrlLeft->setFont(small);
     layout->addWidget(m_homeUrlLeft);
     return column;
 }
@@ -416,8 +434,7 @@ void TF_MainForm::formActivate()
         loadSessionParams();
         const QString url = homePageUrl();
         m_paneHelp->setText(QStringLiteral("按F1键查看帮助文档  ") + url + QStringLiteral("        专注完美 近乎苛求"));
-        m_homeUrl->setText(linkHtml(url));
-        m_homeUrlLeft->setText(linkHtml(url));
+        refreshLinks();
         setWindowTitle(QStringLiteral("禾衡通用进销存管理系统[")
                        + getSqlValue(QStringLiteral("select c_jc from jxc_company ")) + QStringLiteral("]2013R1"));
         armBackupTimer();
@@ -438,7 +455,19 @@ bool TF_MainForm::event(QEvent *event)
     const bool result = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate)
         formActivate();
+    // Another theme: the links take their labels' new colour once these are polished.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        QTimer::singleShot(0, this, &TF_MainForm::refreshLinks);
     return result;
+}
+
+void TF_MainForm::refreshLinks()
+{
+    const QString url = homePageUrl();
+    m_homeUrl->ensurePolished();
+    m_homeUrlLeft->ensurePolished();
+    m_homeUrl->setText(linkHtml(url, url, m_homeUrl));
+    m_homeUrlLeft->setText(linkHtml(url, cornerText(url, m_homeUrlLeft), m_homeUrlLeft));
 }
 
 // ---- buttons
@@ -529,6 +558,23 @@ void TF_MainForm::lockScreen()
     if (!m_xtsd)
         m_xtsd = new TF_Xtsd(this);
     m_xtsd->exec();
+}
+
+void TF_MainForm::bringToFront()
+{
+    // Before the login the window is still hidden: the login dialog is what the user has.
+    if (isVisible()) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        show();
+        raise();
+        activateWindow();
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void TF_MainForm::openHelpFile()

@@ -47,6 +47,11 @@ public:
     void changeOperator();
     void lockScreen();
     void openHelpFile();
+    // A second start of the program asked for the window: it comes to the front, out of
+    // the task bar, with the dialog the user is in (the login, a modal window) above it.
+    void bringToFront();
+    // The home-page links, in the colour of the labels under the theme in use.
+    void refreshLinks();
 
     TF_Login *loginWindow();
     QTimer *startTimer() const { return m_timer1; }

@@ -21,6 +21,10 @@ QTextBrowser *browser(const char *name, QWidget *parent)
 {
     auto *b = new QTextBrowser(parent);
     b->setObjectName(QLatin1String(name));
+    // A web page brings its own colours and is drawn on white paper, as in any browser,
+    // whatever the theme: a dark theme's base under the page's dark text is unreadable.
+    b->setStyleSheet(QStringLiteral("QTextBrowser { background: #ffffff; color: #222222; "
+                                    "selection-background-color: #3875d7; selection-color: #ffffff; }"));
     // Web addresses go to the system browser; pages of the help file stay here.
     b->setOpenLinks(false);
     QObject::connect(b, &QTextBrowser::anchorClicked, b, [b](const QUrl &url) {

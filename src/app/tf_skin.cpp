@@ -50,9 +50,12 @@ QString TF_Skin::storedSkin()
 void TF_Skin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The list shows the theme in use: one tried and left with Esc stays applied for the
+    // run, so it is the one shown, not the stored one.
     m_loading = true;
     try {
-        const int i = m_comSkin->findText(storedSkin());
+        const QString inUse = appliedSkin().isEmpty() ? storedSkin() : appliedSkin();
+        const int i = m_comSkin->findText(inUse);
         if (i >= 0)
             m_comSkin->setCurrentIndex(i);
     } catch (const SqlError &e) {
@@ -69,6 +72,9 @@ void TF_Skin::comSkinChange()
 
 void TF_Skin::btnOKClick()
 {
+    // What is stored is what the program shows.
+    if (appliedSkin() != m_comSkin->currentText())
+        applySkin(m_comSkin->currentText());
     try {
         execSql(QStringLiteral("update jxc_skin set skin_name=?"), {m_comSkin->currentText()});
     } catch (const SqlError &e) {

@@ -77,8 +77,12 @@ QString getPyJm(const QString &text)
         } else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
             result += QChar(b).toUpper();
             ++i;
+        } else if (b < 0x80 && i + 1 < bytes.size() && uchar(bytes[i + 1]) >= 0x80) {
+            // A blank or a sign before a Chinese character goes alone: it must not take
+            // half of that character with it and put the rest of the name out of step.
+            ++i;
         } else {
-            // Any other byte, ASCII punctuation included, takes the next byte with it.
+            // Any other byte takes the next byte with it ("A-B" gives "A").
             const uchar low = i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0;
             if (const char c = initialOf(b * 256 + low))
                 result += QLatin1Char(c);

@@ -200,6 +200,12 @@ QString safeValue(const QString &text)
                             });
 }
 
+QString storedText(const QString &typed, int limit)
+{
+    const QString t = typed.trimmed();
+    return limit > 0 ? t.left(limit) : t;
+}
+
 void writeLog(const QString &note)
 {
     Recordset &rs = openSelect(QStringLiteral("select * from jxc_log where 1>2"));

@@ -22,6 +22,10 @@ QString getPyJm(const QString &text);   // pinyin initials, upper case
 QString getDxJe(const QString &amount); // amount in Chinese capital numerals
 QString safeText(const QString &text);  // cleaning of search keys and the login password
 QString safeValue(const QString &text); // cleaning of stored values
+// Typed text as it is stored and searched for: trimmed (and cut to limit characters when a
+// limit is given), otherwise as typed. Values reach SQL as bound parameters, so "a@b.com"
+// stays "a@b.com" instead of becoming full-width look-alikes.
+QString storedText(const QString &typed, int limit = 0);
 
 void writeLog(const QString &note);
 bool checkRight(const QString &column, int position);

@@ -86,7 +86,6 @@ CodeListKind CodeListKind::supplierTypes()
 {
     CodeListKind k = dictionary("jxc_ghstype", "gt_sn", "gt_name", "id", 32);
     k.defaultCol = QStringLiteral("gt_default");
-    k.cleanAsValue = true;
     k.nameRequired = QStringLiteral("供货商类型名称必须填写！");
     k.deleteQuestion = QStringLiteral("您确定要删除当前类型吗！");
     k.inUse = {probe("jxc_ghsxx", "gt_name", true)};
@@ -100,7 +99,6 @@ CodeListKind CodeListKind::customerTypes()
 {
     CodeListKind k = dictionary("jxc_khtype", "kt_sn", "kt_name", "id", 0);
     k.defaultCol = QStringLiteral("kt_default");
-    k.cleanAsValue = true;
     k.nameRequired = QStringLiteral("客户类型名称必须填写！");
     k.deleteQuestion = QStringLiteral("您确定要删除当前类型吗！");
     k.inUse = {probe("jxc_khxx", "kt_name", true)};
@@ -114,7 +112,6 @@ CodeListKind CodeListKind::zones()
 {
     CodeListKind k = dictionary("jxc_zone", "z_sn", "z_name", "id", 32);
     k.defaultCol = QStringLiteral("z_default");
-    k.cleanAsValue = true;
     k.nameRequired = QStringLiteral("地区名称必须填写！");
     k.deleteQuestion = QStringLiteral("您确定要删除当前地区吗！");
     k.inUse = {probe("jxc_ghsxx", "z_name", true), probe("jxc_khxx", "z_name", true)};
@@ -157,10 +154,7 @@ QString CodeList::nameOf(const QString &code) const
 
 QString CodeList::storedName(const QString &typed) const
 {
-    QString name = typed.trimmed();
-    if (m_kind.maxLength > 0)
-        name = name.left(m_kind.maxLength);
-    return m_kind.cleanAsValue ? safeValue(name) : safeText(name);
+    return storedText(typed, m_kind.maxLength);
 }
 
 MasterResult CodeList::add(const QString &name, bool isDefault) const

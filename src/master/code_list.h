@@ -26,7 +26,6 @@ struct CodeListKind {
     QString defaultCol;       // "默认选择" flag, kept unique; "" when the list has none
     QString order;            // order of the window's list: "id" or "id desc"
     int maxLength = 0;        // the name box's limit (0: none)
-    bool cleanAsValue = false; // names pass through safeValue (types, zones) or safeText (dictionaries)
     QString protectedCode, protectedMessage; // a row that cannot be deleted
     QVector<UseProbe> inUse;
     QString inUseMessage;

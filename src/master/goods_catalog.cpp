@@ -198,7 +198,7 @@ void GoodsCatalog::setDisabled(qint64 id, bool disabled)
 
 MasterResult GoodsCatalog::setShortCode(qint64 id, const QString &typed)
 {
-    const QString jm = safeValue(typed.trimmed().toUpper());
+    const QString jm = storedText(typed).toUpper();
     execSql(QStringLiteral("update jxc_goods set g_jm=? where id=?"), {jm, id});
     return MasterResult::done(jm);
 }

@@ -119,7 +119,7 @@ void PartnerBook::refreshShownBalance() const
 
 QString PartnerBook::searchKey(const QString &typed) const
 {
-    return safeText(typed.trimmed());
+    return storedText(typed);
 }
 
 QStringList PartnerBook::searchColumns() const
@@ -163,15 +163,12 @@ bool PartnerBook::openingAmountEditable(const QString &code) const
 
 QString PartnerBook::storedName(const QString &typed) const
 {
-    return safeValue(typed.trimmed());
+    return storedText(typed);
 }
 
 QString PartnerBook::storedNote(const QString &typed) const
 {
-    QString note = typed.trimmed();
-    if (m_kind.noteLimit > 0)
-        note = note.left(m_kind.noteLimit);
-    return safeValue(note);
+    return storedText(typed, m_kind.noteLimit);
 }
 
 void PartnerBook::writeOpeningRow(const QString &code, double amount) const
@@ -202,10 +199,10 @@ MasterResult PartnerBook::add(const PartnerInput &in) const
         cols << column(QLatin1String(c));
     QVariantList values{code,
                         name,
-                        safeValue(getPyJm(trimmed)),
-                        safeValue(in.contact.trimmed()),
-                        safeValue(in.tele.trimmed()),
-                        safeValue(in.address.trimmed()),
+                        getPyJm(trimmed),
+                        storedText(in.contact),
+                        storedText(in.tele),
+                        storedText(in.address),
                         storedNote(in.note),
                         in.amount,
                         in.isDefault ? 1 : 0,
@@ -216,7 +213,7 @@ MasterResult PartnerBook::add(const PartnerInput &in) const
         values << in.amount;
     }
     cols << m_kind.typeCol << QStringLiteral("z_name");
-    values << in.typeName.trimmed() << in.zoneName.trimmed();
+    values << storedText(in.typeName) << storedText(in.zoneName);
     execSql(QStringLiteral("insert into %1 (%2) values (%3)")
                 .arg(m_kind.table, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u',')),
             values);
@@ -254,9 +251,9 @@ MasterResult PartnerBook::modify(const PartnerInput &in) const
         sets << column(QLatin1String(c)) + QStringLiteral("=?");
     sets << m_kind.typeCol + QStringLiteral("=?") << QStringLiteral("z_name=?");
     execSql(QStringLiteral("update %1 set %2 where %3=?").arg(m_kind.table, sets.join(u','), snCol),
-            {name, safeValue(getPyJm(trimmed)), safeValue(in.contact.trimmed()), safeValue(in.tele.trimmed()),
-             safeValue(in.address.trimmed()), storedNote(in.note), in.isDefault ? 1 : 0, in.forbidden ? 1 : 0,
-             in.typeName.trimmed(), in.zoneName.trimmed(), in.code});
+            {name, getPyJm(trimmed), storedText(in.contact), storedText(in.tele),
+             storedText(in.address), storedNote(in.note), in.isDefault ? 1 : 0, in.forbidden ? 1 : 0,
+             storedText(in.typeName), storedText(in.zoneName), in.code});
 
     // The stock ledger keeps the partner's name: follow it by code, on this partner's rows only.
     if (old->name != name) {

@@ -4,6 +4,9 @@
 #include "master/goods_class.h"
 #include "master/partner_book.h"
 
+#include "common/services.h"
+#include "db/datamodule.h"
+
 namespace jxc {
 
 MasterResult addSampleClass(const QString &name, int parentId)
@@ -23,6 +26,7 @@ MasterResult addSampleGoods(const SampleGoods &g)
     in.classCid = g.classCid;
     in.unit = g.unit;
     in.model = g.model;
+    in.color = g.color;
     in.shelf = GoodsCatalog::firstShelf();
     in.purchasePrice = g.purchasePrice;
     in.salePrice = g.salePrice;
@@ -30,20 +34,48 @@ MasterResult addSampleGoods(const SampleGoods &g)
     return GoodsCatalog::add(in);
 }
 
-MasterResult addSampleSupplier(const QString &name, double openingPayable)
+namespace {
+PartnerInput partnerInput(const SamplePartner &p)
 {
     PartnerInput in;
-    in.name = name;
-    in.amount = openingPayable;
-    return PartnerBook::suppliers().add(in);
+    in.name = p.name;
+    in.contact = p.contact;
+    in.tele = p.tele;
+    in.address = p.address;
+    in.zoneName = p.zone;
+    in.typeName = p.type;
+    in.amount = p.opening;
+    return in;
+}
+} // namespace
+
+MasterResult addSampleSupplier(const SamplePartner &p)
+{
+    return PartnerBook::suppliers().add(partnerInput(p));
+}
+
+MasterResult addSampleCustomer(const SamplePartner &p)
+{
+    return PartnerBook::customers().add(partnerInput(p));
+}
+
+MasterResult addSampleSupplier(const QString &name, double openingPayable)
+{
+    return addSampleSupplier(SamplePartner{name, {}, {}, {}, {}, openingPayable});
 }
 
 MasterResult addSampleCustomer(const QString &name, double openingReceivable)
 {
-    PartnerInput in;
-    in.name = name;
-    in.amount = openingReceivable;
-    return PartnerBook::customers().add(in);
+    return addSampleCustomer(SamplePartner{name, {}, {}, {}, {}, openingReceivable});
+}
+
+void addSampleDictionaryEntry(const QString &table, const QString &codeCol, const QString &nameCol, const QString &name)
+{
+    if (name.isEmpty()
+        || !getSqlValue(QStringLiteral("select top 1 %1 from %2 where %1=?").arg(nameCol, table), {name}).isEmpty())
+        return;
+    execSql(QStringLiteral("insert into %1 (%2,%3) values (?,?)").arg(table, codeCol, nameCol),
+            {getNewSn(table, codeCol), name});
 }
 
 } // namespace jxc

@@ -5,6 +5,8 @@
 #include "ui/record_table_model.h"
 
 #include <QHeaderView>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -65,9 +67,36 @@ DataGrid::DataGrid(QWidget *parent)
 void DataGrid::setColumns(const GridColumns &columns)
 {
     m_model->setColumns(columns);
+    m_fitted = false;
     for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
         if (m_model->visibleColumn(c).width > 0)
             m_view->setColumnWidth(c, m_model->visibleColumn(c).width);
+    }
+    fitColumns(); // the captions, until rows come
+}
+
+void DataGrid::fitColumns()
+{
+    // Whole captions, cells and totals: a document number cut to "CJ261213010…" or a
+    // total cut in the footer reads as another number.
+    constexpr int kMaxWidth = 360; // long notes stay within reach of the other columns
+    const QFontMetrics fm(m_footer->font());
+    for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
+        if (m_model->visibleColumn(c).width > 0 || m_view->isColumnHidden(c))
+            continue;
+        m_view->resizeColumnToContents(c);
+        int w = m_view->columnWidth(c);
+        if (m_model->hasSum(c))
+            w = std::max(w, fm.horizontalAdvance(m_footer->text(c)) + GridFooter::kTextMargin);
+        m_view->setColumnWidth(c, std::min(w, kMaxWidth));
+    }
+    // The count and fixed footer texts run on over their empty neighbours; where even that
+    // room is short, their own column grows.
+    for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
+        if (m_model->hasSum(c) || m_footer->textFits(c))
+            continue;
+        const int missing = fm.horizontalAdvance(m_footer->text(c)) - m_footer->textRect(c).width();
+        m_view->setColumnWidth(c, m_view->columnWidth(c) + missing + 2);
     }
 }
 
@@ -208,6 +237,11 @@ QString DataGrid::countText() const
 
 void DataGrid::afterReset()
 {
+    // The first rows decide the widths; later fills keep what the user may have set.
+    if (!m_fitted && m_model->rowCount() > 0) {
+        fitColumns();
+        m_fitted = true;
+    }
     // As a freshly opened dataset: the first row is the current one.
     m_inReset = true;
     if (m_model->rowCount() > 0)

@@ -31,7 +31,10 @@ public:
     RecordTableModel *model() const { return m_model; }
     GridFooter *footer() const { return m_footer; }
 
+    // Columns without a width of their own fit their captions, and their contents and
+    // totals when the first rows come.
     void setColumns(const GridColumns &columns);
+    void fitColumns();
     void setColumnVisible(const QString &field, bool visible);
 
     // The rows: after the query was (re)opened or the Recordset changed, call refresh().
@@ -83,6 +86,7 @@ private:
     GridFooter *m_footer;
     QMenu *m_menu = nullptr;
     bool m_inReset = false;
+    bool m_fitted = false; // widths fitted to the first rows
 };
 
 } // namespace jxc

@@ -64,6 +64,35 @@ QSize GridFooter::sizeHint() const
     return {100, fontMetrics().height() + 8};
 }
 
+QRect GridFooter::textRect(int column) const
+{
+    const QHeaderView *header = m_view->horizontalHeader();
+    if (column < 0 || column >= m_model->visibleColumnCount() || header->isSectionHidden(column))
+        return {};
+    // The viewport starts after the frame (and a vertical header when shown).
+    const int offset = m_view->viewport()->geometry().x() + m_view->geometry().x() - geometry().x();
+    const int x = offset + header->sectionViewportPosition(column);
+    const int w = header->sectionSize(column);
+    if (m_model->hasSum(column))
+        return QRect(x + 2, 0, w - 6, height());
+    // The count may run on over neighbours that show nothing.
+    int end = x + w;
+    const int n = m_model->visibleColumnCount();
+    for (int k = header->visualIndex(column) + 1; k < n; ++k) {
+        const int logical = header->logicalIndex(k);
+        if (!text(logical).isEmpty())
+            break;
+        end += header->sectionSize(logical);
+    }
+    return QRect(x + 4, 0, end - x - 6, height());
+}
+
+bool GridFooter::textFits(int column) const
+{
+    const QString t = text(column);
+    return t.isEmpty() || fontMetrics().horizontalAdvance(t) <= textRect(column).width();
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -72,28 +101,12 @@ void GridFooter::paintEvent(QPaintEvent *)
     p.drawLine(0, 0, width(), 0);
     p.setPen(palette().color(QPalette::WindowText));
     const QHeaderView *header = m_view->horizontalHeader();
-    // The viewport starts after the frame (and a vertical header when shown).
-    const int offset = m_view->viewport()->geometry().x() + m_view->geometry().x() - geometry().x();
-    const int n = m_model->visibleColumnCount();
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
         const QString t = text(c);
         if (t.isEmpty() || header->isSectionHidden(c))
             continue;
-        const int x = offset + header->sectionViewportPosition(c);
-        const int w = header->sectionSize(c);
-        if (m_model->hasSum(c)) {
-            p.drawText(QRect(x + 2, 0, w - 6, height()), Qt::AlignRight | Qt::AlignVCenter, t);
-        } else {
-            // The count may run on over neighbours that show nothing.
-            int end = x + w;
-            for (int k = header->visualIndex(c) + 1; k < n; ++k) {
-                const int logical = header->logicalIndex(k);
-                if (!text(logical).isEmpty())
-                    break;
-                end += header->sectionSize(logical);
-            }
-            p.drawText(QRect(x + 4, 0, end - x - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, t);
-        }
+        const Qt::Alignment align = m_model->hasSum(c) ? Qt::AlignRight : Qt::AlignLeft;
+        p.drawText(textRect(c), align | Qt::AlignVCenter, t);
     }
 }
 

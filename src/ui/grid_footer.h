@@ -19,7 +19,13 @@ class GridFooter : public QWidget
 public:
     GridFooter(QTableView *view, RecordTableModel *model, QWidget *parent = nullptr);
 
+    static constexpr int kTextMargin = 12; // room a total needs beside its text
+
     QString text(int column) const; // what is shown under a visible column
+    // Where that text is drawn (a count runs on over neighbours that show nothing), and
+    // whether it fits there whole.
+    QRect textRect(int column) const;
+    bool textFits(int column) const;
     QSize sizeHint() const override;
 
     // Both by field; an empty text or field restores the default.

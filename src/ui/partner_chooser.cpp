@@ -61,7 +61,9 @@ void PartnerChooser::ensureLoaded()
 
 void PartnerChooser::showChooser()
 {
-    ensureLoaded();
+    // Read again each time: the balances move with every audit and payment, and the
+    // query is shared with other windows.
+    reload();
     show();
     raise();
 }

@@ -25,7 +25,8 @@ PartnerConfig PartnerConfig::supplier()
         GridColumn::text(QStringLiteral("ghs_address"), QStringLiteral("联系地址")),
         GridColumn::text(QStringLiteral("gt_name"), QStringLiteral("供货商类型")),
         GridColumn::text(QStringLiteral("z_name"), QStringLiteral("所属地区")),
-        GridColumn::amount(QStringLiteral("ghs_lwje2"), QStringLiteral("我方应付金额")),
+        // The balance the ledger keeps, not the copy the supplier window refreshes.
+        GridColumn::amount(QStringLiteral("ghs_lwje"), QStringLiteral("我方应付金额")),
         GridColumn::check(QStringLiteral("ghs_default"), QStringLiteral("默认供货商")),
         GridColumn::check(QStringLiteral("ghs_forbid"), QStringLiteral("禁用")),
         GridColumn::text(QStringLiteral("ghs_note"), QStringLiteral("备注")),
@@ -36,6 +37,7 @@ PartnerConfig PartnerConfig::supplier()
         GridColumn::text(QStringLiteral("ghs_lxr"), QStringLiteral("联系人")),
         GridColumn::text(QStringLiteral("ghs_tele"), QStringLiteral("联系电话")),
         GridColumn::text(QStringLiteral("ghs_address"), QStringLiteral("联系地址")),
+        GridColumn::amount(QStringLiteral("ghs_lwje"), QStringLiteral("我方应付金额")),
     };
     c.allWord = QStringLiteral("全部供货商");
     c.currentWord = QStringLiteral("当前供货商");
@@ -60,6 +62,7 @@ PartnerConfig PartnerConfig::customer()
         GridColumn::text(QStringLiteral("kh_address"), QStringLiteral("联系地址")),
         GridColumn::text(QStringLiteral("kt_name"), QStringLiteral("客户类型")),
         GridColumn::text(QStringLiteral("z_name"), QStringLiteral("所属地区")),
+        GridColumn::amount(QStringLiteral("kh_lwje"), QStringLiteral("我方应收金额")),
     };
     c.pickerColumns = {
         GridColumn::text(QStringLiteral("kh_sn"), QStringLiteral("编号")),
@@ -67,6 +70,7 @@ PartnerConfig PartnerConfig::customer()
         GridColumn::text(QStringLiteral("kh_lxr"), QStringLiteral("联系人")),
         GridColumn::text(QStringLiteral("kh_tele"), QStringLiteral("联系电话")),
         GridColumn::text(QStringLiteral("kh_address"), QStringLiteral("联系地址")),
+        GridColumn::amount(QStringLiteral("kh_lwje"), QStringLiteral("我方应收金额")),
     };
     c.allWord = QStringLiteral("全部客户");
     c.currentWord = QStringLiteral("当前客户");

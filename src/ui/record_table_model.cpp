@@ -338,6 +338,7 @@ void RecordTableModel::match()
 void RecordTableModel::computeSums()
 {
     m_sums.assign(m_columns.size(), 0.0);
+    m_sumPatterns.assign(m_columns.size(), m_quantitySum);
     const Recordset *rs = recordset();
     if (!rs)
         return;
@@ -346,9 +347,19 @@ void RecordTableModel::computeSums()
         if (!m_columns[i].sum || f < 0)
             continue;
         double total = 0;
-        for (int r : m_matched)
-            total += toNumber(rs->cell(r, f));
+        int decimals = 0;
+        const bool quantity = m_kinds[i] == ColumnKind::Quantity;
+        for (int r : m_matched) {
+            const QVariant &v = rs->cell(r, f);
+            total += toNumber(v);
+            if (quantity && !v.isNull())
+                decimals = std::max(decimals, decimalsOf(v.typeId() == QMetaType::QString
+                                                             ? v.toString()
+                                                             : Recordset::valueText(v, ColumnType::Unknown)));
+        }
         m_sums[i] = total;
+        if (quantity)
+            m_sumPatterns[i] = NumberPattern(quantitySummaryPattern(decimals));
     }
 }
 
@@ -459,7 +470,7 @@ QString RecordTableModel::summaryText(int column) const
 {
     if (!hasSum(column))
         return QString();
-    const NumberPattern &p = kindOf(column) == ColumnKind::Quantity ? m_quantitySum : m_amountSum;
+    const NumberPattern &p = kindOf(column) == ColumnKind::Quantity ? m_sumPatterns[m_visible[column]] : m_amountSum;
     return p.format(sum(column));
 }
 

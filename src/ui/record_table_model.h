@@ -121,6 +121,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
     std::vector<double> m_sums; // per entry of m_columns
+    std::vector<NumberPattern> m_sumPatterns; // quantity footers: the decimals their rows show
     CellRule m_rule;
     bool m_checkEditable = false;
     NumberPattern m_amountCell, m_amountSum, m_quantitySum;

@@ -39,4 +39,37 @@ TEST_F(SampleBooks, SmallSetIsAliveAndItsLedgersAgree)
               QStringLiteral("0"));
 }
 
+// The sample books look like a firm's: partners that can be called and found, goods whose
+// units and colours the dictionaries offer, audits on or after their documents' days, and
+// 按实付款结算 only where little or nothing was left unpaid.
+TEST_F(SampleBooks, LookLikeARealFirmsBooks)
+{
+    session().adminName = QStringLiteral("admin");
+    SampleBooksOptions o;
+    o.lastDay = QStringLiteral("2026-06-30");
+    makeSampleBooks(o);
+    const auto count = [](const char *sql) { return getSqlValue(QString::fromUtf8(sql)); };
+
+    EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_sn<>'100001' and "
+                    "(ghs_lxr='' or ghs_tele='' or ghs_address='' or ghs_lxr is null)"), "0");
+    EXPECT_EQ(count("select count(*) from jxc_khxx where kh_sn<>'100001' and "
+                    "(kh_lxr='' or kh_tele='' or kh_address='' or kh_lxr is null)"), "0");
+    EXPECT_EQ(count("select ghs_tele from jxc_ghsxx where ghs_name='宏达五金'"), "0755-26881234");
+
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn<>'00000000' and dw_name not in (select dw_name from jxc_dw)"), "0");
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn<>'00000000' and "
+                    "color_name not in (select color_name from jxc_color)"), "0");
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn<>'00000000' and (color_name='' or gg_name='')"), "0");
+
+    EXPECT_EQ(count("select count(*) from jxc_jhd where j_chkrq<j_jhrq or j_chkrq>'2026-06-30'"), "0");
+    EXPECT_EQ(count("select count(*) from jxc_lsxsd where ls_chkrq<ls_xsrq or ls_chkrq>'2026-06-30'"), "0");
+    EXPECT_GT(count("select count(*) from (select distinct ls_chkrq from jxc_lsxsd)").toInt(), 300); // not all one day
+    EXPECT_GT(count("select count(*) from jxc_lsxsd where ls_chkrq>ls_xsrq").toInt(), 0);
+
+    EXPECT_EQ(count("select count(*) from jxc_jhd where j_jsfs=0 and j_yhje>=1"), "0");
+    EXPECT_EQ(count("select count(*) from jxc_lsxsd where ls_jsfs=0 and ls_yhje>=1"), "0");
+    EXPECT_GT(count("select count(*) from jxc_lsxsd where ls_jsfs=0").toInt(), 0);
+    EXPECT_GT(count("select count(*) from jxc_lsxsd where ls_jsfs=1 and ls_sfje<ls_yfje").toInt(), 0);
+}
+
 } // namespace

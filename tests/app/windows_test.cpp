@@ -14,6 +14,7 @@
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "../session/test_books.h"
+#include "ui/kit_style.h"
 #include "ui/message_service.h"
 
 #include <QCheckBox>
@@ -166,7 +167,9 @@ void WindowsTest::everyThemeIsARealLook()
         QCOMPARE(appliedSkin(), name);
         QCOMPARE(qApp->palette().color(QPalette::Window), theme->palette.color(QPalette::Window));
         QCOMPARE(qApp->palette().color(QPalette::Highlight), theme->palette.color(QPalette::Highlight));
-        QCOMPARE(qApp->styleSheet(), theme->styleSheet);
+        // the theme's rules, then the kit's (fields that cannot be edited look so)
+        QVERIFY(qApp->styleSheet().startsWith(theme->styleSheet));
+        QVERIFY(qApp->styleSheet().endsWith(kitStyleSheet()));
         // text stays readable on its background
         const QColor text = theme->palette.color(QPalette::WindowText);
         const QColor window = theme->palette.color(QPalette::Window);
@@ -215,6 +218,7 @@ void WindowsTest::missingThemeKeepsTheLook()
 
 void WindowsTest::skinWindow()
 {
+    QVERIFY(applySkin(TF_Skin::storedSkin())); // as the main window does when it shows
     TF_Skin w;
     QCOMPARE(w.windowTitle(), QStringLiteral("更换皮肤"));
     auto *combo = child<QComboBox>(&w, "comSkin");
@@ -236,14 +240,37 @@ void WindowsTest::skinWindow()
     QCOMPARE(TF_Skin::storedSkin(), QStringLiteral("iMaginary"));
     QCOMPARE(appliedSkin(), QStringLiteral("Pumpkin"));
 
+    // Opened again after Esc it shows the theme in use, and 确定更换 stores that one.
+    ModalDriver keep(QStringLiteral("TF_Skin"), [&](QWidget *) {
+        QCOMPARE(combo->currentText(), QStringLiteral("Pumpkin"));
+        child<QPushButton>(&w, "btnOK")->click();
+    });
+    QCOMPARE(w.exec(), int(QDialog::Accepted));
+    QVERIFY(keep.ran());
+    QCOMPARE(TF_Skin::storedSkin(), QStringLiteral("Pumpkin"));
+    QCOMPARE(appliedSkin(), QStringLiteral("Pumpkin"));
+
     ModalDriver store(QStringLiteral("TF_Skin"), [&](QWidget *) {
-        QCOMPARE(combo->currentText(), QStringLiteral("iMaginary"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Pumpkin"));
         combo->setCurrentIndex(combo->findText(QStringLiteral("Seven")));
         child<QPushButton>(&w, "btnOK")->click();
     });
     QCOMPARE(w.exec(), int(QDialog::Accepted));
     QCOMPARE(TF_Skin::storedSkin(), QStringLiteral("Seven"));
     QCOMPARE(appliedSkin(), QStringLiteral("Seven"));
+
+    // 确定更换 applies what the list shows before storing it, whatever was applied last.
+    QVERIFY(applySkin(QStringLiteral("Coffee")));
+    ModalDriver apply(QStringLiteral("TF_Skin"), [&](QWidget *) {
+        {
+            const QSignalBlocker quiet(combo); // the list moved without a theme applied
+            combo->setCurrentIndex(combo->findText(QStringLiteral("Lilian")));
+        }
+        child<QPushButton>(&w, "btnOK")->click();
+    });
+    QCOMPARE(w.exec(), int(QDialog::Accepted));
+    QCOMPARE(TF_Skin::storedSkin(), QStringLiteral("Lilian"));
+    QCOMPARE(appliedSkin(), QStringLiteral("Lilian"));
     QCOMPARE(m_msg.messages, QStringList{});
 }
 

@@ -149,6 +149,9 @@ TEST(TextServices, PinyinInitials)
         {"abc123", "ABC123"},
         {"进销存2013", "JXC2013"},
         {"商品 A", "SP"},        // so does the blank
+        {"普通 客户", "PTKH"},   // but never half of a Chinese character
+        {"(普通)客户", "PTKH"},
+        {"A-普通", "APT"},
         {"ab-", "AB"},          // a trailing lone byte
         {"鑫A", "A"},            // second-level character: no initial
         {"啊座", "AZ"},          // the first and the last level-1 code

@@ -25,19 +25,19 @@ struct ListCase {
     CodeList (*list)();
     const char *firstNewCode;
     const char *typed;
-    const char *stored; // dictionaries clean with safeText, types and zones with safeValue
+    const char *stored; // as typed, trimmed: values reach SQL bound, nothing is replaced
     const char *nameRequired;
     const char *deleteQuestion;
 };
 
 const ListCase kLists[] = {
-    {"colours", &CodeList::colours, "100003", " 深-红 ", "深－红", "颜色名称必须填写！", "您确定要删除该颜色信息吗！"},
-    {"units", &CodeList::units, "100003", " 箱(大) ", "箱（大）", "单位名称必须填写！", "您确定要删除该单位信息吗！"},
-    {"shelves", &CodeList::shelves, "100002", "A-1", "A－1", "货架名称必须填写！", "您确定要删除该货架信息吗！"},
-    {"departments", &CodeList::departments, "100005", "销售/二部", "销售二部", "部门名称必须填写！", "您确定要删除该部门信息吗！"},
+    {"colours", &CodeList::colours, "100003", " 深-红 ", "深-红", "颜色名称必须填写！", "您确定要删除该颜色信息吗！"},
+    {"units", &CodeList::units, "100003", " 箱(大) ", "箱(大)", "单位名称必须填写！", "您确定要删除该单位信息吗！"},
+    {"shelves", &CodeList::shelves, "100002", "A-1", "A-1", "货架名称必须填写！", "您确定要删除该货架信息吗！"},
+    {"departments", &CodeList::departments, "100005", "销售/二部", "销售/二部", "部门名称必须填写！", "您确定要删除该部门信息吗！"},
     {"supplier types", &CodeList::supplierTypes, "100004", " D-级 ", "D-级", "供货商类型名称必须填写！", "您确定要删除当前类型吗！"},
-    {"customer types", &CodeList::customerTypes, "100004", "D'级", "D‘级", "客户类型名称必须填写！", "您确定要删除当前类型吗！"},
-    {"zones", &CodeList::zones, "100004", "华南(一)", "华南(一)", "地区名称必须填写！", "您确定要删除当前地区吗！"},
+    {"customer types", &CodeList::customerTypes, "100004", "D'级", "D'级", "客户类型名称必须填写！", "您确定要删除当前类型吗！"},
+    {"zones", &CodeList::zones, "100004", "华南(一) a@b.com", "华南(一) a@b.com", "地区名称必须填写！", "您确定要删除当前地区吗！"},
 };
 
 TEST_F(Lists, AddModifyAndDeleteEveryList)

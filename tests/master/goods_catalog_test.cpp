@@ -326,8 +326,8 @@ TEST_F(Goods, ProposedCodesAndTheWindowsStatements)
     EXPECT_EQ(rowsText(GoodsCatalog::listSql(true)).count(u'\n'), 1);
     EXPECT_EQ(F_DataModule->ADOConn.query(GoodsCatalog::pickerSql()).recordCount(), 1);
 
-    EXPECT_EQ(GoodsCatalog::setShortCode(id, QStringLiteral(" ls.d ")).value, QStringLiteral("LS。D"));
-    EXPECT_EQ(value(QStringLiteral("select g_jm from jxc_goods where id=?"), {id}), QStringLiteral("LS。D"));
+    EXPECT_EQ(GoodsCatalog::setShortCode(id, QStringLiteral(" ls.d ")).value, QStringLiteral("LS.D"));
+    EXPECT_EQ(value(QStringLiteral("select g_jm from jxc_goods where id=?"), {id}), QStringLiteral("LS.D"));
 
     session().companyShortName = QStringLiteral("禾衡'软件");
     const BoundSql one = GoodsCatalog::priceTagSql(id);

@@ -99,7 +99,7 @@ TEST_P(Partners, AddChecksNameAndStoresCleanedTexts)
     EXPECT_EQ(r.field, QStringLiteral("name"));
 
     in.name = QStringLiteral(" A.B商行 ");
-    in.contact = QStringLiteral("O'Neil");
+    in.contact = QStringLiteral("O'Neil a@b.com");
     in.tele = QStringLiteral("0755-1234");
     in.address = QStringLiteral("1.5号");
     in.note = QString(70, u'x');
@@ -110,14 +110,14 @@ TEST_P(Partners, AddChecksNameAndStoresCleanedTexts)
     EXPECT_EQ(rowsText(QStringLiteral("select %1,%2,%3,%4,%5,%6,z_name from %7 where %8='%9'")
                            .arg(col("name"), col("jm"), col("lxr"), col("tele"), col("address"), kind().typeCol,
                                 kind().table, col("sn"), r.value)),
-              QStringLiteral("A。B商行|%1|O‘Neil|0755-1234|1。5号|A级|省会地区").arg(safeValue(getPyJm(QStringLiteral("A.B商行")))));
+              QStringLiteral("A.B商行|ASX|O'Neil a@b.com|0755-1234|1.5号|A级|省会地区")); // as typed, trimmed
     const int noteLength = value(QStringLiteral("select len(%1) from %2 where %3=?").arg(col("note"), kind().table, col("sn")),
                                  {r.value})
                                .toInt();
     EXPECT_EQ(noteLength, kind().noteLimit > 0 ? 64 : 70);
 
     // The same name, typed or as stored, is taken; also in another case.
-    for (const char *again : {"A.B商行", "A。B商行", "a.b商行"}) {
+    for (const char *again : {"A.B商行", " A.B商行", "a.b商行"}) {
         in.name = QString::fromUtf8(again);
         r = book().add(in);
         EXPECT_FALSE(r.ok) << again;
@@ -275,7 +275,7 @@ TEST_P(Partners, ForbidFlagAndShownBalance)
     book().refreshShownBalance();
     EXPECT_DOUBLE_EQ(book().find(code)->amount, 77); // what the modify dialog shows
     EXPECT_EQ(book().listSql(), QStringLiteral("select * from ") + kind().table + QStringLiteral(" order by id"));
-    EXPECT_EQ(book().searchKey(QStringLiteral(" a'b ")), QStringLiteral("a‘b"));
+    EXPECT_EQ(book().searchKey(QStringLiteral(" a'b ")), QStringLiteral("a'b")); // as stored: typed, trimmed
 }
 
 class PartnerDocuments : public test::MasterFixture

@@ -279,6 +279,12 @@ TEST_F(MasterWindows, SupplierWithOpeningBalance)
         EXPECT_EQ(m_msg.last(), QStringLiteral("供货商名称必须填写！"));
         child<QLineEdit>(dialog, "tname")->setText(QStringLiteral("华强电子"));
         child<NumberEdit>(dialog, "tje")->setValue(1500);
+        // Contacts, addresses and notes are stored as typed (trimmed), not with full-width
+        // look-alikes: every value reaches SQL as a bound parameter.
+        child<QLineEdit>(dialog, "tlxr")->setText(QStringLiteral(" 王工 a@b.com "));
+        child<QLineEdit>(dialog, "ttele")->setText(QStringLiteral("0755-8321(6688)"));
+        child<QLineEdit>(dialog, "taddress")->setText(QStringLiteral("华强北路1.5号, 东门"));
+        child<QLineEdit>(dialog, "tnote")->setText(QStringLiteral("周一/周三送货! 100% 现结"));
         dialog->openTypes();
         EXPECT_EQ(child<QComboBox>(dialog, "cbType")->currentText(), QStringLiteral("D级供货商"));
         dialog->save();
@@ -297,6 +303,11 @@ TEST_F(MasterWindows, SupplierWithOpeningBalance)
     EXPECT_EQ(rowsText("select k_djtxt,k_qcje,k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh="
                        "(select ghs_sn from jxc_ghsxx where ghs_name='华强电子')"),
               QStringLiteral("期初金额|1500|1500"));
+    EXPECT_EQ(rowsText("select ghs_lxr,ghs_tele,ghs_address,ghs_note from jxc_ghsxx where ghs_name='华强电子'"),
+              QStringLiteral("王工 a@b.com|0755-8321(6688)|华强北路1.5号, 东门|周一/周三送货! 100% 现结"));
+    child<QLineEdit>(&window, "tkey")->setText(QStringLiteral("a@b.com"));
+    window.quickSearch();
+    EXPECT_EQ(window.grid()->rowCount(), 1);
 
     // The quick search, then the same name again.
     child<QLineEdit>(&window, "tkey")->setText(QStringLiteral("华强"));
@@ -567,6 +578,119 @@ TEST_F(MasterWindows, PartnerListsPrintTheShownRows)
     EXPECT_TRUE(texts.contains(QStringLiteral("李四商行")));
     EXPECT_TRUE(texts.contains(QStringLiteral("普通客户")));
     EXPECT_FALSE(texts.contains(QStringLiteral("华强电子")));
+}
+
+// The goods list shows the goods of the node the tree selects, however it came to be
+// selected: a new class (highlighted with no goods yet), the root after a delete.
+TEST_F(MasterWindows, ClassTreeListShowsTheSelectedNodesGoods)
+{
+    const MasterResult tools = createClass(kRootClassId, QStringLiteral("工具"));
+    ASSERT_TRUE(tools.ok);
+    const MasterResult paper = createClass(kRootClassId, QStringLiteral("纸张"));
+    ASSERT_TRUE(paper.ok);
+    const auto addGoods = [](const char *sn, const char *name, const MasterResult &cls) {
+        GoodsInput in;
+        in.sn = QString::fromLatin1(sn);
+        in.name = QString::fromUtf8(name);
+        in.classCid = cls.value.toInt();
+        in.unit = QStringLiteral("把");
+        ASSERT_TRUE(GoodsCatalog::add(in).ok);
+    };
+    addGoods("30000001", "扳手", tools);
+    addGoods("30000002", "钳子", tools);
+    addGoods("40000001", "复印纸", paper);
+
+    GoodsWindow window;
+    window.show();
+    const auto names = [&] {
+        QStringList out;
+        for (int v = 0; v < window.grid()->rowCount(); ++v)
+            out << window.grid()->model()->displayText(v, window.grid()->model()->visibleColumnOf("g_name"));
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"复印纸", "扳手", "钳子"}));
+    window.tree()->selectClass(tools.value.toInt());
+    EXPECT_EQ(names(), (QStringList{"扳手", "钳子"}));
+
+    // A new class under 工具: selected, and the list shows its goods (none), not 工具's.
+    window.tree()->createClass();
+    const int fresh = window.tree()->currentClassId();
+    ASSERT_NE(fresh, tools.value.toInt());
+    EXPECT_EQ(window.shownClassId(), fresh);
+    EXPECT_EQ(names(), QStringList{});
+
+    // Deleting it selects the root, and the list shows every goods at once.
+    window.tree()->deleteClass();
+    EXPECT_EQ(window.tree()->currentClassId(), kRootClassId);
+    EXPECT_EQ(names(), (QStringList{"复印纸", "扳手", "钳子"}));
+
+    // Keys move the selection as clicks do.
+    window.tree()->selectClass(paper.value.toInt());
+    EXPECT_EQ(names(), QStringList{"复印纸"});
+}
+
+// A goods whose unit, colour or shelf is not (or no longer) in its dictionary opens with
+// that value shown and is saved unchanged; the add dialog says first what is missing.
+TEST_F(MasterWindows, GoodsDialogsKeepValuesOutsideTheDictionaries)
+{
+    const MasterResult cls = createClass(kRootClassId, QStringLiteral("五金"));
+    ASSERT_TRUE(cls.ok);
+    GoodsInput in;
+    in.sn = QStringLiteral("30000001");
+    in.name = QStringLiteral("扳手");
+    in.classCid = cls.value.toInt();
+    in.unit = QStringLiteral("把");         // the dictionary holds 台 and 套
+    in.color = QStringLiteral("银色");      // and 红色, 蓝色
+    in.shelf = QStringLiteral("B区3排");    // and 默认货架
+    in.model = QStringLiteral("8寸");
+    ASSERT_TRUE(GoodsCatalog::add(in).ok);
+
+    GoodsDialog dialog(GoodsMode::Modify, QStringLiteral("30000001"));
+    EXPECT_EQ(child<QComboBox>(&dialog, "cbUnit")->currentText(), QStringLiteral("把"));
+    EXPECT_EQ(child<QComboBox>(&dialog, "cbColor")->currentText(), QStringLiteral("银色"));
+    EXPECT_EQ(child<QComboBox>(&dialog, "cbShelf")->currentText(), QStringLiteral("B区3排"));
+    m_msg.messages.clear();
+    EXPECT_TRUE(dialog.save());
+    EXPECT_EQ(m_msg.messages, QStringList{});
+    EXPECT_EQ(rowsText("select dw_name,color_name,hj_name,gg_name from jxc_goods where g_sn='30000001'"),
+              QStringLiteral("把|银色|B区3排|8寸"));
+}
+
+TEST_F(MasterWindows, GoodsAddAsksForAClassAndAUnitFirst)
+{
+    GoodsWindow window;
+    QStringList opened;
+    m_script = [&](QDialog *d) -> int {
+        opened << d->objectName();
+        return QDialog::Rejected;
+    };
+    // No class yet: the message, and no dialog.
+    window.addGoods();
+    EXPECT_EQ(m_msg.messages, QStringList{QStringLiteral("请添加商品类别！")});
+    EXPECT_EQ(opened, QStringList{});
+
+    // A class but no unit: the message, then the unit window to make one.
+    ASSERT_TRUE(createClass(kRootClassId, QStringLiteral("五金")).ok);
+    execSql(QStringLiteral("delete from jxc_dw"));
+    m_msg.messages.clear();
+    window.addGoods();
+    EXPECT_EQ(m_msg.messages, QStringList{QStringLiteral("请添加商品单位！")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TF_Dwgl")});
+
+    // A unit made there: the add dialog opens.
+    opened.clear();
+    m_msg.messages.clear();
+    m_script = [&](QDialog *d) -> int {
+        opened << d->objectName();
+        if (d->objectName() == QStringLiteral("TF_Dwgl"))
+            execSql(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100001','把')"));
+        return QDialog::Rejected;
+    };
+    execSql(QStringLiteral("delete from jxc_dw"));
+    window.addGoods();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("TF_Dwgl"), QStringLiteral("TF_Spxxgl_Add")}));
+    EXPECT_EQ(m_msg.messages, QStringList{QStringLiteral("请添加商品单位！")});
 }
 
 TEST_F(MasterWindows, RegistersTheMainWindows)

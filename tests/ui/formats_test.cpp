@@ -73,6 +73,41 @@ TEST(DisplayFormatsTest, FollowTheDecimalsSettings)
     }
 }
 
+// Labels show and documents book amounts in the money decimals: a sale of 3 × 49.788
+// shows 149.36 (not "149.364"), and 582 shows as "582.00" beside a box showing 582.00.
+TEST(DisplayFormatsTest, AmountTextRoundsToTheMoneyDecimals)
+{
+    struct Case {
+        int xsws;
+        double value;
+        const char *text;
+        double rounded;
+    };
+    const Case cases[] = {
+        {2, 3 * 49.788, "149.36", 149.36},
+        {2, 582, "582.00", 582},
+        {2, 2.675, "2.68", 2.68},   // half away from zero on the decimal value
+        {2, -2.675, "-2.68", -2.68},
+        {2, -0.004, "0.00", 0},     // no "-0.00"
+        {3, 3 * 49.788, "149.364", 149.364},
+        {4, 1.23456, "1.2346", 1.2346},
+        {6, 1.005, "1.01", 1.01},   // a setting outside 3..5 keeps two decimals
+    };
+    for (const Case &c : cases) {
+        DecimalsGuard guard(c.xsws, 0);
+        EXPECT_EQ(amountText(c.value), QString::fromUtf8(c.text)) << c.xsws << " " << c.value;
+        EXPECT_DOUBLE_EQ(roundAmount(c.value), c.rounded) << c.xsws << " " << c.value;
+    }
+    DecimalsGuard guard(2, 0);
+    EXPECT_EQ(amountText(QStringLiteral("149.364")), "149.36");
+    EXPECT_EQ(amountText(QStringLiteral(" 582 ")), "582.00");
+    EXPECT_EQ(amountText(QString()), "");
+    EXPECT_EQ(quantitySummaryPattern(0), "0");
+    EXPECT_EQ(quantitySummaryPattern(3), "0.000");
+    for (const auto &[text, decimals] : {std::pair{"2670", 0}, {"3.50", 2}, {"-0.125", 3}, {"1e-3", 3}, {"2.5e2", 0}})
+        EXPECT_EQ(decimalsOf(QString::fromUtf8(text)), decimals) << text;
+}
+
 TEST(DatePresetsTest, SpansCountFromToday)
 {
     struct Case {

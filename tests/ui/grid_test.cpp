@@ -83,11 +83,13 @@ TEST_F(GridTest, FooterCountsAndSumsTheFilteredRowsInTheSettingsDecimals)
         const char *count, *qty, *amount;
     };
     const Case cases[] = {
-        {2, 0, "", "记录数：4", "18.50", "1123.83"},
-        {2, 0, "cj", "记录数：2", "7.50", "120.50"},
+        // Without a quantity setting the total shows the decimals its rows show.
+        {2, 0, "", "记录数：4", "18.5", "1123.83"},
+        {2, 0, "cj", "记录数：2", "7.5", "120.50"},
+        {2, 0, "xs", "记录数：2", "11", "1003.33"}, // whole numbers stay whole
         {4, 3, "", "记录数：4", "18.500", "1123.8333"},
         {3, 5, "xs", "记录数：2", "11.00000", "1003.333"},
-        {2, 0, "zzz", "记录数：0", "0.00", "0.00"},
+        {2, 0, "zzz", "记录数：0", "0", "0.00"},
     };
     for (const Case &c : cases) {
         DecimalsGuard guard(c.xsws, c.cbjs);
@@ -102,6 +104,40 @@ TEST_F(GridTest, FooterCountsAndSumsTheFilteredRowsInTheSettingsDecimals)
         EXPECT_EQ(grid.footerText(1), QString()); // nothing under plain columns
         grid.setFilterText(QString());
     }
+}
+
+// The first rows decide the widths: document numbers whole, totals and the count readable
+// in the footer; widths the user set later stay when the rows are read again.
+TEST(GridFitTest, ColumnsFitTheirContentsOnTheFirstFill)
+{
+    DecimalsGuard decimals(2, 0);
+    std::vector<FieldInfo> fields{{"gl_djh", "t", "gl_djh", ColumnType::Text}, {"zje", "t", "zje", ColumnType::Money},
+                                  {"flag", "t", "flag", ColumnType::Bit}};
+    const auto rows = [&](double amount) {
+        std::vector<std::vector<QVariant>> out;
+        for (int i = 0; i < 3; ++i)
+            out.push_back({QStringLiteral("CJ26121301000%1").arg(i), amount, false});
+        return Recordset(nullptr, fields, std::move(out));
+    };
+    DataGrid grid;
+    grid.resize(400, 300);
+    grid.setColumns({GridColumn::check("flag", "选"), GridColumn::text("gl_djh", "单据号"),
+                     GridColumn::amount("zje", "金额", true)});
+    grid.show();
+    const QFontMetrics fm(grid.view()->font());
+    const int numberWidth = fm.horizontalAdvance("CJ261213010002");
+    grid.setRecordset(rows(123456789.5));
+    const RecordTableModel *m = grid.model();
+    const int djh = m->visibleColumnOf("gl_djh"), zje = m->visibleColumnOf("zje");
+    EXPECT_GT(grid.view()->columnWidth(djh), numberWidth) << "document numbers whole";
+    EXPECT_GE(grid.view()->columnWidth(zje), fm.horizontalAdvance("￥123,456,789.50"));
+    EXPECT_EQ(grid.footerText(zje), "370370368.50");
+    for (int c = 0; c < m->visibleColumnCount(); ++c)
+        EXPECT_TRUE(grid.footer()->textFits(c)) << grid.footerText(c).toStdString();
+
+    grid.view()->setColumnWidth(djh, 60); // the user's choice
+    grid.setRecordset(rows(1));
+    EXPECT_EQ(grid.view()->columnWidth(djh), 60);
 }
 
 TEST_F(GridTest, CellsShowAmountsInTheCurrencyPatternAndChecksAsCheckBoxes)
@@ -240,7 +276,7 @@ TEST(GridStepsTest, HandsRowsToTheViewInStepsButCountsAndSumsAll)
     EXPECT_EQ(m->rowCount(), 200);
     EXPECT_EQ(grid.rowCount(), 1000);
     EXPECT_EQ(grid.countText(), "记录数：1000");
-    EXPECT_EQ(grid.sumText("n"), "499500.00");
+    EXPECT_EQ(grid.sumText("n"), "499500"); // whole numbers in the rows, a whole total
     grid.selectSourceRow(950); // fetches up to it
     EXPECT_GE(m->rowCount(), 951);
     EXPECT_EQ(grid.currentText("txt"), "row 950");

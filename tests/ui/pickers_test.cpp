@@ -124,6 +124,58 @@ TEST_F(PickersTest, PanelOpensOnTypingAndWritesTheChosenSupplierBack)
     EXPECT_FALSE(panel.isVisible());
 }
 
+// The balance a panel or picker shows is the ledger's (ghs_lwje, kh_lwje), read again each
+// time it opens, not the copy ghs_lwje2 the supplier window refreshes.
+TEST_F(PickersTest, PanelsAndPickersShowTheCurrentBalance)
+{
+    execSql("update jxc_ghsxx set ghs_lwje=25545.48,ghs_lwje2=0 where ghs_sn='100002'");
+    execSql("update jxc_khxx set kh_lwje=-12.5 where kh_sn='100002'");
+    struct Case {
+        PartnerConfig config;
+        const char *caption;
+        const char *code;
+        const char *before;
+        const char *update;
+        const char *after;
+    };
+    const Case cases[] = {
+        {PartnerConfig::supplier(), "我方应付金额", "100002", "￥25,545.48",
+         "update jxc_ghsxx set ghs_lwje=300 where ghs_sn='100002'", "￥300.00"},
+        {PartnerConfig::customer(), "我方应收金额", "100002", "-￥12.50",
+         "update jxc_khxx set kh_lwje=7.125 where kh_sn='100002'", "￥7.13"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QWidget window;
+        PartnerPanel panel(c.config, &window);
+        PartnerPicker picker(c.config, &window);
+        window.show();
+        for (PartnerChooser *chooser : {static_cast<PartnerChooser *>(&panel), static_cast<PartnerChooser *>(&picker)}) {
+            const auto balance = [&] {
+                const RecordTableModel *m = chooser->grid()->model();
+                const Recordset *rs = m->recordset();
+                for (int col = 0; rs && col < m->visibleColumnCount(); ++col) {
+                    if (m->visibleColumn(col).caption != QString::fromUtf8(c.caption))
+                        continue;
+                    for (int r = 0; r < m->matchedRowCount(); ++r)
+                        if (rs->cellText(m->sourceRow(r), rs->fieldIndex(c.config.codeField)) == c.code)
+                            return m->displayText(r, col);
+                }
+                return QString("no balance column");
+            };
+            chooser->showChooser();
+            EXPECT_EQ(balance(), QString::fromUtf8(c.before));
+            chooser->hideChooser();
+            execSql(QString::fromUtf8(c.update));
+            chooser->showChooser();
+            EXPECT_EQ(balance(), QString::fromUtf8(c.after));
+            chooser->hideChooser();
+            execSql(c.config.codeField == "ghs_sn" ? "update jxc_ghsxx set ghs_lwje=25545.48 where ghs_sn='100002'"
+                                                   : "update jxc_khxx set kh_lwje=-12.5 where kh_sn='100002'");
+        }
+    }
+}
+
 TEST_F(PickersTest, PickerServesSeveralBoxesAndAsksForTheirQuery)
 {
     QWidget window;

@@ -60,7 +60,38 @@ Database &books()
     return F_DataModule->ADOConn;
 }
 
+// Shows a stored value in its list. A value the dictionary no longer (or never) held is
+// shown as it is, so that saving the goods unchanged keeps it.
+void showStoredValue(QComboBox *box, const QString &value)
+{
+    if (value.isEmpty()) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    if (selectComboText(box, value))
+        return;
+    const QSignalBlocker block(box);
+    box->addItem(value);
+    box->setCurrentIndex(box->count() - 1);
+}
+
 } // namespace
+
+bool GoodsDialog::readyToAdd(QWidget *parent)
+{
+    if (!GoodsCatalog::classesExist()) {
+        showMsg(GoodsCatalog::kNoClassYet, parent);
+        return false;
+    }
+    if (GoodsCatalog::unitChoices().size() <= 1) {
+        showMsg(GoodsCatalog::kNoUnitYet, parent);
+        // Units are made in the unit window: open it, so that the add can go on.
+        CodeListWindow window(DictionaryKind::Unit, QStringLiteral("spxxgl_add"), {}, parent);
+        runModal(&window);
+        return GoodsCatalog::unitChoices().size() > 1;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- goods dialog
 
@@ -313,9 +344,9 @@ void GoodsDialog::loadGoods(const QString &sn)
     m_code->setEnabled(false);
     m_name->setText(g->name);
     m_model->setText(g->model);
-    selectComboText(m_unit, g->unit);
-    selectComboText(m_color, g->color);
-    selectComboText(m_shelf, g->shelf);
+    showStoredValue(m_unit, g->unit);
+    showStoredValue(m_color, g->color);
+    showStoredValue(m_shelf, g->shelf);
     m_jj->setValue(g->purchasePrice);
     m_sj->setValue(g->salePrice);
     m_kc->setValue(g->stock);

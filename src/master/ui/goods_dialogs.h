@@ -30,6 +30,10 @@ public:
     // Modify: the goods with this code; add: no code.
     explicit GoodsDialog(GoodsMode mode, const QString &goodsSn = {}, QWidget *parent = nullptr);
 
+    // Before the add dialog opens: "请添加商品类别！" without a class; "请添加商品单位！"
+    // without a unit, and then the unit window. False when the dialog should not open.
+    static bool readyToAdd(QWidget *parent);
+
     GoodsMode mode() const { return m_mode; }
     QString identity() const; // "spxxgl_add" / "spxxgl_modi", given to the dictionary windows
     int classId() const { return m_classId; }

@@ -128,11 +128,12 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     splitter->addWidget(m_tree);
     splitter->addWidget(m_grid);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({190, 1000}); // the list gets the room: its columns are many
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(1000, 600);
+    resize(1240, 680);
 
     connect(add, &QPushButton::clicked, this, &GoodsWindow::addGoods);
     connect(modify, &QPushButton::clicked, this, &GoodsWindow::modifyGoods);
@@ -155,7 +156,16 @@ GoodsWindow::GoodsWindow(QWidget *parent)
     connect(searchClassButton, &QPushButton::clicked, this, &GoodsWindow::searchClass);
     connect(m_withDisabled, &QCheckBox::toggled, this, &GoodsWindow::reload);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { showClass(m_tree->currentClassId()); });
-    connect(m_tree, &ClassTree::classesChanged, this, &GoodsWindow::reload);
+    // The list shows the selected node's goods, whatever moved the selection: the keys, a
+    // new class, the root selected after a delete.
+    connect(m_tree, &ClassTree::classSelected, this, [this](int classId) {
+        if (classId != m_classId)
+            showClass(classId);
+    });
+    connect(m_tree, &ClassTree::classesChanged, this, [this] {
+        m_classId = m_tree->currentClassId() > 0 ? m_tree->currentClassId() : kRootClassId;
+        reload();
+    });
 
     m_tree->selectRoot();
     reload();
@@ -239,6 +249,8 @@ void GoodsWindow::searchClass()
 
 void GoodsWindow::addGoods()
 {
+    if (!GoodsDialog::readyToAdd(this))
+        return;
     GoodsDialog dialog(GoodsMode::Add, QString(), this);
     runModal(&dialog);
     m_tree->reload(); // the dialog's tree may have changed the classes
