@@ -20,7 +20,7 @@ bool settingApplies(int decimals)
 
 int amountDecimals()
 {
-    return settingApplies(session().xsws) ? session().xsws : 2;
+    return session().moneyDecimals();
 }
 
 int quantityDecimals()

@@ -222,13 +222,6 @@ void LookTest::nothingIsCutOffAtTheDefaultSize()
     look(&sale, QStringLiteral("spxs_tab1"), docFaults);
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    // The document windows' own layout is mended in their framework; until then this is
-    // known: the settlement list is filled after its first showing, so it keeps the width
-    // of an empty list ("按实付款结").
-    if (!docFaults.isEmpty()) {
-        qInfo().noquote() << docFaults.join(u'\n');
-        QEXPECT_FAIL("", "document window layout (doc_window.cpp): settlement list comJsfs too narrow", Continue);
-    }
     QVERIFY2(docFaults.isEmpty(), qPrintable(docFaults.join(u'\n')));
 }
 

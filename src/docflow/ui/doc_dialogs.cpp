@@ -6,6 +6,7 @@
 #include "db/number_text.h"
 #include "db/sql_error.h"
 #include "ui/data_grid.h"
+#include "ui/display_formats.h"
 #include "ui/goods_class_tree.h"
 #include "ui/goods_picker.h"
 #include "ui/message_service.h"
@@ -46,10 +47,6 @@ Database &books()
     return F_DataModule->ADOConn;
 }
 
-QString moneyText(double v)
-{
-    return QString::number(v, 'f', session().moneyDecimals());
-}
 } // namespace
 
 // ---------------------------------------------------------------- DocDialog
@@ -536,7 +533,7 @@ void DocCheckDialog::activate()
     m_info->setText(QStringLiteral("待审核单据信息\n单据编号：%1\n%2%3\n开单日期：%4\n操  作  员：%5\n%6%7")
                         .arg(m_number, m_cfg.partnerCaption, head.text(QStringLiteral("partner_name")), head.text(k.dateCol),
                              head.text(QStringLiteral("a_name")), m_cfg.payableCaption,
-                             moneyText(k.rowSign * head.number(k.payableCol))));
+                             amountText(k.rowSign * head.number(k.payableCol))));
     m_paid->setValue(k.rowSign * head.number(k.paidCol));
     m_note->setText(head.text(k.noteCol));
     if (!k.modeCol.isEmpty())

@@ -7,6 +7,7 @@
 #include "db/sql_error.h"
 #include "docflow/ui/doc_dialogs.h"
 #include "ui/data_grid.h"
+#include "ui/display_formats.h"
 #include "ui/date_preset_menu.h"
 #include "ui/date_range_edit.h"
 #include "ui/grid_exporter.h"
@@ -98,10 +99,6 @@ QVariantList bound(const QStringList &order, const QHash<QString, QVariant> &val
     return params;
 }
 
-QString moneyText(double v)
-{
-    return QString::number(v, 'f', session().moneyDecimals());
-}
 } // namespace
 
 DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config, QWidget *parent)
@@ -469,7 +466,7 @@ void DocWindow::activate()
         a->setEnabled(auditor);
     m_panel->hideChooser();
     m_picker->hideChooser();
-    m_yfje->setText(moneyText(0));
+    m_yfje->setText(amountText(0));
     m_note->clear();
     m_flag->hide();
     m_partnerSn = m_cfg.defaultPartnerSn ? m_cfg.defaultPartnerSn() : QString();
@@ -519,7 +516,7 @@ void DocWindow::updateBottomJe()
     if (!m_flow->kind().hasMoney())
         return;
     const double payable = m_flow->shownPayableOf(m_number);
-    m_yfje->setText(moneyText(payable));
+    m_yfje->setText(amountText(payable));
     m_flag->setVisible(!m_lines->isEmpty());
     m_paid->setValue(payable);
 }
