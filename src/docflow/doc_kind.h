@@ -76,6 +76,22 @@ struct DocKind {
     int entryRight = 1;
     int auditRight = 2;
 
+    // The columns named by the usual stems after a head prefix ("j_": j_yfje, j_sfje, j_note,
+    // j_status, j_checker, j_chkrq, j_jsfs) and a line prefix ("jh_": jh_dj, jh_sl, jh_zje).
+    void useColumns(const QString &head, const QString &line)
+    {
+        payableCol = head + QStringLiteral("yfje");
+        paidCol = head + QStringLiteral("sfje");
+        noteCol = head + QStringLiteral("note");
+        statusCol = head + QStringLiteral("status");
+        checkerCol = head + QStringLiteral("checker");
+        checkDateCol = head + QStringLiteral("chkrq");
+        modeCol = head + QStringLiteral("jsfs");
+        priceCol = line + QStringLiteral("dj");
+        qtyCol = line + QStringLiteral("sl");
+        amountCol = line + QStringLiteral("zje");
+    }
+
     bool hasPartner() const { return !partnerCol.isEmpty(); }
     bool hasMoney() const { return !partnerType.isEmpty(); }
     bool takesOut() const { return stockSign < 0; }

@@ -15,18 +15,9 @@ DocKind Sale::describe()
     k.headTable = QStringLiteral("jxc_lsxsd");
     k.lineTable = QStringLiteral("jxc_lsxssp");
     k.dateCol = QStringLiteral("ls_xsrq");
-    k.payableCol = QStringLiteral("ls_yfje");
-    k.paidCol = QStringLiteral("ls_sfje");
+    k.useColumns(QStringLiteral("ls_"), QStringLiteral("ls_"));
     k.discountCol = QStringLiteral("ls_yhje");
-    k.noteCol = QStringLiteral("ls_note");
-    k.statusCol = QStringLiteral("ls_status");
-    k.checkerCol = QStringLiteral("ls_checker");
-    k.checkDateCol = QStringLiteral("ls_chkrq");
-    k.modeCol = QStringLiteral("ls_jsfs");
     k.partnerCol = QStringLiteral("kh_sn");
-    k.priceCol = QStringLiteral("ls_dj");
-    k.qtyCol = QStringLiteral("ls_sl");
-    k.amountCol = QStringLiteral("ls_zje");
     k.partnerType = QStringLiteral("kh");
     k.partnerTable = QStringLiteral("jxc_khxx");
     k.partnerNameCol = QStringLiteral("kh_name");
@@ -56,35 +47,24 @@ DocKind Sale::describe()
 
 DocKind CustomerReturn::describe()
 {
-    DocKind k;
+    // The sale's customer side, counter and rights column; the rest is the return's own.
+    DocKind k = Sale::describe();
     k.code = QStringLiteral("xsth");
     k.prefix = QStringLiteral("XT");
     k.headTable = QStringLiteral("jxc_xsthd");
     k.lineTable = QStringLiteral("jxc_xsthsp");
+    k.numbersAlsoIn.clear();
     k.dateCol = QStringLiteral("th_xsrq");
-    k.payableCol = QStringLiteral("th_yfje");
-    k.paidCol = QStringLiteral("th_sfje");
-    k.noteCol = QStringLiteral("th_note");
-    k.statusCol = QStringLiteral("th_status");
-    k.checkerCol = QStringLiteral("th_checker");
-    k.checkDateCol = QStringLiteral("th_chkrq");
-    k.modeCol = QStringLiteral("th_jsfs");
+    k.useColumns(QStringLiteral("th_"), QStringLiteral("th_"));
+    k.discountCol.clear();
     k.fixedMode = 1;
     k.modes = {QStringLiteral("余款记入应收帐款")};
-    k.partnerCol = QStringLiteral("kh_sn");
     k.zeroCols = {QStringLiteral("th_qk")};
-    k.priceCol = QStringLiteral("th_dj");
-    k.qtyCol = QStringLiteral("th_sl");
-    k.amountCol = QStringLiteral("th_zje");
     k.rateCol = QStringLiteral("th_dzl");
     k.scratchCopies = {{QStringLiteral("th_dzl"), QStringLiteral("ts_dzl")},
                        {QStringLiteral("th_zhje"), QStringLiteral("ts_zje")},
                        {QStringLiteral("g_xlh"), QStringLiteral("g_xlh")},
                        {QStringLiteral("t_ph"), QStringLiteral("t_ph")}};
-    k.lineHasSerial = true;
-    k.partnerType = QStringLiteral("kh");
-    k.partnerTable = QStringLiteral("jxc_khxx");
-    k.partnerNameCol = QStringLiteral("kh_name");
     k.moneyKind = QStringLiteral("XT");
     k.moneyText = QStringLiteral("顾客退货单");
     k.moneyTextDialog = k.moneyText;
@@ -92,14 +72,11 @@ DocKind CustomerReturn::describe()
     k.rowSign = -1;
     k.stockSign = 1;
     k.profitSign = -1;
-    k.goodsCounter = QStringLiteral("g_xspl");
     k.counterBackOnUnaudit = false; // the sale counter keeps what the audit added
     k.logSave = QStringLiteral("增加未审核顾客退货单%1，共%2种商品");
     k.logAudit = QStringLiteral("顾客退货单%1通过审核，共%2种商品");
     k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核顾客退货单：%1");
-    k.pendingEditResetsPaid = true;
-    k.rightsColumn = QStringLiteral("xsgl");
     k.entryRight = 3;
     k.auditRight = 4;
     return k;

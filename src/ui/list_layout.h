@@ -37,6 +37,17 @@ struct ListLayoutSpec {
     bool landscape = false;
     QVector<ListColumn> columns;
     QVector<ListTotal> totals;
+
+    // A list over a date range: "统计日期：[date1] 至 [date2]" under the title.
+    static ListLayoutSpec ranged(const QString &name, const QString &title)
+    {
+        ListLayoutSpec s;
+        s.name = name;
+        s.title = title;
+        s.rangeCaption = QStringLiteral("统计日期：");
+        s.variables = {QStringLiteral("date1"), QStringLiteral("date2")};
+        return s;
+    }
 };
 
 // Builds the layout of a list print over the dataset "frxDBDataset1".

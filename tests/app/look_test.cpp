@@ -221,6 +221,18 @@ void LookTest::nothingIsCutOffAtTheDefaultSize()
     sale.show();
     look(&sale, QStringLiteral("spxs_tab1"), docFaults);
 
+    // The returns: every tab, on the books' own documents.
+    TF_Cgth purchaseReturn;
+    TF_Xsth customerReturn;
+    for (DocWindow *w : std::initializer_list<DocWindow *>{&purchaseReturn, &customerReturn}) {
+        w->resize(kScreen);
+        w->show();
+        for (int i = 0; i < 3; ++i) {
+            w->tabs()->setCurrentIndex(i);
+            look(w, w->objectName().toLower() + QStringLiteral("_tab%1").arg(i + 1), docFaults);
+        }
+    }
+
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     QVERIFY2(docFaults.isEmpty(), qPrintable(docFaults.join(u'\n')));
 }

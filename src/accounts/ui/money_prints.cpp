@@ -11,12 +11,7 @@ const QString kAmount = QStringLiteral("amount");
 
 ListLayoutSpec base(const QString &name, const QString &title)
 {
-    ListLayoutSpec s;
-    s.name = name;
-    s.title = title;
-    s.rangeCaption = QStringLiteral("统计日期：");
-    s.variables = {QStringLiteral("date1"), QStringLiteral("date2")};
-    return s;
+    return ListLayoutSpec::ranged(name, title);
 }
 
 std::optional<Report> withRange(const ListLayoutSpec &spec, const DataGrid &grid, const QString &from, const QString &to)

@@ -2,6 +2,8 @@
 
 #include "ui/grid_column.h"
 
+#include <QByteArray>
+
 // Short makers of grid columns for the document windows' configurations.
 namespace jxc::doccols {
 
@@ -20,6 +22,23 @@ inline GridColumn quantity(const char *field, const char *caption, bool sum = fa
 inline GridColumn date(const char *field, const char *caption)
 {
     return GridColumn::date(QString::fromLatin1(field), QString::fromUtf8(caption));
+}
+
+inline GridColumn text(const QByteArray &field, const char *caption)
+{
+    return text(field.constData(), caption);
+}
+inline GridColumn amount(const QByteArray &field, const char *caption, bool sum = false)
+{
+    return amount(field.constData(), caption, sum);
+}
+inline GridColumn quantity(const QByteArray &field, const char *caption, bool sum = false)
+{
+    return quantity(field.constData(), caption, sum);
+}
+inline GridColumn date(const QByteArray &field, const char *caption)
+{
+    return date(field.constData(), caption);
 }
 
 } // namespace jxc::doccols

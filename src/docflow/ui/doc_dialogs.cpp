@@ -542,6 +542,11 @@ void DocCheckDialog::activate()
 
 void DocCheckDialog::audit()
 {
+    // The right is tested where the audit runs, not only where its tab is shown.
+    if (!checkRight(m_flow.kind().rightsColumn, m_flow.kind().auditRight)) {
+        showMsg(QStringLiteral("您没有权限进行单据审核！"), this);
+        return;
+    }
     AuditInput in;
     in.paid = numberText(m_paid->value());
     in.mode = qMax(0, m_mode->currentIndex());

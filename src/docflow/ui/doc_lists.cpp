@@ -8,12 +8,7 @@ const QString kQuantity = QStringLiteral("quantity");
 
 ListLayoutSpec ranged(const QString &name, const QString &title)
 {
-    ListLayoutSpec s;
-    s.name = name;
-    s.title = title;
-    s.rangeCaption = QStringLiteral("统计日期：");
-    s.variables = {QStringLiteral("date1"), QStringLiteral("date2")};
-    return s;
+    return ListLayoutSpec::ranged(name, title);
 }
 } // namespace
 
