@@ -110,7 +110,7 @@ std::shared_ptr<Translation> Translator::build(const QString &jet, const std::ve
 {
     Parser parser(tokens, lifted, jet);
     Statement st = parser.parseStatement();
-    analyze(st, m_schema);
+    analyze(st, m_schema, jet);
     auto tr = std::make_shared<Translation>();
     tr->jet = jet;
     try {
@@ -152,6 +152,13 @@ TranslatedStatement Translator::translate(const QString &jet)
     }
     const std::vector<Token> tokens = tokenize(jet);
     std::vector<bool> lifted = m_lift ? liftableLiterals(tokens) : std::vector<bool>(tokens.size(), false);
+    // Past the engine's parameter limit the literals stay in the text: such a statement
+    // is rare and gets a translation of its own.
+    int parameters = 0;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        parameters += lifted[i] || tokens[i].kind == TokenKind::Parameter;
+    if (parameters > m_parameterLimit)
+        std::fill(lifted.begin(), lifted.end(), false);
 
     TranslatedStatement out;
     QString key;

@@ -46,6 +46,8 @@ public:
     void clearCache();
     void setCacheEnabled(bool on) { m_cacheEnabled = on; }
     void setLiftLiterals(bool on) { m_lift = on; }
+    // Most parameters one statement may have on the target.
+    void setParameterLimit(int n) { m_parameterLimit = n; }
     int cacheSize() const { return int(m_cache.size()); }
 
 private:
@@ -61,6 +63,7 @@ private:
     QHash<QString, std::shared_ptr<const Translation>> m_exact;
     bool m_cacheEnabled = true;
     bool m_lift = true;
+    int m_parameterLimit = 999;
 };
 
 } // namespace jxc::jet
