@@ -10,8 +10,9 @@ struct Select;
 
 // Deepest nesting a statement may have: brackets, function calls, sub-selects, joins, and
 // chains of operators other than and/or, which nest to the left. Every pass over the tree
-// recurses, so a statement past it is refused instead of running out of stack.
-constexpr int kMaxNesting = 200;
+// recurses, so a statement past it is refused instead of running out of stack; SQLite's
+// own parser gives up not far above it.
+constexpr int kMaxNesting = 32;
 
 // Counts one level of nesting for as long as it lives; throws past kMaxNesting.
 class NestingGuard

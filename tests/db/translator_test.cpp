@@ -250,14 +250,14 @@ TEST_F(Dialect, DeepNestingIsRefusedWithTheLimitNamed)
             ADD_FAILURE() << "no error";
         } catch (const SqlError &e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("语句嵌套太深"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("200 层"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("32 层"))) << e.message().toStdString();
             EXPECT_EQ(e.original(), c.sql);
         }
     }
     // Below the limit the same shapes run.
-    EXPECT_EQ(getSqlValue("select " + times("abs(", 150) + "-2" + times(")", 150) + " from jxc_skin"), QStringLiteral("2"));
-    EXPECT_EQ(getSqlValue("select " + times("(", 150) + "1" + times("+1", 100) + times(")", 150) + " from jxc_skin"),
-              QStringLiteral("101"));
+    EXPECT_EQ(getSqlValue("select " + times("abs(", 25) + "-2" + times(")", 25) + " from jxc_skin"), QStringLiteral("2"));
+    EXPECT_EQ(getSqlValue("select " + times("(", 10) + "1" + times("+1", 20) + times(")", 10) + " from jxc_skin"),
+              QStringLiteral("21"));
 }
 
 TEST_F(Dialect, LongAndOrChainsRun)
