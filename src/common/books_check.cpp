@@ -302,13 +302,18 @@ private:
         const QString audited = QStringLiteral("select gl_djh from %1 where %2=1").arg(head, QLatin1String(k.status));
         if (k.linePerRow) {
             QHash<QString, int> lines; // number + goods -> lines less rows
-            QStringList order;
+            QStringList order;              // keys as first seen
+            QHash<QString, QString> goodsOf; // the goods code as written
             auto count = [&](const QString &sql, int sign) {
                 const Recordset rs = m_db.query(sql);
                 for (int r = 0; r < rs.recordCount(); ++r) {
-                    const QString key = rs.cell(r, 0).toString() + u'\x1f' + rs.cell(r, 1).toString().toLower();
-                    if (!lines.contains(key))
+                    // Codes compare without regard to case, as the database compares them.
+                    const QString goods = rs.cell(r, 1).toString();
+                    const QString key = rs.cell(r, 0).toString() + u'\x1f' + goods.toLower();
+                    if (!lines.contains(key)) {
                         order << key;
+                        goodsOf.insert(key, goods);
+                    }
                     lines[key] += sign * rs.cell(r, 2).toInt();
                 }
             };
@@ -321,7 +326,7 @@ private:
                 if (d == 0)
                     continue;
                 const QString number = key.section(u'\x1f', 0, 0);
-                const QString goods = key.section(u'\x1f', 1);
+                const QString goods = goodsOf.value(key);
                 const QString text = d > 0
                     ? QStringLiteral("已审核的单据缺少商品 %1 的库存台帐行 %2 行").arg(goods).arg(d)
                     : QStringLiteral("已审核的单据多出商品 %1 的库存台帐行 %2 行").arg(goods).arg(-d);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
 using namespace jxc;
