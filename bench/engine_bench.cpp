@@ -268,6 +268,26 @@ void BM_TranslateUncached(benchmark::State &state)
     runTranslate(state, false);
 }
 
+// An or chain of n terms, translated without the cache: the time per term stays flat (the
+// complexity line below fits it as O(N)).
+void BM_TranslateOrChain(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QString sql = QStringLiteral("select g_sn from jxc_goodslist where ");
+    for (int i = 0; i < n; ++i)
+        sql += QStringLiteral("g_sn='G%1' or ").arg(i);
+    sql += QStringLiteral("gl_sl>0");
+    jxc::jet::Translator &tr = db().translator();
+    try {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(tr.translateText(sql));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // ---- reading one article's ledger rows
 
 void BM_QueryExecSql(benchmark::State &state)
@@ -345,6 +365,7 @@ BENCHMARK(BM_UpdatePlainTranslatedText)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateUpdateCached)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateCached)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateUncached)->MinTime(kMinTime);
+BENCHMARK(BM_TranslateOrChain)->RangeMultiplier(2)->Range(1000, 8000)->Complexity(benchmark::oN)->MinTime(kMinTime);
 BENCHMARK(BM_QueryExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 
@@ -379,6 +400,7 @@ int main(int argc, char **argv)
     printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "", true);
     printRatio(rep, "translate uncached/cached (speed-up)", "BM_TranslateUncached", "BM_TranslateCached", "", true);
     printRatio(rep, "ratio query/plain read", "BM_QueryExecSql", "BM_QueryPlain", "", true);
+    printRatio(rep, "or chain 8000/1000 terms (linear: 8)", "BM_TranslateOrChain/8000", "BM_TranslateOrChain/1000", "");
 
     closeBooks();
     benchmark::Shutdown();

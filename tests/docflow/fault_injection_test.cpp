@@ -185,6 +185,21 @@ TEST_P(EveryStatementFails, BooksStayAsTheyWere)
     EXPECT_FALSE(test::differences(before, test::snapshot(db)).isEmpty());
 }
 
+// The harness itself: two writes outside a transaction leave the first behind when the second
+// fails, and that must be reported.
+TEST_F(Books, TheHarnessSeesAHalfDoneOperation)
+{
+    Database &db = F_DataModule->ADOConn;
+    const test::FaultRun run = test::failEachStatement(db, [] {
+        execSql(QStringLiteral("insert into jxc_log (a_name,log_note) values ('admin','one')"));
+        execSql(QStringLiteral("insert into jxc_log (a_name,log_note) values ('admin','two')"));
+    });
+    EXPECT_EQ(run.statements, 2);
+    ASSERT_FALSE(run.failures.isEmpty());
+    EXPECT_TRUE(run.failures.first().startsWith(QStringLiteral("statement 2 failing: jxc_log row ")))
+        << run.failures.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(DocumentKinds, EveryStatementFails, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case> &info) {
                              std::string name = std::string(info.param.kind->name) + "_" + info.param.operation->name;
