@@ -4,6 +4,7 @@
 #include "common/ledger.h"
 #include "db/datamodule.h"
 #include "support/books_fixture.h"
+#include "support/cli_run.h"
 
 #include <QFile>
 #include <QProcess>
@@ -400,19 +401,11 @@ TEST_F(BooksCheck, RandomHistoryChecksClean)
 class BooksCheckCli : public BooksCheck
 {
 protected:
-    struct Result {
-        int code;
-        QString out;
-    };
+    using Result = test::CliResult;
     Result cli(const QString &command)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_DB_PASSWORD"), QString::fromLatin1(test::kTestPassword));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(JXC_CLI_PATH), {command, QStringLiteral("--data"), m_settings.dataFolder()});
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+        return test::runCli({command, QStringLiteral("--data"), m_settings.dataFolder()},
+                            QString::fromLatin1(test::kTestPassword));
     }
 };
 
