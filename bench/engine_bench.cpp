@@ -143,6 +143,21 @@ void BM_UpdateExecSql(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The caller's own part of BM_UpdateExecSql: writing the numbers into the text.
+void BM_UpdateTextOnly(benchmark::State &state)
+{
+    const auto &ups = ledgerUpdates();
+    size_t i = 0;
+    for (auto _ : state) {
+        const LedgerUpdate &u = ups[i++ % ups.size()];
+        const QString sql = QStringLiteral("update jxc_goodslist set gl_kc=") + jxc::numberText(u.kc)
+            + QStringLiteral(",gl_pjjj=") + jxc::numberText(u.pjjj) + QStringLiteral(",gl_kczje=")
+            + jxc::numberText(u.kczje) + QStringLiteral(" where id=") + jxc::numberText(u.id);
+        benchmark::DoNotOptimize(sql.constData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void runPlainUpdate(benchmark::State &state, const QByteArray &sql)
 {
     const auto &ups = ledgerUpdates();
@@ -361,6 +376,7 @@ void BM_QueryPlain(benchmark::State &state)
 
 BENCHMARK(BM_UpdateExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainSqlite)->MinTime(kMinTime);
+BENCHMARK(BM_UpdateTextOnly)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainTranslatedText)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateUpdateCached)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateCached)->MinTime(kMinTime);
@@ -397,6 +413,7 @@ int main(int argc, char **argv)
     std::printf("\nsummary\n");
     printRatio(rep, "ratio execSql/plain update", "BM_UpdateExecSql", "BM_UpdatePlainSqlite", "  (target <= 2)", true);
     printRatio(rep, "  translate share of execSql update", "BM_TranslateUpdateCached", "BM_UpdateExecSql", "", true);
+    printRatio(rep, "  caller's text share of execSql update", "BM_UpdateTextOnly", "BM_UpdateExecSql", "", true);
     printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "", true);
     printRatio(rep, "translate uncached/cached (speed-up)", "BM_TranslateUncached", "BM_TranslateCached", "", true);
     printRatio(rep, "ratio query/plain read", "BM_QueryExecSql", "BM_QueryPlain", "", true);

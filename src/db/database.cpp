@@ -261,6 +261,9 @@ void Database::close()
 
 void Database::finalizeIdle()
 {
+    sqlite3_finalize(m_spare);
+    m_spare = nullptr;
+    m_spareSql.clear();
     for (sqlite3_stmt *s : std::as_const(m_idle))
         sqlite3_finalize(s);
     m_idle.clear();
@@ -281,6 +284,13 @@ void Database::raise(const QString &jet, const QString &target) const
 
 sqlite3_stmt *Database::acquire(const QByteArray &sql, const QString &jet)
 {
+    // The statement just released, found by the text's storage alone: the same translation
+    // shares one text, and holding it keeps its storage from being reused by another.
+    if (m_spare && m_spareSql.constData() == sql.constData() && m_spareSql.size() == sql.size()) {
+        sqlite3_stmt *s = m_spare;
+        m_spare = nullptr;
+        return s;
+    }
     auto it = m_idle.find(sql);
     if (it != m_idle.end()) {
         sqlite3_stmt *s = it.value();
@@ -297,11 +307,21 @@ void Database::release(sqlite3_stmt *stmt, const QByteArray &sql)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (m_idle.size() >= 512 || m_idle.contains(sql)) {
+    if (!m_spare) {
+        m_spare = stmt;
+        m_spareSql = sql;
+        return;
+    }
+    if (m_idle.size() >= 512) {
         sqlite3_finalize(stmt);
         return;
     }
-    m_idle.insert(sql, stmt);
+    // One look-up: a free slot takes the statement, a taken one keeps its own.
+    sqlite3_stmt *&slot = m_idle[sql];
+    if (slot)
+        sqlite3_finalize(stmt);
+    else
+        slot = stmt;
 }
 
 namespace {

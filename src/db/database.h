@@ -104,6 +104,8 @@ private:
     QString m_path;
     std::unique_ptr<jet::Translator> m_translator;
     QHash<QByteArray, sqlite3_stmt *> m_idle;
+    sqlite3_stmt *m_spare = nullptr; // the last statement released, before it joins m_idle
+    QByteArray m_spareSql;
     mutable QHash<QString, TableInfo> m_tables;
     int m_depth = 0;
     int m_busyTimeoutMs = 5000;
