@@ -200,6 +200,26 @@ TEST_F(Dialect, StatementsDifferingInValuesShareOneTranslation)
               QStringLiteral("Apple 苹果|10010001\nbanana|10010002"));
 }
 
+TEST_F(Dialect, StatementsOfOneShapeTakeTheirOwnValues)
+{
+    // The second of each pair is found by its shape: its own values must reach the engine.
+    const struct {
+        const char *sql;
+        const char *rows;
+    } cases[] = {
+        {"select 'a''b' & g_sn from jxc_goods where g_sn='10010001'", "a'b10010001"},
+        {"select 'c''''d' & g_sn from jxc_goods where g_sn='10010002'", "c''d10010002"},
+        {"select count(*) from jxc_goodslist where gl_kdrq>=#2024-03-15# and gl_sl>-5", "2"},
+        {"select count(*) from jxc_goodslist where gl_kdrq>=#3/20/2024# and gl_sl>4.5", "1"},
+        {"select top 1 g_sn from jxc_goods where g_kc>=0.4 order by 1 desc", "10010002"},
+        {"select top 2 g_sn from jxc_goods where g_kc>=1e1 order by 1 desc", "10010001"},
+        {"select \"x\" & g_jm from jxc_goods where g_sn=\"10010001\"", "xPG"},
+        {"select \"y\" & g_jm from jxc_goods where g_sn=\"10010002\"", "yXJ"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rowsText(QString::fromUtf8(c.sql)), QString::fromUtf8(c.rows)) << c.sql;
+}
+
 TEST_F(Dialect, SplicedTextCannotEscapeItsLiteral)
 {
     // A value with quotes stays one value, whatever the caller spliced.
