@@ -143,6 +143,21 @@ void BM_UpdateExecSql(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The caller's own part of BM_UpdateExecSql: writing the numbers into the text.
+void BM_UpdateTextOnly(benchmark::State &state)
+{
+    const auto &ups = ledgerUpdates();
+    size_t i = 0;
+    for (auto _ : state) {
+        const LedgerUpdate &u = ups[i++ % ups.size()];
+        const QString sql = QStringLiteral("update jxc_goodslist set gl_kc=") + jxc::numberText(u.kc)
+            + QStringLiteral(",gl_pjjj=") + jxc::numberText(u.pjjj) + QStringLiteral(",gl_kczje=")
+            + jxc::numberText(u.kczje) + QStringLiteral(" where id=") + jxc::numberText(u.id);
+        benchmark::DoNotOptimize(sql.constData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void runPlainUpdate(benchmark::State &state, const QByteArray &sql)
 {
     const auto &ups = ledgerUpdates();
@@ -268,6 +283,26 @@ void BM_TranslateUncached(benchmark::State &state)
     runTranslate(state, false);
 }
 
+// An or chain of n terms, translated without the cache: the time per term stays flat (the
+// complexity line below fits it as O(N)).
+void BM_TranslateOrChain(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QString sql = QStringLiteral("select g_sn from jxc_goodslist where ");
+    for (int i = 0; i < n; ++i)
+        sql += QStringLiteral("g_sn='G%1' or ").arg(i);
+    sql += QStringLiteral("gl_sl>0");
+    jxc::jet::Translator &tr = db().translator();
+    try {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(tr.translateText(sql));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // ---- reading one article's ledger rows
 
 void BM_QueryExecSql(benchmark::State &state)
@@ -341,10 +376,12 @@ void BM_QueryPlain(benchmark::State &state)
 
 BENCHMARK(BM_UpdateExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainSqlite)->MinTime(kMinTime);
+BENCHMARK(BM_UpdateTextOnly)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainTranslatedText)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateUpdateCached)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateCached)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateUncached)->MinTime(kMinTime);
+BENCHMARK(BM_TranslateOrChain)->RangeMultiplier(2)->Range(1000, 8000)->Complexity(benchmark::oN)->MinTime(kMinTime);
 BENCHMARK(BM_QueryExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 
@@ -376,9 +413,11 @@ int main(int argc, char **argv)
     std::printf("\nsummary\n");
     printRatio(rep, "ratio execSql/plain update", "BM_UpdateExecSql", "BM_UpdatePlainSqlite", "  (target <= 2)", true);
     printRatio(rep, "  translate share of execSql update", "BM_TranslateUpdateCached", "BM_UpdateExecSql", "", true);
+    printRatio(rep, "  caller's text share of execSql update", "BM_UpdateTextOnly", "BM_UpdateExecSql", "", true);
     printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "", true);
     printRatio(rep, "translate uncached/cached (speed-up)", "BM_TranslateUncached", "BM_TranslateCached", "", true);
     printRatio(rep, "ratio query/plain read", "BM_QueryExecSql", "BM_QueryPlain", "", true);
+    printRatio(rep, "or chain 8000/1000 terms (linear: 8)", "BM_TranslateOrChain/8000", "BM_TranslateOrChain/1000", "");
 
     closeBooks();
     benchmark::Shutdown();

@@ -35,7 +35,9 @@ public:
         for (const Run &r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0)
                 continue;
-            perIteration[r.run_name.function_name] = {r.real_accumulated_time / double(r.iterations),
+            // "BM_X", or "BM_X/8000" for a benchmark run over arguments.
+            const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            perIteration[name] = {r.real_accumulated_time / double(r.iterations),
                                                       r.cpu_accumulated_time / double(r.iterations)};
         }
         ConsoleReporter::ReportRuns(runs);

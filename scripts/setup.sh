@@ -6,7 +6,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev
       libzip-dev libpugixml-dev libsodium-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      fonts-wqy-microhei xvfb xauth poppler-utils)
+      fonts-wqy-microhei xvfb xauth poppler-utils
+      clang libfuzzer-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

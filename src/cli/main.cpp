@@ -36,13 +36,18 @@ int usage()
              "  jxc-cli sql [--data DIR] [--db FILE] \"STATEMENT\"\n"
              "      在帐套上执行一条语句 (默认 jxc.mdb; --db codeinfo.dll 为帐套登记)\n"
              "  jxc-cli check [--data DIR] [--db FILE]\n"
-             "      从第一行重算库存台帐和往来台帐, 列出与所存数字不符之处 (表, 行号或编号, 列, 存的, 应为);\n"
+             "      先做数据库文件的完整性检查, 再核对单据与台帐, 并从第一行重算库存台帐和往来台帐,\n"
+             "      列出不符之处 (表, 行号或编号, 列, 存的, 应为; 或表, 编号, 问题);\n"
              "      没有差异时退出码为 0, 否则为 1\n"
              "  jxc-cli repair [--data DIR] [--db FILE]\n"
-             "      在一个事务里改正 check 找到的差异, 并列出改了什么\n"
+             "      改正 check 找到的、能从单据和台帐规则推出的差异 (删除不属于已审核单据的台帐行, 重算数字),\n"
+             "      列出改了什么和不能改的\n"
              "  jxc-cli demo [--data DIR] [--size small|large]\n"
              "      建立示例帐套: 类别, 商品, 供货商, 客户和一年的采购入库与销售单据 (经过真实的保存和审核);\n"
-             "      没有数据文件夹时先建立; 帐套中已有单据时拒绝\n";
+             "      没有数据文件夹时先建立; 帐套中已有单据时拒绝\n"
+             "退出码: 0 成功, 1 语句或其他错误, 2 用法不对, 3 文件不存在, 4 文件已存在,\n"
+             "  5 不是本系统的数据库或密码不对, 6 没有权限, 7 只读, 8 磁盘已满, 9 帐套被锁定,\n"
+             "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断)\n";
     err().flush();
     return 2;
 }
@@ -89,38 +94,70 @@ AppSettings settingsFor(const Options &o)
     return s;
 }
 
+// Exit code of a failure, by its cause.
+int exitCode(SqlError::Cause c)
+{
+    switch (c) {
+    case SqlError::Cause::Statement:
+        return 1;
+    case SqlError::Cause::Missing:
+        return 3;
+    case SqlError::Cause::Exists:
+        return 4;
+    case SqlError::Cause::NotBooks:
+        return 5;
+    case SqlError::Cause::NoAccess:
+        return 6;
+    case SqlError::Cause::ReadOnly:
+        return 7;
+    case SqlError::Cause::DiskFull:
+        return 8;
+    case SqlError::Cause::Locked:
+        return 9;
+    case SqlError::Cause::Damaged:
+        return 10;
+    case SqlError::Cause::Incomplete:
+        return 11;
+    }
+    return 1;
+}
+
 int init(const Options &o)
 {
     const AppSettings s = settingsFor(o);
     const QString data = s.dataFolder();
     const QString books = data + QStringLiteral("/jxc.mdb");
     const QString registry = data + QStringLiteral("/codeinfo.dll");
+    int present = 0;
     for (const QString &f : {books, registry}) {
-        if (QFileInfo::exists(f)) {
-            err() << "文件已经存在, 不会覆盖: " << f << "\n";
-            return 1;
-        }
+        if (!QFileInfo::exists(f))
+            continue;
+        ++present;
+        // An existing file is never replaced; one that an interrupted creation left (or
+        // that cannot be opened) is reported with what it is.
+        Database probe;
+        probe.open(f, s.databasePassword);
+    }
+    if (present == 2) {
+        err() << "文件已经存在, 不会覆盖: " << books << ", " << registry << "\n";
+        return exitCode(SqlError::Cause::Exists);
     }
     if (!QDir().mkpath(data)) {
         err() << "不能创建文件夹: " << data << "\n";
-        return 1;
+        return exitCode(SqlError::Cause::NoAccess);
     }
     TF_DataModule dm(s, false);
-    try {
-        dm.ADOConn.open(books, s.databasePassword, Database::OpenMode::Create);
-        schema::initAccountSet();
-        dm.ADOConnZT.open(registry, s.databasePassword, Database::OpenMode::Create);
-        schema::createRegistry(dm.ADOConnZT);
-    } catch (...) {
-        // Leave no half-made set behind.
-        dm.ADOConn.close();
-        dm.ADOConnZT.close();
-        for (const QString &f : {books, registry})
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(f + suffix);
-        throw;
+    // Each file is built under a temporary name and appears only when complete. An
+    // interruption between the two leaves a complete set without its registry: the next
+    // init adds the registry.
+    if (!QFileInfo::exists(books)) {
+        dm.ADOConn.createAtomically(books, s.databasePassword, [] { schema::initAccountSet(); });
+        out() << "已创建 " << books << "\n";
     }
-    out() << "已创建 " << books << "\n已创建 " << registry << "\n";
+    if (!QFileInfo::exists(registry)) {
+        dm.ADOConnZT.createAtomically(registry, s.databasePassword, [&] { schema::createRegistry(dm.ADOConnZT); });
+        out() << "已创建 " << registry << "\n";
+    }
     return 0;
 }
 
@@ -196,8 +233,21 @@ int sql(const Options &o)
     return 0;
 }
 
-// check: lists every difference and ends with their number. repair: puts them right in one
-// transaction and lists what it changed; a difference left after that is an error.
+// The engine's check of the file comes first: on a damaged file the ledgers are not read.
+bool fileSound(const QString &name)
+{
+    const QStringList damage = books::checkEngine();
+    for (const QString &line : damage)
+        out() << name << "\t引擎检查\t" << line << "\n";
+    if (damage.isEmpty())
+        return true;
+    out() << "帐套文件已损坏: 请从备份恢复\n";
+    return false;
+}
+
+// check: lists every difference and ends with their number. repair: puts right what follows
+// from the documents and the ledger rules in one transaction each, lists what it changed
+// and then what is left; a difference left after that is an error.
 int check(const Options &o, bool repair)
 {
     if (!o.rest.isEmpty() || !plainFileName(o.db))
@@ -205,19 +255,32 @@ int check(const Options &o, bool repair)
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
     dm.ADOConn.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
-    const books::CheckResult found = repair ? books::repairBooks() : books::checkBooks();
-    for (const books::Difference &d : found.differences)
-        out() << books::differenceLine(d) << "\n";
+    if (!fileSound(o.db))
+        return exitCode(SqlError::Cause::Damaged);
+    auto list = [](const QVector<books::Difference> &ds) {
+        for (const books::Difference &d : ds)
+            out() << books::differenceLine(d) << "\n";
+    };
+    auto findAll = [] {
+        QVector<books::Difference> all = books::checkDocuments().differences;
+        all += books::checkBooks().differences;
+        return all;
+    };
     if (!repair) {
-        out() << "差异: " << found.differences.size() << "\n";
-        return found.clean() ? 0 : 1;
+        const QVector<books::Difference> found = findAll();
+        list(found);
+        out() << "差异: " << found.size() << "\n";
+        return found.isEmpty() ? 0 : 1;
     }
-    out() << "已改正: " << found.differences.size() << "\n";
-    const books::CheckResult left = books::checkBooks();
-    for (const books::Difference &d : left.differences)
-        out() << books::differenceLine(d) << "\n";
-    if (!left.clean()) {
-        out() << "仍有差异: " << left.differences.size() << "\n";
+    const books::DocumentRepair documents = books::repairDocuments();
+    list(documents.repaired);
+    const books::CheckResult figures = books::repairBooks();
+    list(figures.differences);
+    out() << "已改正: " << documents.repaired.size() + figures.differences.size() << "\n";
+    const QVector<books::Difference> left = findAll();
+    if (!left.isEmpty()) {
+        list(left);
+        out() << "仍有差异 (不能从单据推出, 请核对后处理): " << left.size() << "\n";
         return 1;
     }
     return 0;
@@ -255,6 +318,6 @@ int main(int argc, char **argv)
     } catch (const SqlError &e) {
         out().flush();
         err() << e.fullText() << "\n";
-        return 1;
+        return exitCode(e.cause());
     }
 }

@@ -5,6 +5,8 @@
 #include "db/number_text.h"
 
 #include <QHash>
+#include <QSet>
+#include <sqlite3.h>
 
 namespace jxc::books {
 
@@ -67,6 +69,9 @@ public:
         return std::move(m_out);
     }
 
+    // Goods with a stock but no ledger row left (filled by run()).
+    QStringList idleGoods() const { return m_idleGoods; }
+
 private:
     void add(const QString &table, const QString &key, const QString &column, const QVariant &stored, double expected,
              bool &dirty)
@@ -112,6 +117,18 @@ private:
             }
             if (dirty)
                 m_out.goods << code;
+        }
+
+        // A goods whose rows are all gone has moved nothing: its stock is 0.
+        const Recordset idle = m_db.query(QStringLiteral(
+            "select g.g_sn,g.g_kc from jxc_goods g where g.g_sn is not null and not exists "
+            "(select 1 from jxc_goodslist l where l.g_sn=g.g_sn and l.gl_kdrq>='') order by g.id"));
+        for (int r = 0; r < idle.recordCount(); ++r) {
+            bool dirty = false;
+            const QString sn = idle.cell(r, 0).toString();
+            add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_kc"), idle.cell(r, 1), 0, dirty);
+            if (dirty)
+                m_idleGoods << sn;
         }
     }
 
@@ -174,9 +191,230 @@ private:
 
     Database &m_db;
     CheckResult m_out;
+    QStringList m_idleGoods;
+};
+
+// Where each kind of stock document keeps its head and lines, and what it posts: the
+// stock-ledger flags of its rows and the kind of its money row ("" when it owes nothing).
+struct DocTables {
+    const char *head, *lines, *status;
+    QStringList flags;
+    const char *moneyKind;
+    bool linePerRow; // every line posts one stock row
+};
+
+const std::vector<DocTables> &docTables()
+{
+    static const std::vector<DocTables> t = {
+        {"jxc_jhd", "jxc_jhsp", "j_status", {QStringLiteral("cj")}, "CJ", true},
+        {"jxc_thd", "jxc_thsp", "th_status", {QStringLiteral("ct")}, "CT", true},
+        {"jxc_lsxsd", "jxc_lsxssp", "ls_status", {QStringLiteral("xs")}, "XS", true},
+        {"jxc_xsthd", "jxc_xsthsp", "th_status", {QStringLiteral("xt")}, "XT", true},
+        {"jxc_scrkd", "jxc_scrksp", "sc_status", {QStringLiteral("sc"), QStringLiteral("st")}, "", true},
+        {"jxc_bmlyd", "jxc_bmlysp", "ly_status", {QStringLiteral("ly"), QStringLiteral("lt")}, "", true},
+        // stock-taking posts only the lines whose count differs
+        {"jxc_kcpd", "jxc_kcpdsp", "pd_status", {QStringLiteral("pd")}, "", false},
+    };
+    return t;
+}
+
+QString inList(const QStringList &codes)
+{
+    QStringList quoted;
+    for (const QString &c : codes)
+        quoted << u'\'' + c + u'\'';
+    return u'(' + quoted.join(u',') + u')';
+}
+
+// A ledger row that does not fit the documents.
+struct Orphan {
+    QString table; // jxc_goodslist or jxc_ysyfk
+    QString id;
+    QString djh;
+    QString code; // goods, or partner
+    QString type; // partner type for money rows
+    QString date;
+    bool missing; // no document at all (else a pending one)
+};
+
+class DocumentChecker
+{
+public:
+    explicit DocumentChecker(Database &db)
+        : m_db(db)
+    {
+    }
+
+    void run()
+    {
+        for (const DocTables &k : docTables()) {
+            if (!m_db.hasTable(QLatin1String(k.head)) || !m_db.hasTable(QLatin1String(k.lines)))
+                continue;
+            orphans(k);
+            posted(k);
+        }
+    }
+
+    std::vector<Orphan> orphansFound;
+    QVector<Difference> problems; // everything, orphans included, in the order found
+    QVector<Difference> unrepairable;
+
+private:
+    void orphans(const DocTables &k)
+    {
+        const QString head = QLatin1String(k.head);
+        const QString status = QLatin1String(k.status);
+        const QString stock = QStringLiteral(
+            "select l.id,l.gl_djh,l.g_sn,l.gl_kdrq,(select count(*) from %1 h where h.gl_djh=l.gl_djh) as heads "
+            "from jxc_goodslist l where l.gl_flag in %2 and l.gl_djh<>'' and ((select count(*) from %1 h where "
+            "h.gl_djh=l.gl_djh)=0 or exists (select 1 from %1 h where h.gl_djh=l.gl_djh and nz(h.%3,0)<>1)) "
+            "order by l.id").arg(head, inList(k.flags), status);
+        const Recordset rs = m_db.query(stock);
+        for (int r = 0; r < rs.recordCount(); ++r)
+            orphan({QStringLiteral("jxc_goodslist"), rs.cell(r, 0).toString(), rs.cell(r, 1).toString(),
+                    rs.cell(r, 2).toString(), QString(), rs.cell(r, 3).toString(), rs.cell(r, 4).toInt() == 0});
+        if (!*k.moneyKind)
+            return;
+        const QString money = QStringLiteral(
+            "select k.id,k.gl_djh,k.k_ghskh,k.k_type,k.k_rq,(select count(*) from %1 h where h.gl_djh=k.gl_djh) "
+            "from jxc_ysyfk k where k.k_djlx=? and ((select count(*) from %1 h where h.gl_djh=k.gl_djh)=0 or "
+            "exists (select 1 from %1 h where h.gl_djh=k.gl_djh and nz(h.%2,0)<>1)) order by k.id").arg(head, status);
+        const Recordset ms = m_db.query(money, {QLatin1String(k.moneyKind)});
+        for (int r = 0; r < ms.recordCount(); ++r)
+            orphan({QStringLiteral("jxc_ysyfk"), ms.cell(r, 0).toString(), ms.cell(r, 1).toString(),
+                    ms.cell(r, 2).toString(), ms.cell(r, 3).toString(), ms.cell(r, 4).toString(),
+                    ms.cell(r, 5).toInt() == 0});
+    }
+
+    void orphan(const Orphan &o)
+    {
+        const QString what = o.table == u"jxc_goodslist" ? QStringLiteral("库存台帐行") : QStringLiteral("往来帐行");
+        problems.push_back({o.table, o.id, {}, {}, 0,
+                            what + (o.missing ? QStringLiteral("属于不存在的单据 ") : QStringLiteral("属于未审核的单据 "))
+                                + o.djh});
+        orphansFound.push_back(o);
+    }
+
+    // Audited documents: each line its stock row, and the document its one money row.
+    void posted(const DocTables &k)
+    {
+        const QString head = QLatin1String(k.head);
+        const QString audited = QStringLiteral("select gl_djh from %1 where %2=1").arg(head, QLatin1String(k.status));
+        if (k.linePerRow) {
+            QHash<QString, int> lines; // number + goods -> lines less rows
+            QStringList order;              // keys as first seen
+            QHash<QString, QString> goodsOf; // the goods code as written
+            auto count = [&](const QString &sql, int sign) {
+                const Recordset rs = m_db.query(sql);
+                for (int r = 0; r < rs.recordCount(); ++r) {
+                    // Codes compare without regard to case, as the database compares them.
+                    const QString goods = rs.cell(r, 1).toString();
+                    const QString key = rs.cell(r, 0).toString() + u'\x1f' + goods.toLower();
+                    if (!lines.contains(key)) {
+                        order << key;
+                        goodsOf.insert(key, goods);
+                    }
+                    lines[key] += sign * rs.cell(r, 2).toInt();
+                }
+            };
+            count(QStringLiteral("select gl_djh,g_sn,count(*) from %1 where gl_djh in (%2) group by gl_djh,g_sn "
+                                 "order by gl_djh,g_sn").arg(QLatin1String(k.lines), audited), 1);
+            count(QStringLiteral("select gl_djh,g_sn,count(*) from jxc_goodslist where gl_flag in %1 and gl_djh in (%2) "
+                                 "group by gl_djh,g_sn order by gl_djh,g_sn").arg(inList(k.flags), audited), -1);
+            for (const QString &key : std::as_const(order)) {
+                const int d = lines.value(key);
+                if (d == 0)
+                    continue;
+                const QString number = key.section(u'\x1f', 0, 0);
+                const QString goods = goodsOf.value(key);
+                const QString text = d > 0
+                    ? QStringLiteral("已审核的单据缺少商品 %1 的库存台帐行 %2 行").arg(goods).arg(d)
+                    : QStringLiteral("已审核的单据多出商品 %1 的库存台帐行 %2 行").arg(goods).arg(-d);
+                unrepairable.push_back({head, number, {}, {}, 0, text});
+                problems.push_back(unrepairable.back());
+            }
+        }
+        if (!*k.moneyKind)
+            return;
+        const Recordset rs = m_db.query(QStringLiteral(
+            "select h.gl_djh,(select count(*) from jxc_ysyfk k where k.gl_djh=h.gl_djh) from %1 h where h.%2=1 "
+            "order by h.id").arg(head, QLatin1String(k.status)));
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const int n = rs.cell(r, 1).toInt();
+            if (n == 1)
+                continue;
+            const QString text = n == 0 ? QStringLiteral("已审核的单据缺少往来帐行")
+                                        : QStringLiteral("已审核的单据有 %1 行往来帐 (应为 1 行)").arg(n);
+            unrepairable.push_back({head, rs.cell(r, 0).toString(), {}, {}, 0, text});
+            problems.push_back(unrepairable.back());
+        }
+    }
+
+    Database &m_db;
 };
 
 } // namespace
+
+QStringList checkEngine()
+{
+    Database &db = booksDb();
+    QStringList found;
+    sqlite3_stmt *s = nullptr;
+    int rc = sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            if (line != u"ok")
+                found << line;
+        }
+    }
+    // A page that cannot be read at all (its encryption check fails) ends the check itself.
+    if (rc != SQLITE_DONE)
+        found << QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    sqlite3_finalize(s);
+    return found;
+}
+
+CheckResult checkDocuments()
+{
+    DocumentChecker c(booksDb());
+    c.run();
+    CheckResult out;
+    out.differences = c.problems;
+    return out;
+}
+
+DocumentRepair repairDocuments()
+{
+    Database &db = booksDb();
+    Transaction tx(db);
+    DocumentChecker c(db);
+    c.run();
+    DocumentRepair out;
+    out.left = c.unrepairable;
+    // Rows of a document that is not audited follow from no document: they go, and what
+    // they touched is re-run from the first row.
+    QStringList goods;
+    QVector<Partner> partners;
+    for (const Orphan &o : c.orphansFound) {
+        db.execute(QStringLiteral("delete from %1 where id=?").arg(o.table), {o.id});
+        if (o.table == u"jxc_goodslist") {
+            if (!goods.contains(o.code, Qt::CaseInsensitive))
+                goods << o.code;
+        } else if (!partners.contains(Partner{routineType(o.type), o.code})) {
+            partners.push_back({routineType(o.type), o.code});
+        }
+    }
+    for (const Difference &d : std::as_const(c.problems))
+        if (!out.left.contains(d))
+            out.repaired.push_back(d);
+    for (const QString &g : std::as_const(goods))
+        ledger::reCalcKcFrom(g, QString());
+    for (const Partner &p : std::as_const(partners))
+        reCalcLjje(p.code, p.type, QString());
+    tx.commit();
+    return out;
+}
 
 CheckResult checkBooks()
 {
@@ -187,7 +425,11 @@ CheckResult repairBooks()
 {
     Database &db = booksDb();
     Transaction tx(db);
-    CheckResult found = checkBooks();
+    Checker checker(db);
+    CheckResult found = checker.run();
+    const QStringList idle = checker.idleGoods();
+    for (const QString &code : idle)
+        db.execute(QStringLiteral("update jxc_goods set g_kc=0 where g_sn=?"), {code});
     for (const QString &code : std::as_const(found.goods))
         ledger::reCalcKcFrom(code, QString());
     for (const Partner &p : std::as_const(found.partners))
@@ -198,6 +440,8 @@ CheckResult repairBooks()
 
 QString differenceLine(const Difference &d)
 {
+    if (!d.problem.isEmpty())
+        return d.table + u'\t' + d.key + u'\t' + d.problem;
     QString stored;
     if (d.stored.isNull()) {
         stored = QStringLiteral("null");

@@ -5,8 +5,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace jxc {
 
@@ -40,33 +42,141 @@ Database::~Database()
     close();
 }
 
+namespace {
+using Cause = SqlError::Cause;
+
+// What a storage failure means to the user, before the engine's own words.
+QString causeText(Cause c)
+{
+    switch (c) {
+    case Cause::NotBooks:
+        return QStringLiteral("文件不是本系统的数据库或密码不对");
+    case Cause::NoAccess:
+        return QStringLiteral("没有权限打开文件");
+    case Cause::ReadOnly:
+        return QStringLiteral("帐套是只读的, 不能写入");
+    case Cause::DiskFull:
+        return QStringLiteral("磁盘已满, 写入没有完成, 帐套保持原样");
+    case Cause::Locked:
+        return QStringLiteral("帐套正被另一个程序使用 (已锁定), 请稍后再试");
+    case Cause::Damaged:
+        return QStringLiteral("帐套文件已损坏");
+    default:
+        return {};
+    }
+}
+
+// Permission as the file's mode bits say. The administrator account can write anything,
+// but a set or folder marked read-only is still treated as such: writing into it anyway
+// would leave files behind that its owner cannot use.
+bool marked(const QFileInfo &f, bool write)
+{
+    if (::geteuid() != 0)
+        return write ? f.isWritable() : f.isReadable();
+    const QFile::Permissions p = f.permissions();
+    return write ? bool(p & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))
+                 : bool(p & (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+}
+
+const QString kIncomplete = QStringLiteral(
+    "文件是未完成的帐套 (建立时被中断, 里面没有任何表). 它不含数据: 删除它后重新建立 (默认帐套用 jxc-cli init)");
+} // namespace
+
+SqlError Database::engineError(int rc, const QString &jet, const QString &target) const
+{
+    const Cause cause = SqlError::causeOf(rc);
+    const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString why = causeText(cause);
+    return SqlError::storage(cause, why.isEmpty() ? engine : why + QStringLiteral(" (") + engine + u')')
+        .withStatements(jet, target);
+}
+
 void Database::open(const QString &path, const QString &key, OpenMode mode)
 {
     close();
-    const bool exists = QFileInfo::exists(path);
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    auto refuse = [&](Cause cause, const QString &why) {
+        throw SqlError::storage(cause, QStringLiteral("不能打开数据库 %1: %2").arg(path, why));
+    };
+    const bool exists = file.exists();
     if (mode == OpenMode::Existing && !exists)
-        throw SqlError(QStringLiteral("数据库文件不存在: %1").arg(path));
+        throw SqlError::storage(Cause::Missing, QStringLiteral("数据库文件不存在: %1").arg(path));
     if (mode == OpenMode::Create && exists)
-        throw SqlError(QStringLiteral("数据库文件已经存在: %1").arg(path));
+        throw SqlError::storage(Cause::Exists, QStringLiteral("数据库文件已经存在: %1").arg(path));
+    // Told apart before the engine runs: it would create its -wal and -shm files with the
+    // set's own permissions, and a read-only one left behind blocks every later open.
+    if (!folder.isDir())
+        refuse(Cause::Missing, QStringLiteral("文件夹 %1 不存在").arg(folder.absoluteFilePath()));
+    if (!marked(folder, false) || !folder.isExecutable())
+        refuse(Cause::NoAccess, QStringLiteral("没有权限进入文件夹 %1").arg(folder.absoluteFilePath()));
+    if (exists && !marked(file, false))
+        refuse(Cause::NoAccess, QStringLiteral("没有读取权限"));
+    if (!marked(folder, true))
+        refuse(Cause::ReadOnly, QStringLiteral("数据文件夹 %1 是只读的 (帐套的日志文件要写在它旁边), 请让它可写")
+                                    .arg(folder.absoluteFilePath()));
+    if (exists && !marked(file, true))
+        refuse(Cause::ReadOnly, QStringLiteral("帐套文件是只读的, 请去掉它的只读属性"));
+    if (exists && file.size() == 0)
+        refuse(Cause::Incomplete, kIncomplete);
+    const QString wal = path + QStringLiteral("-wal");
+    const QString shm = path + QStringLiteral("-shm");
+    // A shared-memory file made read-only by an older version: it only ever holds an index
+    // the engine can rebuild, so it may take the set's own permissions again.
+    if (QFileInfo::exists(shm) && !marked(QFileInfo(shm), true)) {
+        QFile::setPermissions(shm, QFile::permissions(path) | QFile::WriteOwner);
+        if (!marked(QFileInfo(shm), true))
+            refuse(Cause::ReadOnly, QStringLiteral("文件 %1 是只读的, 请让它可写").arg(shm));
+    }
+    const bool hadWal = QFileInfo::exists(wal);
+    const bool hadShm = QFileInfo::exists(shm);
+
     // A connection belongs to one thread: no per-call mutex.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
-    const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        sqlite3_close(db);
-        throw SqlError(QStringLiteral("不能打开数据库 %1: %2").arg(path, msg));
+    const QByteArray name = path.toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    Cause cause = Cause::Statement;
+    QString why;
+    if (rc == SQLITE_OK) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(db, k.constData(), k.size());
+        // The first read tells whether the password fits.
+        sqlite3_stmt *s = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                rc = SQLITE_OK;
+                if (mode == OpenMode::Existing && sqlite3_column_int(s, 0) == 0) {
+                    cause = Cause::Incomplete;
+                    why = kIncomplete;
+                }
+            }
+        }
+        sqlite3_finalize(s);
     }
-    const QByteArray k = key.toUtf8();
-    sqlite3_key(db, k.constData(), k.size());
-    // The first read tells whether the password fits.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (rc != SQLITE_OK && why.isEmpty()) {
+        cause = SqlError::causeOf(rc);
+        if (cause == Cause::Statement)
+            cause = Cause::NotBooks; // anything else unreadable at the first page
+        why = causeText(cause) + QStringLiteral(" (") + QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + u')';
+    }
+    if (!why.isEmpty()) {
         sqlite3_close(db);
-        throw SqlError(QStringLiteral("不能打开数据库 %1: 文件不是本系统的数据库或密码不对").arg(path));
+        // Nothing of a failed open stays behind: an empty log and its index that were not
+        // there before go again.
+        if (!hadWal && QFileInfo::exists(wal) && QFileInfo(wal).size() == 0)
+            QFile::remove(wal);
+        if (!hadShm && !QFileInfo::exists(wal))
+            QFile::remove(shm);
+        if (mode == OpenMode::Create)
+            QFile::remove(path);
+        refuse(cause, why);
     }
     m_db = db;
     m_path = path;
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     // 64 MiB of decrypted pages: a back-dated audit re-runs tens of thousands of ledger rows
     // spread over the file, and the default 2 MiB cache would read and decrypt each page
     // several times.
@@ -76,6 +186,44 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
                  "PRAGMA journal_size_limit=67108864;",
                  nullptr, nullptr, nullptr);
     registerFunctions();
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+void Database::createAtomically(const QString &path, const QString &key, const std::function<void()> &build)
+{
+    close();
+    if (QFileInfo::exists(path))
+        throw SqlError::storage(Cause::Exists, QStringLiteral("数据库文件已经存在: %1").arg(path));
+    const QString part = path + QStringLiteral(".building");
+    auto removePart = [&] {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(part + suffix);
+    };
+    // A file under this name is what an interrupted creation left: never a complete set.
+    removePart();
+    open(part, key, OpenMode::Create);
+    try {
+        build();
+        checkpoint();
+        close(); // the last connection folds the log into the file and removes it
+    } catch (...) {
+        close();
+        removePart();
+        throw;
+    }
+    // The rename never replaces a file that appeared meanwhile.
+    if (!QFile::rename(part, path)) {
+        removePart();
+        throw SqlError::storage(QFileInfo::exists(path) ? Cause::Exists : Cause::ReadOnly,
+                                QStringLiteral("不能把新建的帐套改名为 %1").arg(path));
+    }
+    open(path, key, OpenMode::Existing);
 }
 
 void Database::openMemory()
@@ -95,6 +243,7 @@ void Database::registerFunctions()
     registerJetFunctions(m_db);
     // LIKE ignores case for ASCII as Jet does; keep SQLite's default.
     m_translator = std::make_unique<jet::Translator>(*this);
+    m_translator->setParameterLimit(sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
 }
 
 void Database::close()
@@ -112,6 +261,9 @@ void Database::close()
 
 void Database::finalizeIdle()
 {
+    sqlite3_finalize(m_spare);
+    m_spare = nullptr;
+    m_spareSql.clear();
     for (sqlite3_stmt *s : std::as_const(m_idle))
         sqlite3_finalize(s);
     m_idle.clear();
@@ -127,11 +279,18 @@ void Database::schemaChanged()
 
 void Database::raise(const QString &jet, const QString &target) const
 {
-    throw SqlError(QString::fromUtf8(sqlite3_errmsg(m_db)), jet, target);
+    throw engineError(sqlite3_extended_errcode(m_db), jet, target);
 }
 
 sqlite3_stmt *Database::acquire(const QByteArray &sql, const QString &jet)
 {
+    // The statement just released, found by the text's storage alone: the same translation
+    // shares one text, and holding it keeps its storage from being reused by another.
+    if (m_spare && m_spareSql.constData() == sql.constData() && m_spareSql.size() == sql.size()) {
+        sqlite3_stmt *s = m_spare;
+        m_spare = nullptr;
+        return s;
+    }
     auto it = m_idle.find(sql);
     if (it != m_idle.end()) {
         sqlite3_stmt *s = it.value();
@@ -148,11 +307,21 @@ void Database::release(sqlite3_stmt *stmt, const QByteArray &sql)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (m_idle.size() >= 512 || m_idle.contains(sql)) {
+    if (!m_spare) {
+        m_spare = stmt;
+        m_spareSql = sql;
+        return;
+    }
+    if (m_idle.size() >= 512) {
         sqlite3_finalize(stmt);
         return;
     }
-    m_idle.insert(sql, stmt);
+    // One look-up: a free slot takes the statement, a taken one keeps its own.
+    sqlite3_stmt *&slot = m_idle[sql];
+    if (slot)
+        sqlite3_finalize(stmt);
+    else
+        slot = stmt;
 }
 
 namespace {
@@ -202,10 +371,25 @@ void bindValue(sqlite3_stmt *s, int i, const QVariant &v)
 }
 } // namespace
 
+void Database::failStatement(int n)
+{
+    m_failAt = n;
+    m_faultFired = false;
+}
+
+void Database::countStatement(const QString &sql)
+{
+    if (m_failAt <= 0 || --m_failAt > 0)
+        return;
+    m_faultFired = true;
+    throw SqlError(QStringLiteral("模拟的故障"), sql);
+}
+
 Database::Prepared Database::prepare(const QString &jet, const QVariantList &params)
 {
     if (!m_db)
         throw SqlError(QStringLiteral("数据库没有打开"), jet);
+    countStatement(jet);
     jet::TranslatedStatement ts;
     try {
         ts = m_translator->translate(jet);
@@ -275,9 +459,9 @@ Recordset Database::query(const QString &jet, const QVariantList &params)
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const SqlError e = engineError(rc, jet, p.tr->target);
         release(s, p.tr->targetUtf8);
-        throw SqlError(msg, jet, p.tr->target);
+        throw e;
     }
     release(s, p.tr->targetUtf8);
     if (p.tr->kind != jet::Translation::Kind::Query)
@@ -292,9 +476,9 @@ int Database::execute(const QString &jet, const QVariantList &params)
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const SqlError e = engineError(rc, jet, p.tr->target);
         release(p.stmt, p.tr->targetUtf8);
-        throw SqlError(msg, jet, p.tr->target);
+        throw e;
     }
     const int changed = p.tr->kind == jet::Translation::Kind::Change ? sqlite3_changes(m_db) : 0;
     const bool schema = p.tr->kind == jet::Translation::Kind::Schema;
@@ -311,13 +495,11 @@ void Database::executeNative(const QString &sql)
 {
     if (!m_db)
         throw SqlError(QStringLiteral("数据库没有打开"), sql);
-    char *err = nullptr;
+    countStatement(sql);
     const QByteArray u = sql.toUtf8();
-    if (sqlite3_exec(m_db, u.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "error");
-        sqlite3_free(err);
-        throw SqlError(msg, sql, sql);
-    }
+    const int rc = sqlite3_exec(m_db, u.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw engineError(rc, sql, sql);
     if (sql.contains(QLatin1String("create"), Qt::CaseInsensitive) || sql.contains(QLatin1String("drop"), Qt::CaseInsensitive)
         || sql.contains(QLatin1String("alter"), Qt::CaseInsensitive))
         schemaChanged();
@@ -352,8 +534,15 @@ void Database::commit()
 {
     if (m_depth <= 0)
         throw SqlError(QStringLiteral("没有进行中的事务"));
+    try {
+        executeNative(m_depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    } catch (...) {
+        // A commit refused (disk full, locked) must not leave the transaction open with
+        // nobody to end it: this level is rolled back and the error goes on.
+        rollback();
+        throw;
+    }
     --m_depth;
-    executeNative(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_depth));
     if (m_depth == 0 && m_afterCommit)
         m_afterCommit();
 }
@@ -433,8 +622,8 @@ void Transaction::commit()
 {
     if (m_done)
         return;
+    m_done = true; // a failed commit has rolled back itself
     m_db.commit();
-    m_done = true;
 }
 
 } // namespace jxc

@@ -31,7 +31,14 @@ public:
 
     // Opens an encrypted file. Existing refuses a missing file; Create refuses an existing one.
     void open(const QString &path, const QString &key, OpenMode mode = OpenMode::Existing);
+    // Makes a new file at `path` by running `build` on it under a temporary name beside it,
+    // renamed into place only when complete; then opens it. An interrupted creation never
+    // leaves a half-made file under the real name.
+    void createAtomically(const QString &path, const QString &key, const std::function<void()> &build);
     void openMemory(); // unencrypted, in memory (spreadsheets, tests)
+    // How long a statement waits for another program's write to end before it reports the
+    // set as locked.
+    void setBusyTimeout(int ms);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -61,6 +68,12 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // Test seam: the n-th statement from now (1 = the next one, transaction statements
+    // included) fails as the engine would refuse it; 0 turns it off. faultFired tells
+    // whether it did.
+    void failStatement(int n);
+    bool faultFired() const { return m_faultFired; }
+
     // Called after anything changed the tables: translations and statements are rebuilt.
     void schemaChanged();
 
@@ -83,14 +96,21 @@ private:
     void release(sqlite3_stmt *stmt, const QByteArray &sql);
     void finalizeIdle();
     [[noreturn]] void raise(const QString &jet, const QString &target) const;
+    SqlError engineError(int rc, const QString &jet, const QString &target) const;
+    void countStatement(const QString &sql);
     void registerFunctions();
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     std::unique_ptr<jet::Translator> m_translator;
     QHash<QByteArray, sqlite3_stmt *> m_idle;
+    sqlite3_stmt *m_spare = nullptr; // the last statement released, before it joins m_idle
+    QByteArray m_spareSql;
     mutable QHash<QString, TableInfo> m_tables;
     int m_depth = 0;
+    int m_busyTimeoutMs = 5000;
+    int m_failAt = 0;
+    bool m_faultFired = false;
     std::function<void()> m_afterCommit;
 };
 

@@ -1,5 +1,7 @@
 #include "db/jet_analyzer.h"
 
+#include "db/sql_error.h"
+
 #include <QHash>
 
 namespace jxc::jet {
@@ -11,8 +13,9 @@ struct Scope {
     const Scope *outer = nullptr;
 };
 
-void collectTables(const TableRef &t, Scope &scope)
+void collectTables(const TableRef &t, Scope &scope, int &depth, const QString &sql)
 {
+    NestingGuard guard(depth, sql);
     switch (t.kind) {
     case TableRef::Kind::Table:
         scope.tables.insert((t.alias.isEmpty() ? t.name : t.alias).toLower(), t.name);
@@ -20,8 +23,8 @@ void collectTables(const TableRef &t, Scope &scope)
     case TableRef::Kind::Subquery:
         break;
     case TableRef::Kind::Join:
-        collectTables(*t.left, scope);
-        collectTables(*t.right, scope);
+        collectTables(*t.left, scope, depth, sql);
+        collectTables(*t.right, scope, depth, sql);
         break;
     }
 }
@@ -29,8 +32,9 @@ void collectTables(const TableRef &t, Scope &scope)
 class Analyzer
 {
 public:
-    explicit Analyzer(const SchemaInfo &schema)
+    Analyzer(const SchemaInfo &schema, const QString &sql)
         : m_schema(schema)
+        , m_sql(sql)
     {
     }
 
@@ -84,6 +88,7 @@ public:
     {
         if (!e)
             return;
+        NestingGuard guard(m_depth, m_sql);
         if (e->kind == Expr::Kind::Binary && (e->op == u"=" || e->op == u"<>")) {
             const ColumnType l = typeOf(*e->children[0], scope);
             const ColumnType r = typeOf(*e->children[1], scope);
@@ -103,9 +108,15 @@ public:
     {
         if (!e)
             return;
+        NestingGuard guard(m_depth, m_sql);
         if (e->kind == Expr::Kind::Column && e->qualifier.isEmpty()) {
             auto it = aliases.constFind(e->text.toLower());
             if (it != aliases.constEnd() && !isSourceColumn(e->text, scope)) {
+                // Each alias may use the ones before it twice: without a bound a few dozen
+                // items would grow into billions of nodes.
+                m_copied += nodeCount(**it);
+                if (m_copied > kMaxCopiedNodes)
+                    throw SqlError(QStringLiteral("语句太复杂: 别名展开超过 %1 个节点").arg(kMaxCopiedNodes), m_sql);
                 e = (*it)->clone();
                 return;
             }
@@ -114,12 +125,27 @@ public:
             substituteAliases(c, aliases, scope);
     }
 
-    void select(Select &s, const Scope *outer)
+    static int nodeCount(const Expr &e)
+    {
+        int n = 1;
+        for (const auto &c : e.children)
+            n += nodeCount(*c);
+        return n;
+    }
+
+    void select(Select &head, const Scope *outer)
+    {
+        NestingGuard guard(m_depth, m_sql);
+        for (Select *m = &head; m; m = m->unionNext.get())
+            selectMember(*m, outer);
+    }
+
+    void selectMember(Select &s, const Scope *outer)
     {
         Scope scope;
         scope.outer = outer;
         for (const auto &t : s.from)
-            collectTables(*t, scope);
+            collectTables(*t, scope, m_depth, m_sql);
         for (auto &t : s.from)
             tableRef(*t, scope);
 
@@ -137,12 +163,11 @@ public:
         expr(s.having, scope);
         for (auto &o : s.orderBy)
             expr(o.expr, scope);
-        if (s.unionNext)
-            select(*s.unionNext, outer);
     }
 
     void tableRef(TableRef &t, const Scope &scope)
     {
+        NestingGuard guard(m_depth, m_sql);
         switch (t.kind) {
         case TableRef::Kind::Table:
             break;
@@ -218,14 +243,18 @@ public:
     }
 
 private:
+    static constexpr int kMaxCopiedNodes = 100000;
     const SchemaInfo &m_schema;
+    const QString &m_sql;
+    int m_depth = 0;
+    int m_copied = 0;
 };
 
 } // namespace
 
-void analyze(Statement &st, const SchemaInfo &schema)
+void analyze(Statement &st, const SchemaInfo &schema, const QString &sql)
 {
-    Analyzer(schema).statement(st);
+    Analyzer(schema, sql).statement(st);
 }
 
 } // namespace jxc::jet

@@ -9,6 +9,8 @@ namespace jxc::jet {
 // - an alias of the select list used by a later item is replaced by its expression;
 // - values written to money and bit columns are marked for conversion to their storage form;
 // - a bit column compared with a value compares with that value's yes/no form.
-void analyze(Statement &st, const SchemaInfo &schema);
+// Refuses (SqlError naming `sql`) a tree nested deeper than kMaxNesting, or one that alias
+// replacement would blow up past a size any real statement has.
+void analyze(Statement &st, const SchemaInfo &schema, const QString &sql = {});
 
 } // namespace jxc::jet

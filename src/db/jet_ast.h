@@ -8,6 +8,25 @@ namespace jxc::jet {
 
 struct Select;
 
+// Deepest nesting a statement may have: brackets, function calls, sub-selects, joins, and
+// chains of operators other than and/or, which nest to the left. Every pass over the tree
+// recurses, so a statement past it is refused instead of running out of stack; SQLite's
+// own parser gives up not far above it.
+constexpr int kMaxNesting = 32;
+
+// Counts one level of nesting for as long as it lives; throws past kMaxNesting.
+class NestingGuard
+{
+public:
+    NestingGuard(int &depth, const QString &sql);
+    ~NestingGuard() { --m_depth; }
+    NestingGuard(const NestingGuard &) = delete;
+    NestingGuard &operator=(const NestingGuard &) = delete;
+
+private:
+    int &m_depth;
+};
+
 // Expressions are one node type with a kind; children hold the operands.
 struct Expr {
     enum class Kind {
@@ -20,7 +39,7 @@ struct Expr {
         Column,       // qualifier (may be empty) . text
         Star,         // qualifier.* or *
         Unary,        // op: "-", "+", "not"; children[0]
-        Binary,       // op: + - * / \ mod & = <> < > <= >= and or like "not like" ^
+        Binary,       // op: + - * / \ mod & = <> < > <= >= and or like "not like" ^; and/or take 2 or more
         Function,     // text: lower-case name; children: arguments; distinct for count(distinct x)
         IsNull,       // children[0]; negated for "is not null"
         Between,      // children: value, low, high; negated
@@ -45,6 +64,11 @@ struct Expr {
     std::vector<std::unique_ptr<Expr>> children;
     std::shared_ptr<Select> select;
 
+    Expr() = default;
+    ~Expr(); // without recursion: a long operator chain is a deep tree
+    Expr(const Expr &) = delete;
+    Expr &operator=(const Expr &) = delete;
+
     static std::unique_ptr<Expr> make(Kind k, QString text = {})
     {
         auto e = std::make_unique<Expr>();
@@ -57,6 +81,11 @@ struct Expr {
 using ExprPtr = std::unique_ptr<Expr>;
 
 struct TableRef {
+    TableRef() = default;
+    ~TableRef(); // without recursion: a long chain of joins nests to the left
+    TableRef(const TableRef &) = delete;
+    TableRef &operator=(const TableRef &) = delete;
+
     enum class Kind { Table, Subquery, Join };
     Kind kind = Kind::Table;
     QString name;   // table name
@@ -80,6 +109,11 @@ struct OrderItem {
 };
 
 struct Select {
+    Select() = default;
+    ~Select(); // without recursion along a long union
+    Select(const Select &) = delete;
+    Select &operator=(const Select &) = delete;
+
     bool distinct = false;
     ExprPtr top;              // top n
     std::vector<SelectItem> items;

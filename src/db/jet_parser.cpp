@@ -23,6 +23,54 @@ std::unique_ptr<Expr> Expr::clone() const
     return e;
 }
 
+NestingGuard::NestingGuard(int &depth, const QString &sql)
+    : m_depth(depth)
+{
+    if (++m_depth > kMaxNesting) {
+        --m_depth;
+        throw SqlError(QStringLiteral("语句嵌套太深: 括号、函数、子查询、联接或运算符链超过 %1 层").arg(kMaxNesting), sql);
+    }
+}
+
+Expr::~Expr()
+{
+    // Children are taken apart one level at a time from a list instead of by recursion.
+    std::vector<std::unique_ptr<Expr>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Expr> e = std::move(pending.back());
+        pending.pop_back();
+        for (auto &c : e->children)
+            pending.push_back(std::move(c));
+        e->children.clear();
+    }
+}
+
+TableRef::~TableRef()
+{
+    std::vector<std::unique_ptr<TableRef>> pending;
+    if (left)
+        pending.push_back(std::move(left));
+    if (right)
+        pending.push_back(std::move(right));
+    while (!pending.empty()) {
+        std::unique_ptr<TableRef> t = std::move(pending.back());
+        pending.pop_back();
+        if (t->left)
+            pending.push_back(std::move(t->left));
+        if (t->right)
+            pending.push_back(std::move(t->right));
+    }
+}
+
+Select::~Select()
+{
+    std::shared_ptr<Select> next = std::move(unionNext);
+    while (next && next.use_count() == 1) {
+        std::shared_ptr<Select> after = std::move(next->unionNext);
+        next = std::move(after);
+    }
+}
+
 namespace {
 const char *const kReserved[] = {
     "select", "from", "where", "group", "by", "having", "order", "union", "all", "inner", "left",
@@ -291,6 +339,7 @@ void Parser::parseCreate(Statement &st)
 
 std::shared_ptr<Select> Parser::parseSelectChain()
 {
+    NestingGuard guard(m_depth, m_sql);
     auto member = [this] {
         if (!peek().isSymbol("("))
             return parseSelectCore();
@@ -388,6 +437,7 @@ std::shared_ptr<Select> Parser::parseSelectCore()
 
 TableRefPtr Parser::parseTableRef()
 {
+    NestingGuard guard(m_depth, m_sql);
     TableRefPtr left = parseTablePrimary();
     for (;;) {
         QString type;
@@ -447,6 +497,7 @@ TableRefPtr Parser::parseTablePrimary()
 
 ExprPtr Parser::parseExpr()
 {
+    NestingGuard guard(m_depth, m_sql);
     return parseOr();
 }
 
@@ -459,25 +510,42 @@ static ExprPtr binary(const QString &op, ExprPtr l, ExprPtr r)
     return e;
 }
 
+// a or b or c is one node with all the terms: a long chain stays flat, so every pass over
+// it is a loop and its length is not bounded by the nesting limit.
+static ExprPtr junction(const QString &op, ExprPtr first)
+{
+    auto e = Expr::make(Expr::Kind::Binary);
+    e->op = op;
+    e->children.push_back(std::move(first));
+    return e;
+}
+
 ExprPtr Parser::parseOr()
 {
     ExprPtr l = parseAnd();
+    if (!peek().isWord("or"))
+        return l;
+    ExprPtr e = junction(QStringLiteral("or"), std::move(l));
     while (acceptWord("or"))
-        l = binary(QStringLiteral("or"), std::move(l), parseAnd());
-    return l;
+        e->children.push_back(parseAnd());
+    return e;
 }
 
 ExprPtr Parser::parseAnd()
 {
     ExprPtr l = parseNot();
+    if (!peek().isWord("and"))
+        return l;
+    ExprPtr e = junction(QStringLiteral("and"), std::move(l));
     while (acceptWord("and"))
-        l = binary(QStringLiteral("and"), std::move(l), parseNot());
-    return l;
+        e->children.push_back(parseNot());
+    return e;
 }
 
 ExprPtr Parser::parseNot()
 {
     if (peek().isWord("not") && !peek(1).isWord("exists")) {
+        NestingGuard guard(m_depth, m_sql);
         next();
         auto e = Expr::make(Expr::Kind::Unary);
         e->op = QStringLiteral("not");
@@ -597,6 +665,7 @@ ExprPtr Parser::parseLevel(int level)
 ExprPtr Parser::parseUnary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
+        NestingGuard guard(m_depth, m_sql);
         const QString op = next().text;
         auto e = Expr::make(Expr::Kind::Unary);
         e->op = op;

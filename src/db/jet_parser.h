@@ -57,6 +57,7 @@ private:
     size_t m_pos = 0;
     int m_liftedCount = 0;
     int m_callerParams = 0;
+    int m_depth = 0;
 };
 
 } // namespace jxc::jet

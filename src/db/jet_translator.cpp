@@ -6,7 +6,6 @@
 #include "db/number_text.h"
 #include "db/sql_error.h"
 
-#include <charconv>
 
 namespace jxc::jet {
 
@@ -66,25 +65,9 @@ QVariant literalValue(const Token &t)
     case TokenKind::String:
         return t.text;
     case TokenKind::Date:
-        return normalizeDateText(t.text);
-    case TokenKind::Number: {
-        // Number tokens are plain ASCII: parse without Qt's locale-aware conversion.
-        char buf[64];
-        const int n = int(t.text.size());
-        if (n < int(sizeof buf)) {
-            for (int i = 0; i < n; ++i)
-                buf[i] = char(t.text[i].unicode());
-            qint64 iv = 0;
-            auto r = std::from_chars(buf, buf + n, iv);
-            if (r.ec == std::errc() && r.ptr == buf + n)
-                return qlonglong(iv);
-            double dv = 0;
-            auto rd = std::from_chars(buf, buf + n, dv);
-            if (rd.ec == std::errc() && rd.ptr == buf + n)
-                return dv;
-        }
-        return t.text.toDouble();
-    }
+        return t.text; // the tokenizer keeps dates in their stored form
+    case TokenKind::Number:
+        return numberValue(t.text);
     default:
         return {};
     }
@@ -103,6 +86,7 @@ void Translator::clearCache()
 {
     m_cache.clear();
     m_exact.clear();
+    m_shapes.clear();
 }
 
 std::shared_ptr<Translation> Translator::build(const QString &jet, const std::vector<Token> &tokens,
@@ -110,7 +94,7 @@ std::shared_ptr<Translation> Translator::build(const QString &jet, const std::ve
 {
     Parser parser(tokens, lifted, jet);
     Statement st = parser.parseStatement();
-    analyze(st, m_schema);
+    analyze(st, m_schema, jet);
     auto tr = std::make_shared<Translation>();
     tr->jet = jet;
     try {
@@ -143,15 +127,78 @@ std::shared_ptr<Translation> Translator::build(const QString &jet, const std::ve
     return tr;
 }
 
+bool Translator::fromShape(const QString &jet, TranslatedStatement &out)
+{
+    if (!scanLiterals(jet, m_scan))
+        return false;
+    const auto it = m_shapes.constFind(m_scan.shape);
+    if (it == m_shapes.constEnd() || it->lifted.size() != m_scan.literals.size())
+        return false;
+    // Literals that stay in the text must be the same ones; lifted ones travel as values.
+    size_t fixed = 0;
+    out.lifted.clear();
+    out.lifted.reserve(m_scan.literals.size());
+    for (size_t k = 0; k < m_scan.literals.size(); ++k) {
+        if (!it->lifted[k]) {
+            if (m_scan.literals[k] != QStringView(it->fixed[fixed++]))
+                return false;
+            continue;
+        }
+        QVariant v;
+        if (!literalValue(m_scan.literals[k], v))
+            return false; // the tokenizer gives the error
+        out.lifted.push_back(std::move(v));
+    }
+    out.translation = it->translation;
+    return true;
+}
+
+void Translator::rememberShape(const QString &jet, const std::vector<Token> &tokens, const std::vector<bool> &lifted,
+                               const std::shared_ptr<const Translation> &tr)
+{
+    if (!scanLiterals(jet, m_scan))
+        return;
+    Shape shape;
+    shape.translation = tr;
+    size_t k = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].isLiteral())
+            continue;
+        if (k >= m_scan.literals.size())
+            return;
+        shape.lifted.push_back(lifted[i]);
+        if (!lifted[i])
+            shape.fixed << m_scan.literals[k].toString();
+        ++k;
+    }
+    if (k != m_scan.literals.size())
+        return;
+    if (m_shapes.size() >= kCacheLimit)
+        m_shapes.clear();
+    m_shapes.insert(m_scan.shape, std::move(shape));
+}
+
 TranslatedStatement Translator::translate(const QString &jet)
 {
     if (m_cacheEnabled) {
         auto hit = m_exact.constFind(jet);
         if (hit != m_exact.constEnd())
             return {*hit, {}};
+        // Statements of a known shape are found without tokens: the values are picked out of
+        // the text in one pass.
+        TranslatedStatement known;
+        if (fromShape(jet, known))
+            return known;
     }
     const std::vector<Token> tokens = tokenize(jet);
     std::vector<bool> lifted = m_lift ? liftableLiterals(tokens) : std::vector<bool>(tokens.size(), false);
+    // Past the engine's parameter limit the literals stay in the text: such a statement
+    // is rare and gets a translation of its own.
+    int parameters = 0;
+    for (size_t i = 0; i < tokens.size(); ++i)
+        parameters += lifted[i] || tokens[i].kind == TokenKind::Parameter;
+    if (parameters > m_parameterLimit)
+        std::fill(lifted.begin(), lifted.end(), false);
 
     TranslatedStatement out;
     QString key;
@@ -172,6 +219,7 @@ TranslatedStatement Translator::translate(const QString &jet)
         if (it != m_cache.constEnd()) {
             out.translation = *it;
             rememberExact(jet, out);
+            rememberShape(jet, tokens, lifted, out.translation);
             return out;
         }
     }
@@ -182,8 +230,10 @@ TranslatedStatement Translator::translate(const QString &jet)
         m_cache.insert(key, tr);
     }
     out.translation = std::move(tr);
-    if (out.translation->kind != Translation::Kind::Schema && m_cacheEnabled)
+    if (out.translation->kind != Translation::Kind::Schema && m_cacheEnabled) {
         rememberExact(jet, out);
+        rememberShape(jet, tokens, lifted, out.translation);
+    }
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -45,13 +46,34 @@ public:
 
     void clearCache();
     void setCacheEnabled(bool on) { m_cacheEnabled = on; }
-    void setLiftLiterals(bool on) { m_lift = on; }
+    void setLiftLiterals(bool on)
+    {
+        m_lift = on;
+        clearCache();
+    }
+    // Most parameters one statement may have on the target.
+    void setParameterLimit(int n)
+    {
+        m_parameterLimit = n;
+        clearCache();
+    }
     int cacheSize() const { return int(m_cache.size()); }
 
 private:
     std::shared_ptr<Translation> build(const QString &jet, const std::vector<Token> &tokens,
                                        const std::vector<bool> &lifted);
     void rememberExact(const QString &jet, const TranslatedStatement &ts);
+    bool fromShape(const QString &jet, TranslatedStatement &out);
+    void rememberShape(const QString &jet, const std::vector<Token> &tokens, const std::vector<bool> &lifted,
+                       const std::shared_ptr<const Translation> &tr);
+
+    // A translation found by the statement's text with its literals marked: which literals
+    // (in order) it lifts, and the source text of those it keeps.
+    struct Shape {
+        std::shared_ptr<const Translation> translation;
+        std::vector<bool> lifted;
+        QStringList fixed;
+    };
 
     const SchemaInfo &m_schema;
     std::unique_ptr<SqlPrinter> m_printer;
@@ -59,8 +81,11 @@ private:
     // Statements without literals (bound parameters only) found again by their text alone,
     // without tokenizing: the ledgers run such statements once per row.
     QHash<QString, std::shared_ptr<const Translation>> m_exact;
+    QHash<QString, Shape> m_shapes;
+    LiteralScan m_scan; // kept between calls: its buffers are reused
     bool m_cacheEnabled = true;
     bool m_lift = true;
+    int m_parameterLimit = 999;
 };
 
 } // namespace jxc::jet

@@ -153,7 +153,7 @@ double roundDecimal(double v, int digits, RoundMode mode)
     return std::strtod(out, nullptr);
 }
 
-QString normalizeDateText(const QString &text)
+bool parseDateText(const QString &text, QString &normalized)
 {
     static const QRegularExpression iso(
         QStringLiteral("^\\s*(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
@@ -161,7 +161,7 @@ QString normalizeDateText(const QString &text)
         QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
     int y = 0, m = 0, d = 0;
     QRegularExpressionMatch mt = iso.match(text);
-    int timeAt = 4;
+    const int timeAt = 4;
     if (mt.hasMatch()) {
         y = mt.captured(1).toInt();
         m = mt.captured(2).toInt();
@@ -169,22 +169,33 @@ QString normalizeDateText(const QString &text)
     } else {
         mt = us.match(text);
         if (!mt.hasMatch())
-            return text;
+            return false;
         m = mt.captured(1).toInt();
         d = mt.captured(2).toInt();
         y = mt.captured(3).toInt();
     }
     const QDate date(y, m, d);
     if (!date.isValid())
-        return text;
-    QString out = date.toString(QStringLiteral("yyyy-MM-dd"));
+        return false;
+    normalized = date.toString(QStringLiteral("yyyy-MM-dd"));
     if (!mt.captured(timeAt).isEmpty()) {
-        out += QStringLiteral(" %1:%2:%3")
-                   .arg(mt.captured(timeAt).toInt(), 2, 10, QLatin1Char('0'))
-                   .arg(mt.captured(timeAt + 1).toInt(), 2, 10, QLatin1Char('0'))
-                   .arg(mt.captured(timeAt + 2).toInt(), 2, 10, QLatin1Char('0'));
+        const int h = mt.captured(timeAt).toInt();
+        const int mi = mt.captured(timeAt + 1).toInt();
+        const int sec = mt.captured(timeAt + 2).toInt();
+        if (h > 23 || mi > 59 || sec > 59)
+            return false;
+        normalized += QStringLiteral(" %1:%2:%3")
+                          .arg(h, 2, 10, QLatin1Char('0'))
+                          .arg(mi, 2, 10, QLatin1Char('0'))
+                          .arg(sec, 2, 10, QLatin1Char('0'));
     }
-    return out;
+    return true;
+}
+
+QString normalizeDateText(const QString &text)
+{
+    QString out;
+    return parseDateText(text, out) ? out : text;
 }
 
 } // namespace jxc

@@ -18,5 +18,7 @@ double roundDecimal(double v, int digits, RoundMode mode);
 // Parses a whole "yyyy-M-d[ h:m:s]" or "M/d/yyyy" text into "yyyy-MM-dd[ hh:mm:ss]";
 // returns the input unchanged when it is no date.
 QString normalizeDateText(const QString &text);
+// The same, telling whether the text is a real date (and time); `normalized` is set only then.
+bool parseDateText(const QString &text, QString &normalized);
 
 } // namespace jxc

@@ -1,5 +1,7 @@
 #include "db/sql_error.h"
 
+#include <sqlite3.h>
+
 namespace jxc {
 
 static std::string compose(const QString &message, const QString &original, const QString &translated)
@@ -25,10 +27,43 @@ QString SqlError::fullText() const
     return QString::fromStdString(what());
 }
 
+SqlError SqlError::storage(Cause cause, const QString &message)
+{
+    SqlError e(message);
+    e.m_cause = cause;
+    return e;
+}
+
+SqlError::Cause SqlError::causeOf(int sqliteCode)
+{
+    switch (sqliteCode & 0xff) {
+    case SQLITE_NOTADB:
+        return Cause::NotBooks;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Cause::NoAccess;
+    case SQLITE_CANTOPEN:
+        return Cause::NoAccess;
+    case SQLITE_READONLY:
+        return Cause::ReadOnly;
+    case SQLITE_FULL:
+        return Cause::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Cause::Locked;
+    case SQLITE_CORRUPT:
+        return Cause::Damaged;
+    default:
+        return Cause::Statement;
+    }
+}
+
 SqlError SqlError::withStatements(const QString &original, const QString &translated) const
 {
-    return SqlError(m_message, m_original.isEmpty() ? original : m_original,
-                    m_translated.isEmpty() ? translated : m_translated);
+    SqlError e(m_message, m_original.isEmpty() ? original : m_original,
+               m_translated.isEmpty() ? translated : m_translated);
+    e.m_cause = m_cause;
+    return e;
 }
 
 } // namespace jxc

@@ -10,7 +10,27 @@ namespace jxc {
 class SqlError : public std::runtime_error
 {
 public:
+    // What went wrong, where the storage rather than the statement is the cause; tools turn
+    // it into their exit code.
+    enum class Cause {
+        Statement,  // the statement itself (or anything else)
+        Missing,    // the file does not exist
+        Exists,     // a file to be created is already there
+        NotBooks,   // not an account set of this system, or the password does not fit
+        NoAccess,   // the file or its folder may not be read
+        ReadOnly,   // the file or its folder may not be written
+        DiskFull,
+        Locked,     // another program holds the set
+        Damaged,    // the engine finds the file corrupt
+        Incomplete, // a file left half-made by an interrupted creation
+    };
+
     SqlError(const QString &message, const QString &original = {}, const QString &translated = {});
+    static SqlError storage(Cause cause, const QString &message);
+    // The cause of a failed engine call by its result code: ReadOnly, DiskFull, Locked, ...
+    static Cause causeOf(int sqliteCode);
+
+    Cause cause() const { return m_cause; }
 
     const QString &message() const { return m_message; }
     const QString &original() const { return m_original; }
@@ -24,6 +44,7 @@ private:
     QString m_message;
     QString m_original;
     QString m_translated;
+    Cause m_cause = Cause::Statement;
 };
 
 } // namespace jxc

@@ -27,6 +27,7 @@ private:
     QString selectCore(const Select &s, bool asUnionMember);
     QString tableRef(const TableRef &t);
     QString expr(const Expr &e);
+    void junction(QString &out, const Expr &e, size_t lo, size_t hi);
     QString function(const Expr &e);
     QString name(const QString &n) const;
     QString column(const Expr &e) const;
@@ -34,6 +35,7 @@ private:
     static bool isTextValue(const Expr &e);
 
     int m_lifted = 0;
+    int m_depth = 0;
     QString m_renameFrom; // alias of an updated/deleted table, printed as the table itself
     QString m_renameTo;
 };

@@ -180,6 +180,7 @@ QString SqlitePrinter::createTable(const Statement &st)
 
 QString SqlitePrinter::select(const Select &s)
 {
+    NestingGuard guard(m_depth, QString());
     if (!s.unionNext)
         return selectCore(s, false);
     QString out;
@@ -248,6 +249,7 @@ QString SqlitePrinter::selectCore(const Select &s, bool asUnionMember)
 
 QString SqlitePrinter::tableRef(const TableRef &t)
 {
+    NestingGuard guard(m_depth, QString());
     QString out;
     switch (t.kind) {
     case TableRef::Kind::Table:
@@ -271,8 +273,25 @@ QString SqlitePrinter::tableRef(const TableRef &t)
     return out;
 }
 
+// Terms [lo, hi) of an and/or node, grouped in halves: the target's parser nests a flat
+// chain to the left and has a depth limit of its own, halves keep its tree shallow.
+void SqlitePrinter::junction(QString &out, const Expr &e, size_t lo, size_t hi)
+{
+    if (hi - lo == 1) {
+        out += expr(*e.children[lo]);
+        return;
+    }
+    const size_t mid = lo + (hi - lo) / 2;
+    out += u'(';
+    junction(out, e, lo, mid);
+    out += e.op == u"and" ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+    junction(out, e, mid, hi);
+    out += u')';
+}
+
 QString SqlitePrinter::expr(const Expr &e)
 {
+    NestingGuard guard(m_depth, QString());
     switch (e.kind) {
     case Expr::Kind::Null:
         return QStringLiteral("NULL");
@@ -297,6 +316,11 @@ QString SqlitePrinter::expr(const Expr &e)
             return QStringLiteral("(NOT ") + expr(*e.children[0]) + u')';
         return u'(' + e.op + expr(*e.children[0]) + u')';
     case Expr::Kind::Binary: {
+        if (e.op == u"and" || e.op == u"or") {
+            QString out;
+            junction(out, e, 0, e.children.size());
+            return e.children.size() == 1 ? u'(' + out + u')' : out;
+        }
         const Expr &l = *e.children[0];
         const Expr &r = *e.children[1];
         const QString &op = e.op;
@@ -325,8 +349,6 @@ QString SqlitePrinter::expr(const Expr &e)
             return QStringLiteral("jet_pow(%1,%2)").arg(expr(l), expr(r));
         if (op == u"mod")
             return u'(' + expr(l) + QStringLiteral(" % ") + expr(r) + u')';
-        if (op == u"and" || op == u"or")
-            return u'(' + expr(l) + u' ' + op.toUpper() + u' ' + expr(r) + u')';
         if (op == u"like" || op == u"not like")
             return u'(' + expr(l) + u' ' + op.toUpper() + u' ' + expr(r) + u')';
         // Jet compares text without regard to case.

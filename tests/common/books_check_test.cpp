@@ -4,10 +4,14 @@
 #include "common/ledger.h"
 #include "db/datamodule.h"
 #include "support/books_fixture.h"
+#include "support/cli_run.h"
 
 #include <QFile>
 #include <QProcess>
+#include <cstdlib>
+#include <functional>
 #include <random>
+#include <sqlite3.h>
 
 using namespace jxc;
 
@@ -48,13 +52,25 @@ protected:
     }
 
     static void postBalance(const QString &type, const QString &partner, const QString &djh, const QString &date,
-                            double qcje, double yfje, double sfje)
+                            double qcje, double yfje, double sfje, const QString &kind = {})
     {
         const double b = getLjje(partner, type, QStringLiteral("0"), date).toDouble();
         execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_qcje,k_yfje,k_sfje,k_yhje,k_ljje,"
-                               "k_flag) values (?,?,?,?,?,?,?,0,?,1)"),
-                {djh, date, type, partner, qcje, yfje, sfje, b + qcje + yfje - sfje});
+                               "k_flag,k_djlx) values (?,?,?,?,?,?,?,0,?,1,?)"),
+                {djh, date, type, partner, qcje, yfje, sfje, b + qcje + yfje - sfje, kind});
         reCalcLjje(partner, type, date);
+    }
+
+    // An audited document's head and its one line, as the documents keep them.
+    static void document(const QString &djh, const QString &partner, const QString &goods)
+    {
+        const bool sale = djh.startsWith(u"XS");
+        execSql(sale ? QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ls_status) values (?,?,1)")
+                     : QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,j_status) values (?,?,1)"),
+                {djh, partner});
+        execSql(sale ? QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn) values (?,?)")
+                     : QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn) values (?,?)"),
+                {djh, goods});
     }
 
     // A small set of books: two goods with history, one supplier and one customer.
@@ -77,8 +93,26 @@ protected:
             reCalcKc(QLatin1String(l.djh), QLatin1String(l.goods), QStringLiteral("0"));
         }
         postBalance(QStringLiteral("ghs"), QStringLiteral("S1"), QStringLiteral("YF1"), QStringLiteral("2024-01-01"), 10, 0, 0);
-        postBalance(QStringLiteral("ghs"), QStringLiteral("S1"), QStringLiteral("CJ1"), QStringLiteral("2024-01-02"), 0, 60, 20);
-        postBalance(QStringLiteral("kh"), QStringLiteral("K1"), QStringLiteral("XS1"), QStringLiteral("2024-01-03"), 0, 27, 0);
+        postBalance(QStringLiteral("ghs"), QStringLiteral("S1"), QStringLiteral("CJ1"), QStringLiteral("2024-01-02"), 0, 60, 20,
+                    QStringLiteral("CJ"));
+        postBalance(QStringLiteral("kh"), QStringLiteral("K1"), QStringLiteral("XS1"), QStringLiteral("2024-01-03"), 0, 27, 0,
+                    QStringLiteral("XS"));
+        // Settled by the amount paid: owed and paid are equal, the balance does not move.
+        postBalance(QStringLiteral("ghs"), QStringLiteral("S1"), QStringLiteral("CJ2"), QStringLiteral("2024-01-03"), 0, 3.3,
+                    3.3, QStringLiteral("CJ"));
+        postBalance(QStringLiteral("kh"), QStringLiteral("K1"), QStringLiteral("XS2"), QStringLiteral("2024-01-04"), 0, 2, 2,
+                    QStringLiteral("XS"));
+        document(QStringLiteral("CJ1"), QStringLiteral("S1"), QStringLiteral("G1"));
+        document(QStringLiteral("XS1"), QStringLiteral("K1"), QStringLiteral("G1"));
+        document(QStringLiteral("CJ2"), QStringLiteral("S1"), QStringLiteral("G2"));
+        document(QStringLiteral("XS2"), QStringLiteral("K1"), QStringLiteral("G2"));
+    }
+
+    static QStringList allLines()
+    {
+        QStringList out = lines(books::checkDocuments());
+        out += lines(books::checkBooks());
+        return out;
     }
 
     static QString id(const QString &table, const QString &djh)
@@ -102,6 +136,76 @@ TEST_F(BooksCheck, CleanBooksHaveNoDifference)
     EXPECT_TRUE(r.clean()) << lines(r).join(u'\n').toStdString();
     EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_kc,g_pjjj from jxc_goods where g_sn like 'G%' order by g_sn")),
               QStringLiteral("G1|12|5\nG2|2|1.1"));
+    EXPECT_EQ(allLines(), QStringList());
+    EXPECT_TRUE(books::checkEngine().isEmpty());
+}
+
+// Changes to the books that leave every running figure consistent: only the documents
+// show them. Repair takes away what belongs to no audited document and lists the rest.
+TEST_F(BooksCheck, FindsWhatTheFiguresCannotShow)
+{
+    const struct {
+        const char *name;
+        const char *tamper;
+        std::function<QStringList()> found; // rows named by id, read before tampering
+        std::function<QStringList()> left;  // what repair cannot put right
+    } cases[] = {
+        {"audited sale head deleted, its ledger rows kept", "delete from jxc_lsxsd where gl_djh='XS1'",
+         [] {
+             return QStringList{
+                 QStringLiteral("jxc_goodslist\t") + id(QStringLiteral("jxc_goodslist"), QStringLiteral("XS1"))
+                     + QStringLiteral("\t库存台帐行属于不存在的单据 XS1"),
+                 QStringLiteral("jxc_ysyfk\t") + id(QStringLiteral("jxc_ysyfk"), QStringLiteral("XS1"))
+                     + QStringLiteral("\t往来帐行属于不存在的单据 XS1")};
+         },
+         [] { return QStringList(); }},
+        {"audit taken back on the head only", "update jxc_jhd set j_status=0 where gl_djh='CJ1'",
+         [] {
+             return QStringList{
+                 QStringLiteral("jxc_goodslist\t") + id(QStringLiteral("jxc_goodslist"), QStringLiteral("CJ1"))
+                     + QStringLiteral("\t库存台帐行属于未审核的单据 CJ1"),
+                 QStringLiteral("jxc_ysyfk\t") + id(QStringLiteral("jxc_ysyfk"), QStringLiteral("CJ1"))
+                     + QStringLiteral("\t往来帐行属于未审核的单据 CJ1")};
+         },
+         [] { return QStringList(); }},
+        {"every ledger row of a goods deleted", "delete from jxc_goodslist where g_sn='G2'",
+         [] {
+             return QStringList{QStringLiteral("jxc_jhd\tCJ2\t已审核的单据缺少商品 G2 的库存台帐行 1 行"),
+                                QStringLiteral("jxc_lsxsd\tXS2\t已审核的单据缺少商品 G2 的库存台帐行 1 行"),
+                                QStringLiteral("jxc_goods\tG2\tg_kc\t2\t0")};
+         },
+         [] {
+             return QStringList{QStringLiteral("jxc_jhd\tCJ2\t已审核的单据缺少商品 G2 的库存台帐行 1 行"),
+                                QStringLiteral("jxc_lsxsd\tXS2\t已审核的单据缺少商品 G2 的库存台帐行 1 行")};
+         }},
+        {"money row deleted whose paid amount equals the amount owed", "delete from jxc_ysyfk where gl_djh='CJ2'",
+         [] { return QStringList{QStringLiteral("jxc_jhd\tCJ2\t已审核的单据缺少往来帐行")}; },
+         [] { return QStringList{QStringLiteral("jxc_jhd\tCJ2\t已审核的单据缺少往来帐行")}; }},
+        {"a stock row posted twice",
+         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje) "
+         "select gl_flag,gl_djh,gl_kdrq,g_sn,0,gl_dj,0,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XS1'",
+         [] { return QStringList{QStringLiteral("jxc_lsxsd\tXS1\t已审核的单据多出商品 G1 的库存台帐行 1 行")}; },
+         [] { return QStringList{QStringLiteral("jxc_lsxsd\tXS1\t已审核的单据多出商品 G1 的库存台帐行 1 行")}; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on the small books alone.
+        for (const char *t : {"jxc_goodslist", "jxc_ysyfk", "jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp"})
+            execSql(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        execSql(QStringLiteral("delete from jxc_goods where g_sn like 'G%'"));
+        execSql(QStringLiteral("delete from jxc_ghsxx where ghs_sn='S1'"));
+        execSql(QStringLiteral("delete from jxc_khxx where kh_sn='K1'"));
+        smallBooks();
+        ASSERT_EQ(allLines(), QStringList());
+        const QStringList expected = c.found();
+        execSql(QString::fromUtf8(c.tamper));
+        EXPECT_EQ(allLines(), expected);
+
+        const books::DocumentRepair done = books::repairDocuments();
+        EXPECT_EQ(lines({done.left, {}, {}}), c.left());
+        books::repairBooks();
+        EXPECT_EQ(allLines(), c.left());
+    }
 }
 
 TEST_F(BooksCheck, OpeningStockIsTheStartingPoint)
@@ -130,13 +234,14 @@ TEST_F(BooksCheck, ListsEveryDifferenceAndRepairPutsThemRight)
     execSql(QStringLiteral("update jxc_ysyfk set k_ljje=11 where id=") + yf1);
     execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=null where ghs_sn='S1'"));
     execSql(QStringLiteral("update jxc_khxx set kh_lwje=5 where kh_sn='100001'")); // no rows: should be 0
-    execSql(QStringLiteral("update jxc_goods set g_kc=3 where g_sn='00000000'"));  // no rows: left alone
+    execSql(QStringLiteral("update jxc_goods set g_kc=3 where g_sn='00000000'"));  // no rows: should be 0
 
     const QStringList expected = {
         QStringLiteral("jxc_goodslist\t") + cj1 + QStringLiteral("\tgl_kc\t14\t15"),
         QStringLiteral("jxc_goodslist\t") + cj1 + QStringLiteral("\tgl_kczje\tnull\t75"),
         QStringLiteral("jxc_goods\tG1\tg_pjjj\t4.99\t5"),
         QStringLiteral("jxc_goodslist\t") + xs2 + QStringLiteral("\tgl_pjjj\t1.1001\t1.1"),
+        QStringLiteral("jxc_goods\t00000000\tg_kc\t3\t0"),
         QStringLiteral("jxc_ysyfk\t") + yf1 + QStringLiteral("\tk_ljje\t11\t10"),
         QStringLiteral("jxc_ghsxx\tS1\tghs_lwje\tnull\t50"),
         QStringLiteral("jxc_khxx\t100001\tkh_lwje\t5\t0"),
@@ -153,7 +258,7 @@ TEST_F(BooksCheck, ListsEveryDifferenceAndRepairPutsThemRight)
     EXPECT_FALSE(F_DataModule->ADOConn.inTransaction());
     const books::CheckResult after = books::checkBooks();
     EXPECT_TRUE(after.clean()) << lines(after).join(u'\n').toStdString();
-    EXPECT_EQ(getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn='00000000'")), QStringLiteral("3"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn='00000000'")), QStringLiteral("0"));
 }
 
 TEST_F(BooksCheck, RepairIsOneUnit)
@@ -296,21 +401,57 @@ TEST_F(BooksCheck, RandomHistoryChecksClean)
 class BooksCheckCli : public BooksCheck
 {
 protected:
-    struct Result {
-        int code;
-        QString out;
-    };
+    using Result = test::CliResult;
     Result cli(const QString &command)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_DB_PASSWORD"), QString::fromLatin1(test::kTestPassword));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(JXC_CLI_PATH), {command, QStringLiteral("--data"), m_settings.dataFolder()});
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+        return test::runCli({command, QStringLiteral("--data"), m_settings.dataFolder()},
+                            QString::fromLatin1(test::kTestPassword));
     }
 };
+
+TEST_F(BooksCheckCli, ADamagedPageIsFoundBeforeAnythingElse)
+{
+    if (!QFile::exists(QStringLiteral(JXC_CLI_PATH)))
+        GTEST_SKIP() << "jxc-cli not built";
+    smallBooks();
+    // Pages that hold rows: the roots of a few tables and an index.
+    const Recordset roots = F_DataModule->ADOConn.query(QStringLiteral(
+        "select name,rootpage from sqlite_master where name in ('jxc_goodslist','jxc_ysyfk','jxc_goods','jxc_jhd') "
+        "order by name"));
+    ASSERT_EQ(roots.recordCount(), 4);
+    int pageSize = 0;
+    sqlite3_exec(F_DataModule->ADOConn.handle(), "PRAGMA page_size",
+                 [](void *to, int, char **v, char **) { return *static_cast<int *>(to) = atoi(v[0]), 0; }, &pageSize,
+                 nullptr);
+    ASSERT_GT(pageSize, 0);
+    const QString books = m_settings.dataFolder() + QStringLiteral("/jxc.mdb");
+    m_dm.reset(); // the log folded into the file
+    QFile f(books);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sound = f.readAll();
+    f.close();
+    // A bit flipped in the data, in the page's own check value, in its salt.
+    for (int r = 0; r < roots.recordCount(); ++r) {
+        for (int offset : {200, pageSize - 40, pageSize - 20}) {
+            const qint64 page = roots.cell(r, 1).toLongLong();
+            SCOPED_TRACE(QStringLiteral("%1 page %2 byte %3").arg(roots.cell(r, 0).toString()).arg(page).arg(offset).toStdString());
+            QByteArray damaged = sound;
+            damaged[(page - 1) * pageSize + offset] = char(damaged[(page - 1) * pageSize + offset] ^ 0x10);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+            f.close();
+            const Result r2 = cli(QStringLiteral("check"));
+            EXPECT_EQ(r2.code, 10) << r2.out.toStdString();
+            EXPECT_TRUE(r2.out.startsWith(QStringLiteral("jxc.mdb\t引擎检查\t"))) << r2.out.toStdString();
+            EXPECT_TRUE(r2.out.endsWith(QStringLiteral("帐套文件已损坏: 请从备份恢复\n"))) << r2.out.toStdString();
+            EXPECT_EQ(cli(QStringLiteral("repair")).code, 10);
+        }
+    }
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(sound);
+    f.close();
+    EXPECT_EQ(cli(QStringLiteral("check")).code, 0);
+}
 
 TEST_F(BooksCheckCli, ChecksAndRepairs)
 {

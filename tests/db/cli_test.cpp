@@ -1,31 +1,18 @@
 // jxc-cli end to end: init on an empty folder, then statements of every construct.
 #include "support/books_fixture.h"
+#include "support/cli_run.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = jxc::test::CliResult;
 
 class Cli : public ::testing::Test
 {
 protected:
-    Result run(const QStringList &args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_HOME"), m_home.path());
-        env.insert(QStringLiteral("JXC_DB_PASSWORD"), QStringLiteral("cli-test-key"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(JXC_CLI_PATH), args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    Result run(const QStringList &args) { return jxc::test::runCli(args, QStringLiteral("cli-test-key"), m_home.path()); }
     QString data() const { return m_home.path() + QStringLiteral("/data"); }
     QTemporaryDir m_home;
 };
@@ -108,6 +95,29 @@ TEST_F(Cli, DemoMakesLivingBooksThatCheckClean)
     r = run({QStringLiteral("demo")});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("已有单据")));
+}
+
+// What used to end the tool by a stack overflow now ends it with the error. (One argument
+// holds at most 128 KiB: the depths here are the largest that fit.)
+TEST_F(Cli, DeeplyNestedStatementsEndWithAClearError)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    const QString where = QStringLiteral("select g_sn from jxc_goods where ");
+    const QStringList statements = {
+        where + QStringLiteral("(").repeated(30000) + QStringLiteral("1=1") + QStringLiteral(")").repeated(30000),
+        QStringLiteral("select ") + QStringLiteral("(").repeated(100000),
+        QStringLiteral("select ") + QStringLiteral("iif(1=1,").repeated(10000) + QStringLiteral("1")
+            + QStringLiteral(",0)").repeated(10000),
+        QStringLiteral("select ") + QStringLiteral("abs(").repeated(20000) + QStringLiteral("1")
+            + QStringLiteral(")").repeated(20000),
+        QStringLiteral("select ") + QStringLiteral("1+").repeated(50000) + QStringLiteral("1"),
+    };
+    for (const QString &sql : statements) {
+        const Result r = run({QStringLiteral("sql"), sql});
+        EXPECT_EQ(r.code, 1) << sql.left(40).toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("语句嵌套太深: 括号、函数、子查询、联接或运算符链超过 32 层")))
+            << r.err.left(200).toStdString();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "db/jet_translator.h"
 
 #include <QDate>
+#include <string>
 
 using namespace jxc;
 
@@ -199,6 +200,26 @@ TEST_F(Dialect, StatementsDifferingInValuesShareOneTranslation)
               QStringLiteral("Apple 苹果|10010001\nbanana|10010002"));
 }
 
+TEST_F(Dialect, StatementsOfOneShapeTakeTheirOwnValues)
+{
+    // The second of each pair is found by its shape: its own values must reach the engine.
+    const struct {
+        const char *sql;
+        const char *rows;
+    } cases[] = {
+        {"select 'a''b' & g_sn from jxc_goods where g_sn='10010001'", "a'b10010001"},
+        {"select 'c''''d' & g_sn from jxc_goods where g_sn='10010002'", "c''d10010002"},
+        {"select count(*) from jxc_goodslist where gl_kdrq>=#2024-03-15# and gl_sl>-5", "2"},
+        {"select count(*) from jxc_goodslist where gl_kdrq>=#3/20/2024# and gl_sl>4.5", "1"},
+        {"select top 1 g_sn from jxc_goods where g_kc>=0.4 order by 1 desc", "10010002"},
+        {"select top 2 g_sn from jxc_goods where g_kc>=1e1 order by 1 desc", "10010001"},
+        {"select \"x\" & g_jm from jxc_goods where g_sn=\"10010001\"", "xPG"},
+        {"select \"y\" & g_jm from jxc_goods where g_sn=\"10010002\"", "yXJ"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rowsText(QString::fromUtf8(c.sql)), QString::fromUtf8(c.rows)) << c.sql;
+}
+
 TEST_F(Dialect, SplicedTextCannotEscapeItsLiteral)
 {
     // A value with quotes stays one value, whatever the caller spliced.
@@ -206,6 +227,129 @@ TEST_F(Dialect, SplicedTextCannotEscapeItsLiteral)
             {QStringLiteral("x'); drop table jxc_goods; --"), QStringLiteral("n")});
     EXPECT_EQ(getSqlValue(QStringLiteral("select a_name from jxc_log")), QStringLiteral("x'); drop table jxc_goods; --"));
     EXPECT_TRUE(F_DataModule->ADOConn.hasTable(QStringLiteral("jxc_goods")));
+}
+
+
+// ---- limits: hostile statements give clear errors, never a crash
+
+QString times(const char *piece, int n)
+{
+    return QString::fromLatin1(piece).repeated(n);
+}
+
+constexpr int kDeep = 100000;
+
+TEST_F(Dialect, DeepNestingIsRefusedWithTheLimitNamed)
+{
+    const struct {
+        const char *shape;
+        QString sql;
+    } cases[] = {
+        {"brackets in where", "select g_sn from jxc_goods where " + times("(", kDeep) + "1=1" + times(")", kDeep)},
+        {"brackets in a select item", "select " + times("(", kDeep) + "1" + times(")", kDeep) + " from jxc_skin"},
+        {"unclosed brackets", "select " + times("(", kDeep)},
+        {"nested iif", "select " + times("iif(1=1,", kDeep) + "1" + times(",0)", kDeep) + " from jxc_skin"},
+        {"nested abs", "select " + times("abs(", kDeep) + "1" + times(")", kDeep) + " from jxc_skin"},
+        {"chain of 1+", "select " + times("1+", kDeep) + "1 from jxc_skin"},
+        {"chain of &", "select 'a'" + times(" & 'a'", kDeep) + " from jxc_skin"},
+        {"chain of comparisons", "select 1" + times("=1", kDeep) + " from jxc_skin"},
+        {"chain of ^", "select 1" + times("^1", kDeep) + " from jxc_skin"},
+        {"not not not", "select g_sn from jxc_goods where " + times("not ", kDeep) + "1=1"},
+        {"unary minus", "select " + times("- ", kDeep) + "1 from jxc_skin"},
+        {"sub-selects in from", "select * from " + times("(select * from ", kDeep) + "jxc_skin" + times(")", kDeep)},
+        {"sub-selects in where",
+         "select g_sn from jxc_goods where g_sn in " + times("(select g_sn from jxc_goods where g_sn in ", kDeep) + "('1')"
+             + times(")", kDeep)},
+        {"tables in brackets", "select * from " + times("(", kDeep) + "jxc_skin" + times(")", kDeep)},
+        {"chain of joins", "select * from jxc_skin a" + times(" inner join jxc_skin b on 1=1", kDeep)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        try {
+            execSql(c.sql);
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("语句嵌套太深"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("32 层"))) << e.message().toStdString();
+            EXPECT_EQ(e.original(), c.sql);
+        }
+    }
+    // Below the limit the same shapes run.
+    EXPECT_EQ(getSqlValue("select " + times("abs(", 25) + "-2" + times(")", 25) + " from jxc_skin"), QStringLiteral("2"));
+    EXPECT_EQ(getSqlValue("select " + times("(", 10) + "1" + times("+1", 20) + times(")", 10) + " from jxc_skin"),
+              QStringLiteral("21"));
+}
+
+TEST_F(Dialect, LongAndOrChainsRun)
+{
+    // A chain has no depth: it is one node with all its terms.
+    const QString ors = "select count(*) from jxc_goods where " + times("g_sn='x' or ", 8000) + "g_sn='10010002'";
+    EXPECT_EQ(getSqlValue(ors), QStringLiteral("1"));
+    const QString ands = "select count(*) from jxc_goods where " + times("g_kc>=0 and ", 8000) + "g_sn like '1001%'";
+    EXPECT_EQ(getSqlValue(ands), QStringLiteral("2"));
+    // Mixed: and binds tighter than or.
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goods where g_sn='10010001' and g_kc>100 or "
+                                         "g_sn='10010002' and g_kc<1 or g_sn='10020001'")),
+              QStringLiteral("2"));
+    // Translating a very long chain finishes (the benchmark shows it grows linearly).
+    const QString huge = "select 1 from jxc_skin where " + times("1=1 or ", kDeep) + "1=1";
+    EXPECT_FALSE(F_DataModule->ADOConn.translator().translateText(huge).isEmpty());
+}
+
+TEST_F(Dialect, InvalidDatesAndNumbersAreRefused)
+{
+    static const std::string manyDigits(400, '9');
+    const struct {
+        const char *literal;
+        const char *message;
+    } cases[] = {
+        {"#2013-02-30#", "日期常量无效: #2013-02-30#"},
+        {"#abc#", "日期常量无效: #abc#"},
+        {"# #", "日期常量无效: # #"},
+        {"#2024-13-01#", "日期常量无效: #2024-13-01#"},
+        {"#2024-01-01 24:00#", "日期常量无效: #2024-01-01 24:00#"},
+        {"1e999", "数值超出范围: 1e999"},
+        {"-1e999", "数值超出范围: 1e999"},
+        {manyDigits.c_str(), nullptr},
+    };
+    // The valid shape is in the cache first: the check must not depend on a fresh translation.
+    execSql(QStringLiteral("update jxc_goods set g_name=#2024-02-29# where g_sn='none'"));
+    execSql(QStringLiteral("update jxc_goods set g_kc=1e3 where g_sn='none'"));
+    for (const auto &c : cases) {
+        const bool date = c.literal[0] == '#';
+        const QString sql = QStringLiteral("update jxc_goods set %1=%2 where g_sn='10010001'")
+                                .arg(date ? QStringLiteral("g_name") : QStringLiteral("g_kc"), QString::fromLatin1(c.literal));
+        SCOPED_TRACE(sql.left(80).toStdString());
+        try {
+            execSql(sql);
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError &e) {
+            if (c.message)
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
+            else
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("数值超出范围"))) << e.message().toStdString();
+            EXPECT_EQ(e.original(), sql);
+        }
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("select g_name,g_kc from jxc_goods where g_sn='10010001'")), QStringLiteral("Apple 苹果|10"));
+    // Valid forms, and a number too small to tell from 0, still go in.
+    execSql(QStringLiteral("update jxc_goods set g_name=#3/5/2024 8:05#,g_kc=1e-999 where g_sn='10010001'"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_name,g_kc from jxc_goods where g_sn='10010001'")),
+              QStringLiteral("2024-03-05 08:05:00|0"));
+}
+
+TEST_F(Dialect, MoreLiteralsThanTheParameterLimitStillRun)
+{
+    QStringList ids;
+    for (int i = 0; i <= 1500; ++i)
+        ids << QString::number(i);
+    EXPECT_EQ(getSqlValue("select count(*) from jxc_goods where id in (" + ids.join(u',') + ")"), QStringLiteral("4"));
+    QStringList names;
+    for (int i = 0; i < 1200; ++i)
+        names << QStringLiteral("'n%1'").arg(i);
+    names << QStringLiteral("'BANANA'");
+    EXPECT_EQ(getSqlValue("select g_sn from jxc_goods where g_name in (" + names.join(u',') + ") and g_kc<?", {5}),
+              QStringLiteral("10010002"));
 }
 
 } // namespace
