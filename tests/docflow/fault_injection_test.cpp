@@ -1,6 +1,7 @@
 // Every operation of every document kind, with each of its statements failing in turn: the
 // operation reports the error and the books are exactly as before, table by table.
 #include "doc_fixture.h"
+#include "doc_kinds.h"
 #include "support/fault_injection.h"
 
 #include "inbound/purchase_receipt.h"
@@ -13,17 +14,9 @@ using namespace jxc;
 
 namespace {
 
-// ---- the kinds: a new kind joins by one line here
+// ---- the kinds: every kind of doc_kinds.h
 
-struct Kind {
-    const char *name;
-    std::function<std::unique_ptr<DocumentFlow>()> make;
-};
-
-const Kind kKinds[] = {
-    {"PurchaseReceipt", [] { return std::make_unique<PurchaseReceipt>(); }},
-    {"Sale", [] { return std::make_unique<Sale>(); }},
-};
+using Kind = test::KindEntry;
 
 // ---- what an operation starts from
 
@@ -33,12 +26,13 @@ const QString kDate = QStringLiteral("2024-03-10");
 class Books : public test::DocFixture
 {
 public:
-    // Goods with stock and a later audited receipt, so an audit re-runs rows after its own.
+    // Goods with stock and later audited receipts, so an audit re-runs rows after its own.
     void history()
     {
+        // Two receipts: stock for two documents that take the same goods out.
         PurchaseReceipt receipt;
-        const QString n = pending(receipt, QStringLiteral("2024-03-20"), 2);
-        receipt.checkDj(n);
+        for (int i = 0; i < 2; ++i)
+            receipt.checkDj(pending(receipt, QStringLiteral("2024-03-20"), 2));
         addGoods(QStringLiteral("10019999"), QStringLiteral("工具包"), 0, 0, 9);
         for (const char *component : {"10010001", "10010002"})
             execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,a_name) values ('10019999',?,2,'admin')"),
@@ -143,7 +137,7 @@ const Operation kOperations[] = {
          const qint64 line = Books::firstLine(f, n);
          return Call([&f, n, line] { f.deleteLine(n, line); });
      }},
-    {"issueKit", "Sale",
+    {"issueKit", "sale",
      [](Books &b, const DocumentFlow &f) {
          const QString n = b.withLines(f, kDate, 1);
          const Sale &sale = dynamic_cast<const Sale &>(f);
@@ -159,7 +153,7 @@ struct Case {
 std::vector<Case> allCases()
 {
     std::vector<Case> out;
-    for (const Kind &k : kKinds)
+    for (const Kind &k : test::docKinds())
         for (const Operation &o : kOperations)
             if (!o.onlyKind || qstrcmp(o.onlyKind, k.name) == 0)
                 out.push_back({&k, &o});
