@@ -232,9 +232,9 @@ DocAddGoodsWindow::DocAddGoodsWindow(const DocumentFlow &flow, AddGoodsConfig co
     m_picker->classGrid()->setObjectName(QStringLiteral("cxTab2"));
     lay->addWidget(m_picker, 3);
     auto *checks = new QHBoxLayout;
-    m_chkPartner = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
-    m_chkPartner->setObjectName(QStringLiteral("chkGhs"));
-    m_chkStore = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
+    m_chkPartner = new QCheckBox(m_cfg.partnerFilterCaption, this);
+    m_chkPartner->setObjectName(QStringLiteral("chkPartner"));
+    m_chkStore = new QCheckBox(m_cfg.storeFilterCaption, this);
     m_chkStore->setObjectName(QStringLiteral("chkCk"));
     auto *sele = button(QStringLiteral("btnSele"), QStringLiteral("加入所选商品"), this);
     auto *addNew = button(QStringLiteral("btnAdd"), QStringLiteral("添加新商品"), this);
@@ -243,19 +243,13 @@ DocAddGoodsWindow::DocAddGoodsWindow(const DocumentFlow &flow, AddGoodsConfig co
     checks->addStretch();
     checks->addWidget(sele);
     checks->addWidget(addNew);
-    m_chkStore->setVisible(m_cfg.partnerFilter);
-    m_chkPartner->setVisible(m_cfg.partnerFilter);
+    m_chkStore->setVisible(!m_cfg.storeFilterCaption.isEmpty());
+    m_chkPartner->setVisible(!m_cfg.partnerFilterCaption.isEmpty());
     addNew->setVisible(m_cfg.newGoods);
     lay->addLayout(checks);
     lay->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     m_scratch = new DataGrid(this);
     m_scratch->setObjectName(QStringLiteral("cxGrid1View"));
-    if (m_cfg.scratchColumns.isEmpty())
-        m_cfg.scratchColumns = {GridColumn::text(QStringLiteral("g_name"), QStringLiteral("商品名称")),
-                                GridColumn::text(QStringLiteral("dw_name"), QStringLiteral("单位")),
-                                GridColumn::amount(QStringLiteral("ts_dj"), QStringLiteral("进价")),
-                                GridColumn::quantity(QStringLiteral("ts_sl"), QStringLiteral("数量"), true),
-                                GridColumn::amount(QStringLiteral("ts_zje"), QStringLiteral("总金额"), true)};
     m_scratch->setColumns(m_cfg.scratchColumns);
     lay->addWidget(m_scratch, 2);
     auto *buttons = new QHBoxLayout;
@@ -296,16 +290,16 @@ DocAddGoodsWindow::DocAddGoodsWindow(const DocumentFlow &flow, AddGoodsConfig co
             reloadGoods();
         });
     }
-    if (m_cfg.partnerFilter) {
-        goodsMenu->addAction(QStringLiteral("只显示所选仓库的商品信息(&Y)"), this, [this] {
+    if (!m_cfg.storeFilterCaption.isEmpty())
+        goodsMenu->addAction(m_cfg.storeFilterCaption + QStringLiteral("(&Y)"), this, [this] {
             m_chkStore->setChecked(true);
             reloadGoods();
         });
-        goodsMenu->addAction(QStringLiteral("只显示当前供货商的商品信息(&Z)"), this, [this] {
+    if (!m_cfg.partnerFilterCaption.isEmpty())
+        goodsMenu->addAction(m_cfg.partnerFilterCaption + QStringLiteral("(&Z)"), this, [this] {
             m_chkPartner->setChecked(true);
             reloadGoods();
         });
-    }
     m_picker->listGrid()->setContextMenu(goodsMenu);
     m_picker->classGrid()->setContextMenu(goodsMenu);
     auto *scratchMenu = new QMenu(this);
@@ -337,7 +331,8 @@ void DocAddGoodsWindow::activate()
 void DocAddGoodsWindow::reloadGoods()
 {
     const bool page0 = m_picker->currentPage() == 0;
-    const QString order = m_byFrequency ? m_cfg.frequencyColumn + QStringLiteral(" desc") : QStringLiteral("g_sn");
+    const QString order = m_byFrequency && !m_cfg.frequencyColumn.isEmpty() ? m_cfg.frequencyColumn + QStringLiteral(" desc")
+                                                                             : QStringLiteral("g_sn");
     QString sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000'");
     QVariantList params;
     if (!page0) {

@@ -23,10 +23,10 @@ class NumberEdit;
 struct LineDialogConfig {
     QString objectName;                       // "TF_Cgjh_Sele"
     QString title;                            // "商品信息(采购进货)"
-    QString priceCaption = QStringLiteral("参考进价：");
+    QString priceCaption;                     // "参考进价："
     QString priceBox = QStringLiteral("tgpjjj");
-    QString historyDateCaption = QStringLiteral("供货日期");
-    QString historyPriceCaption = QStringLiteral("采购单价");
+    QString historyDateCaption;               // "供货日期"
+    QString historyPriceCaption;              // "采购单价"
     // Whose lines the history grid shows (the kind itself when its tables are empty).
     DocKind history;
     // The default unit price of a goods; newLine: a line being added, not changed.
@@ -42,11 +42,13 @@ struct AddGoodsConfig {
     QString objectName;                        // "TF_Cgjh_Add"
     QString title;                             // "增加商品(采购进货)"
     QString closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
-    QString frequencyColumn = QStringLiteral("g_cgpl"); // sort of the goods lists
-    QString sortCaption = QStringLiteral("按进货频率排序(&X)"); // empty: no sort command
-    bool partnerFilter = false;  // 只显示当前供货商的商品信息 and 只显示所选仓库的商品信息
+    QString frequencyColumn;     // the goods lists are sorted by it, most used first ("g_cgpl")
+    QString sortCaption;         // the command that switches that sort; empty: none
+    // The check boxes (and menu commands) that show only the goods of the document's partner
+    // and of the chosen store; empty: not offered.
+    QString partnerFilterCaption, storeFilterCaption;
     bool newGoods = false;       // 添加新商品
-    GridColumns scratchColumns;  // empty: name, unit, 进价, quantity, amount
+    GridColumns scratchColumns;
     // Goods that may not be taken out at this stock are refused with this text; empty: no test.
     QString zeroStockMsg;
     // Only goods found on earlier lines of this kind (lineTable/headTable) are offered, when
@@ -58,10 +60,10 @@ struct AddGoodsConfig {
 
 // What the audit dialog of a kind shows.
 struct CheckDialogConfig {
-    QString objectName = QStringLiteral("TF_Cgjh_Check");
-    QString partnerCaption = QStringLiteral("供  货  商：");
-    QString payableCaption = QStringLiteral("应付金额：");
-    QString paidCaption = QStringLiteral("实付金额：");
+    QString objectName;     // "TF_Cgjh_Check"
+    QString partnerCaption; // "供  货  商："
+    QString payableCaption; // "应付金额："
+    QString paidCaption;    // "实付金额："
     QString paidBox = QStringLiteral("tsfje");
 };
 

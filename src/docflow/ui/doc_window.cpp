@@ -267,7 +267,7 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     auto *prow = new QHBoxLayout;
     m_pendingPartner = textBox(m_cfg.pendingPartnerBox, m_pendingPage);
     auto *pickPending = new QToolButton(m_pendingPage);
-    pickPending->setObjectName(QStringLiteral("btnSearchGhs"));
+    pickPending->setObjectName(m_cfg.pendingPickButton);
     pickPending->setText(QStringLiteral("…"));
     m_pendingKey = textBox(m_cfg.pendingKeyBox, m_pendingPage);
     auto *search2 = button(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), m_pendingPage);
@@ -282,7 +282,7 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     m_pending->setCellRule(textColorRule(QStringLiteral("未审核"), Qt::red));
     pl->addWidget(m_pending, 2);
     m_pendingPartnerLabel = new QLabel(m_pendingPage);
-    m_pendingPartnerLabel->setObjectName(QStringLiteral("ghsname"));
+    m_pendingPartnerLabel->setObjectName(m_cfg.pendingPartnerLabel);
     pl->addWidget(m_pendingPartnerLabel);
     m_pendingLines = grid(QStringLiteral("cxGrid3View"), m_cfg.pendingLineColumns, m_pendingPage);
     pl->addWidget(m_pendingLines, 2);

@@ -24,12 +24,11 @@ struct DocWindowConfig {
 
     // partner side
     PartnerConfig partner;
-    QString partnerBox = QStringLiteral("tghs");
-    QString partnerPanel = QStringLiteral("RzPanelGhs");
-    QString partnerPicker = QStringLiteral("RzPanel_Ghs2");
-    QString partnerPickButton = QStringLiteral("btnSeleGhs");
-    QString pendingPartnerBox = QStringLiteral("tGhsName");
-    QString queryPartnerBox = QStringLiteral("tGhsname3");
+    // object names: the entry box ("tghs"), its panel ("RzPanelGhs") and button ("btnSeleGhs"),
+    // the picker of tabs 2 and 3 ("RzPanel_Ghs2") with its button ("btnSearchGhs"), the partner
+    // boxes of tabs 2 ("tGhsName") and 3 ("tGhsname3"), the label over the pending lines ("ghsname")
+    QString partnerBox, partnerPanel, partnerPicker, partnerPickButton, pendingPartnerBox, queryPartnerBox;
+    QString pendingPickButton, pendingPartnerLabel;
     QString partnerCaption;          // "供  货  商：" beside the entry box
     QString partnerFilterCaption;    // "供货商名称：" on tabs 2 and 3
     QString noPartnerMsg;            // "请选择供货商！"
@@ -45,9 +44,9 @@ struct DocWindowConfig {
     QString rangeFromName = QStringLiteral("tdate1"), rangeToName = QStringLiteral("tdate2");
     QString dateName = QStringLiteral("dateCg");
     QString dateCaption;             // "入库日期："
-    QString addOldCaption = QStringLiteral("老商品添加(F2)");
-    QString addNewCaption = QStringLiteral("新商品添加(F9)"); // empty: no second entry button
-    int addNewKey = Qt::Key_F9;      // the sale's kit issue is F3
+    QString addOldCaption;           // "老商品添加(F2)"
+    QString addNewCaption;           // "新商品添加(F9)"; empty: no second entry button
+    int addNewKey = 0;               // its key: F9, the sale's kit issue F3
     QString payableCaption, paidCaption;
     GridColumns lineColumns;         // over the kind's lines joined with jxc_goods
     // Computed line columns, over the line table's own columns ("ls_dj*ls_dzl as sj"): shown
@@ -94,7 +93,7 @@ struct DocWindowConfig {
     // printing
     VoucherKind voucher = VoucherKind::PurchaseReceipt;
     QString dateVariable = QStringLiteral("jhDate");
-    QString partnerVariablePrefix = QStringLiteral("ghs"); // ghsName, ghsLxr, ghsTele, ghsAddress
+    QString partnerVariablePrefix;   // "ghs": ghsName, ghsLxr, ghsTele, ghsAddress
     // The condition a stored document's line must meet to be printed ("a.ls_dzl>0").
     QString storedVoucherFilter;
     ListLayoutSpec pendingList, docsList, summaryList, detailList;

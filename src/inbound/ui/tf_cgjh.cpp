@@ -1,12 +1,15 @@
 #include "inbound/ui/tf_cgjh.h"
 
 #include "common/services.h"
+#include "docflow/ui/doc_columns.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "inbound/purchase_receipt.h"
 #include "ui/message_service.h"
 
 namespace jxc {
+
+using namespace doccols;
 
 namespace {
 std::function<QString(QWidget *)> &goodsCreator()
@@ -27,6 +30,17 @@ DocWindowConfig TF_Cgjh::windowConfig()
                                    "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     c.partner = PartnerConfig::supplier();
     c.partner.hint = QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询");
+    c.partnerBox = QStringLiteral("tghs");
+    c.partnerPanel = QStringLiteral("RzPanelGhs");
+    c.partnerPicker = QStringLiteral("RzPanel_Ghs2");
+    c.partnerPickButton = QStringLiteral("btnSeleGhs");
+    c.pendingPartnerBox = QStringLiteral("tGhsName");
+    c.queryPartnerBox = QStringLiteral("tGhsname3");
+    c.pendingPickButton = QStringLiteral("btnSearchGhs");
+    c.pendingPartnerLabel = QStringLiteral("ghsname");
+    c.addOldCaption = QStringLiteral("老商品添加(F2)");
+    c.addNewCaption = QStringLiteral("新商品添加(F9)");
+    c.addNewKey = Qt::Key_F9;
     c.partnerCaption = QStringLiteral("供  货  商：");
     c.partnerFilterCaption = QStringLiteral("供货商名称：");
     c.noPartnerMsg = QStringLiteral("请选择供货商！");
@@ -148,11 +162,22 @@ DocWindowConfig TF_Cgjh::windowConfig()
     c.line.objectName = QStringLiteral("TF_Cgjh_Sele");
     c.line.title = QStringLiteral("商品信息(采购进货)");
     c.line.defaultPrice = [](const QString &goods, bool) { return PurchaseReceipt::defaultPrice(goods); };
+    c.line.priceCaption = QStringLiteral("参考进价：");
+    c.line.historyDateCaption = QStringLiteral("供货日期");
+    c.line.historyPriceCaption = QStringLiteral("采购单价");
     c.add.objectName = QStringLiteral("TF_Cgjh_Add");
     c.add.title = QStringLiteral("增加商品(采购进货)");
-    c.add.partnerFilter = true;
+    c.add.frequencyColumn = QStringLiteral("g_cgpl");
+    c.add.sortCaption = QStringLiteral("按进货频率排序(&X)");
+    c.add.partnerFilterCaption = QStringLiteral("只显示当前供货商的商品信息");
+    c.add.storeFilterCaption = QStringLiteral("只显示所选仓库的商品信息");
     c.add.newGoods = true;
+    c.add.scratchColumns = {text("g_name", "商品名称"), text("dw_name", "单位"), amount("ts_dj", "进价"),
+                            quantity("ts_sl", "数量", true), amount("ts_zje", "总金额", true)};
     c.check.objectName = QStringLiteral("TF_Cgjh_Check");
+    c.check.partnerCaption = QStringLiteral("供  货  商：");
+    c.check.payableCaption = QStringLiteral("应付金额：");
+    c.check.paidCaption = QStringLiteral("实付金额：");
     return c;
 }
 

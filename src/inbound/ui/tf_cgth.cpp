@@ -58,7 +58,8 @@ DocWindowConfig TF_Cgth::windowConfig()
     c.line.overStockMsg = QStringLiteral("退货数量大于库存数量，不能退货！");
     c.add.objectName = QStringLiteral("TF_Cgth_Add");
     c.add.title = QStringLiteral("增加商品(采购退货)");
-    c.add.partnerFilter = false;
+    c.add.partnerFilterCaption.clear();
+    c.add.storeFilterCaption.clear();
     c.add.newGoods = false;
     c.add.sortCaption.clear();
     c.add.zeroStockMsg = QStringLiteral("库存为零不能退货！");

@@ -128,6 +128,8 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.partnerPicker = QStringLiteral("RzPanel_Kh2");
     c.partnerPickButton = QStringLiteral("btnSeleGhs");
     c.pendingPartnerBox = QStringLiteral("tGhsName");
+    c.pendingPickButton = QStringLiteral("btnSearchGhs");
+    c.pendingPartnerLabel = QStringLiteral("ghsname");
     c.queryPartnerBox = QStringLiteral("tKhName1");
     c.partnerCaption = QStringLiteral("客户名称：");
     c.partnerFilterCaption = QStringLiteral("客户名称：");
@@ -234,7 +236,7 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.add.title = QStringLiteral("增加商品(商品销售)");
     c.add.closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     c.add.frequencyColumn = QStringLiteral("g_xspl");
-    c.add.sortCaption.clear();
+
     c.add.zeroStockMsg = QStringLiteral("库存为零不能销售！");
     c.add.scratchColumns = {text("g_name", "商品名称"),   text("dw_name", "单位"),          amount("ts_dj", "单价"),
                             quantity("ts_dzl", "打折率"), amount("g_sj", "折后价"),          quantity("ts_sl", "数量", true),
