@@ -253,8 +253,9 @@ CopyOutcome restoreSet(const QString &source, const QString &target, const QStri
         if (progress)
             progress(1, 3);
     }
-    if (const QString verdict = checkAccountSet(part, key); !verdict.isEmpty())
-        return fail(QStringLiteral("“%1”不是本系统的帐套文件，没有恢复：%2").arg(native(source), verdict));
+    if (QString verdict = checkAccountSet(part, key); !verdict.isEmpty())
+        return fail(QStringLiteral("“%1”不是本系统的帐套文件，没有恢复：%2")
+                        .arg(native(source), verdict.replace(part, native(source))));
     for (const char *suffix : {"-wal", "-shm"})
         QFile::remove(part + QLatin1String(suffix));
     if (progress)
