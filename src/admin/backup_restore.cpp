@@ -2,13 +2,17 @@
 #define SQLITE_HAS_CODEC 1
 #include "admin/backup_restore.h"
 
+#include "common/session_context.h"
 #include "db/database.h"
+#include "db/datamodule.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
@@ -202,6 +206,19 @@ QString checkAccountSet(const QString &path, const QString &key)
     }
 }
 
+QString checkChosenFile(const QString &path, const QString &key)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("文件“%1”不存在").arg(native(path));
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("check.mdb"));
+    if (!dir.isValid() || !QFile::copy(path, copy))
+        return QStringLiteral("不能读取文件“%1”").arg(native(path));
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+    return checkAccountSet(copy, key).replace(copy, native(path));
+}
+
 CopyOutcome backupBooks(Database &books, const QString &target, const QString &key, const CopyProgress &progress)
 {
     return backupFrom(books, target, key, progress);
@@ -219,6 +236,55 @@ CopyOutcome backupSetFile(const QString &source, const QString &target, const QS
         return out;
     }
     return backupFrom(set, target, key, progress);
+}
+
+QString backupFileName(const QString &ztName, const QDateTime &stamp)
+{
+    QString name = ztName;
+    // a set name is no place for folders
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    return name + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".DAT");
+}
+
+CopyOutcome backupOpenBooksTo(QString folder, const QDateTime &stamp, const CopyProgress &progress)
+{
+    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
+        folder += u'/';
+    // The set actually open is copied, under the name of the set the session works in
+    // (the login keeps the two the same).
+    return backupBooks(F_DataModule->ADOConn, folder + backupFileName(session().ztName, stamp),
+                       F_DataModule->settings().databasePassword, progress);
+}
+
+CopyOutcome restoreOpenBooks(const QString &source, const CopyProgress &progress)
+{
+    TF_DataModule &dm = *F_DataModule;
+    dm.closeAllQueries(Conn::Books);
+    return restoreSet(source, dm.ADOConn.path(), dm.settings().databasePassword, &dm.ADOConn, progress);
+}
+
+BackupSettings loadBackupSettings()
+{
+    BackupSettings s;
+    const Recordset rs = F_DataModule->ADOConn.query(QStringLiteral("select top 1 back_path,back_auto,back_sj,back_exit from jxc_backup order by id"));
+    if (rs.recordCount() == 0)
+        return s;
+    s.path = rs.cell(0, 0).toString();
+    const auto on = [&rs](int c) { return rs.cellText(0, c) == u"True" || rs.cell(0, c).toInt() != 0; };
+    s.autoOn = on(1);
+    s.hours = std::clamp(rs.cell(0, 2).toInt(), 1, 24);
+    s.onExit = on(3);
+    return s;
+}
+
+void saveBackupSettings(const BackupSettings &s)
+{
+    Database &db = F_DataModule->ADOConn;
+    Transaction tx(db);
+    db.execute(QStringLiteral("delete from jxc_backup"));
+    db.execute(QStringLiteral("insert into jxc_backup (back_path,back_auto,back_sj,back_exit) values (?,?,?,?)"),
+               {s.path, s.autoOn ? 1 : 0, s.hours, s.onExit ? 1 : 0});
+    tx.commit();
 }
 
 QString keptFileName(const QString &target, const QDateTime &stamp)

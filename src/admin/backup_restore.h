@@ -27,6 +27,9 @@ struct CopyOutcome {
 // the integrity check or lacks tables of the schema. Empty when it is one. Opens the file.
 QString checkAccountSet(const QString &path, const QString &key);
 
+// The same for a file the user chose, which is only read: a copy of it is checked.
+QString checkChosenFile(const QString &path, const QString &key);
+
 // Rows of each table of the schema (the tables an account set must hold).
 QMap<QString, qint64> tableCounts(Database &db);
 
@@ -47,6 +50,29 @@ CopyOutcome backupSetFile(const QString &source, const QString &target, const QS
 // not open). The source file itself is only read.
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress = {}, const QDateTime &stamp = QDateTime::currentDateTime());
+
+// The file name of a backup made at that time: set name + "yy_MM_dd_hh_mm_ss" + ".DAT".
+QString backupFileName(const QString &ztName, const QDateTime &stamp);
+
+// The open books (F_DataModule) backed up into a folder under backupFileName of the
+// session's set name, verified as backupBooks does.
+CopyOutcome backupOpenBooksTo(QString folder, const QDateTime &stamp = QDateTime::currentDateTime(),
+                              const CopyProgress &progress = {});
+
+// The set in use replaced by the account set in `source` (restoreSet) and opened again;
+// the data module's queries on it are closed first.
+CopyOutcome restoreOpenBooks(const QString &source, const CopyProgress &progress = {});
+
+// The stored backup settings (jxc_backup, one row).
+struct BackupSettings {
+    QString path;
+    bool autoOn = false;
+    int hours = 1;
+    bool onExit = false;
+};
+BackupSettings loadBackupSettings();
+// Replaces the row as a whole; the folder is stored whole, however long.
+void saveBackupSettings(const BackupSettings &s);
 
 // The name under which a restore keeps the replaced file: "jxc.mdb" -> "jxc.mdb.20261213_164700.bak".
 QString keptFileName(const QString &target, const QDateTime &stamp);

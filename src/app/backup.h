@@ -22,17 +22,7 @@ struct BackupResult {
 BackupResult backupDatabase();
 BackupResult backupDatabaseAt(const QDateTime &stamp);
 
-// The same into a chosen folder (the backup windows).
-BackupResult backupOpenSetTo(QString folder, const QDateTime &stamp = QDateTime::currentDateTime(),
-                             const admin::CopyProgress &progress = {});
-
-// Puts the account set in `source` in place of the set in use and opens it again; `target`
-// of the result is the replaced file kept beside it (admin::restoreSet). The data module's
-// queries on the books are closed.
-BackupResult restoreOpenSet(const QString &source, const admin::CopyProgress &progress = {});
-
-// The file name part of a backup made at that time.
-QString backupFileName(const QString &ztName, const QDateTime &stamp);
+using admin::backupFileName;
 
 // Why the file is no account set of these books (admin::checkAccountSet); empty when it is one.
 QString checkBackupCopy(const QString &path, const QString &key);
