@@ -28,7 +28,13 @@ void registerWindowFactories(WindowRegistry &r)
     registerInboundWindows(add);
     registerOutboundWindows(add);
     registerAccountsWindows(add);
-    registerAdminWindows(add);
+    registerAdminWindows(add, [](QWidget *parent, const QString &name) {
+        for (QWidget *w = parent; w; w = w->parentWidget())
+            if (auto *main = qobject_cast<TF_MainForm *>(w)) {
+                main->openWindow(name);
+                return;
+            }
+    });
     // TF_Cgjh_Goods_Add: the goods dialog that closes after one goods and names it.
     TF_Cgjh::setGoodsCreator([](QWidget *parent) {
         GoodsDialog dialog(GoodsMode::Add, {}, parent);

@@ -5,17 +5,26 @@
 #include "support/widget_lookup.h"
 
 #include "admin/backup_restore.h"
+#include "admin/ui/step_progress.h"
 #include "admin/ui/tf_backup.h"
+#include "admin/ui/tf_nzjs.h"
+#include "admin/ui/tf_sjql.h"
+#include "ui/data_grid.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "ui/message_service.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <algorithm>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -131,6 +140,78 @@ TEST_F(AdminWindows, SimpleBackupKeepsTheAutomaticBackupSetting)
     EXPECT_EQ(m_msg.last(), QStringLiteral("备份完成！"));
     EXPECT_EQ(rowsText(QStringLiteral("select back_path,back_auto,back_sj,back_exit from jxc_backup")), to + QStringLiteral("|True|5|True"));
     EXPECT_EQ(QDir(to).entryList({QStringLiteral("*.DAT")}, QDir::Files).size(), 1);
+}
+
+TEST_F(AdminWindows, YearEndWindowRefusesPendingDocumentsThenSettlesWithItsProgressMoving)
+{
+    execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name) values ('G1','螺丝')"));
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje) "
+                           "values ('cj','CJ250301010001','2025-03-01','G1',10,7,70,10,7,70)"));
+    execSql(QStringLiteral("update jxc_goods set g_kc=10,g_pjjj=7 where g_sn='G1'"));
+    execSql(QStringLiteral("insert into jxc_jhd (gl_djh,j_jhrq,j_status,j_yfje) values ('CJ250301010001','2025-03-01',1,70)"));
+    execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,ls_xsrq,ls_status) values ('XS250401010001','2025-04-01',0)"));
+    QList<int> seen;
+    setStepProgressWatcher([&seen](QProgressDialog *d) { seen << d->value(); });
+
+    TF_Nzjs w;
+    w.show();
+    auto *year = child<QSpinBox>(&w, "tyear");
+    EXPECT_EQ(year->maximum(), QDate::currentDate().year());
+    year->setValue(2025);
+    EXPECT_EQ(child<QLabel>(&w, "ldate")->text(), QStringLiteral("2025-01-01至2025-12-31"));
+    m_msg.answers = {MsgAnswer::Yes};
+    click(&w, "btnOK");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("2025年及以前还有未审核的单据（销售单 1 张），请先审核或删除后再结算！"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("1"));
+
+    execSql(QStringLiteral("delete from jxc_lsxsd"));
+    m_msg.answers = {MsgAnswer::No};
+    click(&w, "btnOK");
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_nj")), QStringLiteral("0"));
+    m_msg.answers = {MsgAnswer::Yes};
+    click(&w, "btnOK");
+    EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("结算完成！"))) << m_msg.last().toStdString();
+    EXPECT_EQ(child<DataGrid>(&w, "grid")->rowCount(), 1);
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_flag,gl_kdrq,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist")),
+              QStringLiteral("qc|2026-01-01|10|7|70"));
+    ASSERT_GE(seen.size(), 5);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_LT(seen.first(), seen.last());
+    setStepProgressWatcher({});
+    render(&w, QStringLiteral("TF_Nzjs"));
+
+    click(&w, "btnOK");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("2025年已经结算过了，不能重复结算！"));
+}
+
+TEST_F(AdminWindows, CleanupWindowHandsOverToTheGuideOrEmptiesTheBooks)
+{
+    int guides = 0;
+    {
+        TF_Sjql w([&guides](QWidget *) { ++guides; });
+        w.show();
+        EXPECT_TRUE(child<QRadioButton>(&w, "rSele12")->isChecked());
+        click(&w, "btnOK1");
+        EXPECT_EQ(guides, 1);
+        EXPECT_FALSE(w.isVisible());
+    }
+    execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','张三','100001','x')"));
+    TF_Sjql w([&guides](QWidget *) { ++guides; });
+    w.show();
+    render(&w, QStringLiteral("TF_Sjql"));
+    child<QRadioButton>(&w, "rSele11")->setChecked(true);
+    click(&w, "btnOK1");
+    EXPECT_TRUE(child<QRadioButton>(&w, "rSele21")->isVisible());
+    render(&w, QStringLiteral("TF_Sjql_2"));
+    child<QRadioButton>(&w, "rSele23")->setChecked(true);
+    m_msg.answers = {MsgAnswer::Yes};
+    click(&w, "btnOK2");
+    ASSERT_GE(m_msg.messages.size(), 3);
+    EXPECT_EQ(m_msg.messages.at(m_msg.messages.size() - 3), QStringLiteral("是否要删除所有营业数据？"));
+    EXPECT_TRUE(m_msg.messages.at(m_msg.messages.size() - 2).startsWith(QStringLiteral("备份成功！备份文件保存在") + m_dir.path()));
+    EXPECT_EQ(m_msg.last(), QStringLiteral("删除完成！"));
+    EXPECT_EQ(rowsText(QStringLiteral("select a_name,a_pwd from jxc_admin")), QStringLiteral("admin|"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("系统数据库*.Dat")}, QDir::Files).size(), 1);
 }
 
 } // namespace

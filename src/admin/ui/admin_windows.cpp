@@ -1,12 +1,18 @@
 #include "admin/ui/admin_windows.h"
 
 #include "admin/ui/tf_backup.h"
+#include "admin/ui/tf_nzjs.h"
+#include "admin/ui/tf_sjql.h"
 
 namespace jxc {
 
-void registerAdminWindows(const AdminWindowAdder &add)
+void registerAdminWindows(const AdminWindowAdder &add, const AdminWindowOpener &open)
 {
+    add(QStringLiteral("TF_Sjql"), [open](QWidget *p) -> QDialog * {
+        return new TF_Sjql([open](QWidget *parent) { open(parent, QStringLiteral("TF_Guide")); }, p);
+    });
     add(QStringLiteral("TF_Backup"), [](QWidget *p) -> QDialog * { return new TF_Backup(TF_Backup::Form::Full, p); });
+    add(QStringLiteral("TF_Nzjs"), [](QWidget *p) -> QDialog * { return new TF_Nzjs(p); });
     add(QStringLiteral("TF_Backup2"), [](QWidget *p) -> QDialog * { return new TF_Backup(TF_Backup::Form::Simple, p); });
 }
 
