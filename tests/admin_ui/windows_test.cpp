@@ -7,8 +7,11 @@
 #include "admin/backup_restore.h"
 #include "admin/ui/step_progress.h"
 #include "admin/ui/tf_backup.h"
+#include "admin/ui/tf_guide.h"
 #include "admin/ui/tf_nzjs.h"
 #include "admin/ui/tf_sjql.h"
+#include "admin/ui/tf_ztgl.h"
+#include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -41,9 +45,12 @@ protected:
         signInAsAdmin();
         session().ztName = QStringLiteral("默认帐套");
         MessageService::setInstance(&m_msg);
+        // Each dialog a window opens is handed to the test's script; unscripted ones are cancelled.
+        setModalRunner([this](QDialog *d) { return m_script ? m_script(d) : int(QDialog::Rejected); });
     }
     void TearDown() override
     {
+        setModalRunner({});
         MessageService::setInstance(nullptr);
         BooksFixture::TearDown();
     }
@@ -64,6 +71,7 @@ protected:
     static void click(QWidget *w, const char *name) { child<QPushButton>(w, name)->click(); }
 
     RecordingMessageService m_msg;
+    std::function<int(QDialog *)> m_script;
 };
 
 TEST_F(AdminWindows, BackupWindowBacksUpRestoresAndKeepsItsSettings)
@@ -212,6 +220,155 @@ TEST_F(AdminWindows, CleanupWindowHandsOverToTheGuideOrEmptiesTheBooks)
     EXPECT_EQ(m_msg.last(), QStringLiteral("删除完成！"));
     EXPECT_EQ(rowsText(QStringLiteral("select a_name,a_pwd from jxc_admin")), QStringLiteral("admin|"));
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("系统数据库*.Dat")}, QDir::Files).size(), 1);
+}
+
+TEST_F(AdminWindows, AccountSetWindowAddsRenamesBacksUpRestoresAndDeletes)
+{
+    session().ztDbName = QStringLiteral("jxc.mdb");
+    TF_Ztgl w;
+    w.show();
+    auto *grid = child<DataGrid>(&w, "grid");
+    ASSERT_EQ(grid->rowCount(), 1);
+
+    // 增加: a name is needed, then a new encrypted set built from the schema
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Ztgl_Add"));
+        click(d, "btnOK");
+        EXPECT_EQ(m_msg.last(), QStringLiteral("帐套名称必须填写！"));
+        child<QLineEdit>(d, "tname")->setText(QStringLiteral("分店"));
+        child<QLineEdit>(d, "tnote")->setText(QStringLiteral("城东"));
+        click(d, "btnOK");
+        return d->result();
+    };
+    click(&w, "btnAdd");
+    ASSERT_EQ(grid->rowCount(), 2);
+    const QString file = m_settings.dataFolder() + QStringLiteral("/jxc_100002.mdb");
+    EXPECT_EQ(admin::checkAccountSet(file, m_settings.databasePassword), QString());
+    EXPECT_EQ(getZtSqlValue(QStringLiteral("select zt_dbname from jxc_xtzt where zt_name='分店'")), QStringLiteral("jxc_100002.mdb"));
+    // the books in use are open again and untouched
+    EXPECT_TRUE(F_DataModule->ADOConn.path().endsWith(QStringLiteral("/jxc.mdb")));
+    render(&w, QStringLiteral("TF_Ztgl"));
+
+    // 修改 by double click on the row
+    grid->selectSourceRow(1);
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Ztgl_Modi"));
+        EXPECT_EQ(child<QLineEdit>(d, "tname")->text(), QStringLiteral("分店"));
+        child<QLineEdit>(d, "tname")->setText(QStringLiteral("城东分店"));
+        click(d, "btnOK");
+        return d->result();
+    };
+    click(&w, "btnModi");
+    EXPECT_EQ(getZtSqlValue(QStringLiteral("select zt_name from jxc_xtzt where zt_sn='100002'")), QStringLiteral("城东分店"));
+
+    // backup of the set, then a restore of it with a confirmation
+    const QString to = folder(QStringLiteral("sets"));
+    grid->selectSourceRow(1);
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Ztgl_BackUp"));
+        child<QLineEdit>(d, "tPath")->setText(to);
+        click(d, "btnOK");
+        return d->result();
+    };
+    w.backupClick();
+    EXPECT_EQ(m_msg.last(), QStringLiteral("备份完成！"));
+    const QStringList made = QDir(to).entryList({QStringLiteral("城东分店*.DAT")}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    grid->selectSourceRow(1);
+    m_msg.answers = {MsgAnswer::Yes};
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Ztgl_Restore"));
+        child<QLineEdit>(d, "tPath")->setText(to + u'/' + made.first());
+        click(d, "btnOK");
+        return d->result();
+    };
+    w.restoreClick();
+    EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("恢复完成！"))) << m_msg.last().toStdString();
+
+    // the set in use is neither restored here nor deleted
+    grid->selectSourceRow(0);
+    m_script = {};
+    w.restoreClick();
+    EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口")));
+    session().ztDbName = QStringLiteral("jxc_100002.mdb");
+    grid->selectSourceRow(1);
+    click(&w, "btnDelete");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("该帐套为当前正在使用帐套，不能删除！"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    session().ztDbName = QStringLiteral("jxc.mdb");
+    grid->selectSourceRow(0);
+    click(&w, "btnDelete");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("默认帐套不能删除！"));
+    grid->selectSourceRow(1);
+    m_msg.answers = {MsgAnswer::Yes};
+    click(&w, "btnDelete");
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(getZtSqlValue(QStringLiteral("select zt_sn from jxc_xtzt where zt_default<>0")), QStringLiteral("100001"));
+}
+
+// Step by step as a new user: company, clearing (behind the cleanup right), basic data, done.
+TEST_F(AdminWindows, GuideWalksThroughItsStepsAndClearsOnlyWithTheRight)
+{
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,qtcz) values ('100002','录入员','1111111111011')"));
+    execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','张三','100002','')"));
+    session().adminName = QStringLiteral("张三");
+    session().roleSn = QStringLiteral("100002");
+    QStringList opened;
+    TF_Guide w([&opened](QWidget *, const QString &name) { opened << name; });
+    w.show();
+    render(&w, QStringLiteral("TF_Guide_1"));
+    auto *next = child<QPushButton>(&w, "btnNext");
+    EXPECT_EQ(next->text(), QStringLiteral("确定"));
+    child<QRadioButton>(&w, "rUse")->setChecked(true);
+    EXPECT_EQ(next->text(), QStringLiteral("下一步"));
+    next->click();
+    ASSERT_EQ(w.step(), 2);
+
+    // an empty full name holds the step silently
+    child<QLineEdit>(&w, "tname")->clear();
+    const int shown = m_msg.messages.size();
+    next->click();
+    EXPECT_EQ(w.step(), 2);
+    EXPECT_EQ(m_msg.messages.size(), shown);
+    child<QLineEdit>(&w, "tname")->setText(QStringLiteral("禾衡商贸有限公司"));
+    child<QLineEdit>(&w, "tjc")->setText(QStringLiteral("禾衡"));
+    child<QLineEdit>(&w, "ttele")->setText(QStringLiteral("0755-1234"));
+    next->click();
+    ASSERT_EQ(w.step(), 3);
+    EXPECT_EQ(rowsText(QStringLiteral("select c_name,c_jc,c_tele from jxc_company")), QStringLiteral("禾衡商贸有限公司|禾衡|0755-1234"));
+    render(&w, QStringLiteral("TF_Guide_3"));
+
+    // without the cleanup right nothing is cleared
+    EXPECT_TRUE(child<QRadioButton>(&w, "rClear1")->isChecked());
+    next->click();
+    EXPECT_EQ(m_msg.last(), QStringLiteral("您没有权限进行数据清理！"));
+    EXPECT_EQ(w.step(), 3);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_admin")), QStringLiteral("2"));
+
+    // the administrator clears, keeping only admin
+    signInAsAdmin(false);
+    m_msg.answers = {MsgAnswer::No};
+    next->click();
+    EXPECT_EQ(w.step(), 3);
+    m_msg.answers = {MsgAnswer::Yes};
+    next->click();
+    ASSERT_EQ(w.step(), 4);
+    EXPECT_EQ(rowsText(QStringLiteral("select a_name,a_pwd from jxc_admin")), QStringLiteral("admin|"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("系统数据库*.Dat")}, QDir::Files).size(), 1);
+    render(&w, QStringLiteral("TF_Guide_4"));
+
+    click(&w, "btnXtcs");
+    click(&w, "btnGoods");
+    EXPECT_EQ(opened, QStringList({QStringLiteral("TF_Xtcs"), QStringLiteral("TF_Spxxgl")}));
+    click(&w, "btnPrev");
+    EXPECT_EQ(w.step(), 3);
+    next->click(); // rClear1 is chosen again: asked again
+    next->click();
+    ASSERT_EQ(w.step(), 5);
+    EXPECT_EQ(next->text(), QStringLiteral("完成"));
+    next->click();
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
 }
 
 } // namespace
