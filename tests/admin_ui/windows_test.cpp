@@ -10,6 +10,7 @@
 #include "admin/ui/tf_guide.h"
 #include "admin/ui/tf_nzjs.h"
 #include "admin/ui/tf_sjql.h"
+#include "admin/ui/tf_xtcs.h"
 #include "admin/ui/tf_ztgl.h"
 #include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
@@ -369,6 +370,28 @@ TEST_F(AdminWindows, GuideWalksThroughItsStepsAndClearsOnlyWithTheRight)
     EXPECT_EQ(next->text(), QStringLiteral("完成"));
     next->click();
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
+}
+
+// Saving writes the shown parameters only: the purchase and sale price defaults stay.
+TEST_F(AdminWindows, SettingsWindowKeepsTheParametersItDoesNotShow)
+{
+    execSql(QStringLiteral("update jxc_xtcs set cs_cgdj=2,cs_xsdj=0"));
+    TF_Xtcs w;
+    w.show();
+    render(&w, QStringLiteral("TF_Xtcs"));
+    child<QLineEdit>(&w, "tjc")->clear();
+    click(&w, "btnOK");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("公司信息必须填写！"));
+    child<QLineEdit>(&w, "tname")->setText(QStringLiteral("禾衡商贸有限公司"));
+    child<QLineEdit>(&w, "tjc")->setText(QStringLiteral("禾衡"));
+    child<QCheckBox>(&w, "chkKc")->setChecked(false);
+    child<QSpinBox>(&w, "tXsws")->setValue(3);
+    click(&w, "btnOK");
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    EXPECT_EQ(rowsText(QStringLiteral("select cs_kc,cs_xsws,cs_cgdj,cs_xsdj,cs_xgdj from jxc_xtcs")),
+              QStringLiteral("False|3|2|0|True"));
+    EXPECT_EQ(rowsText(QStringLiteral("select c_name,c_jc from jxc_company")), QStringLiteral("禾衡商贸有限公司|禾衡"));
+    EXPECT_EQ(session().cs_kc, QStringLiteral("False"));
 }
 
 } // namespace
