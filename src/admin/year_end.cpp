@@ -51,30 +51,45 @@ struct Totals {
 Totals yearTotals(const QString &y)
 {
     Totals t;
+    const QString upTo = QStringLiteral("<='") + y + u'\'';
     const auto pair = [&](const QString &sql, double &a, double &b) {
-        const Recordset rs = books().query(sql);
+        const Recordset rs = books().query(sql + upTo);
         a = rs.cell(0, 0).toDouble();
         b = rs.cell(0, 1).toDouble();
     };
-    double n = 0, a = 0, r = 0;
-    pair(QStringLiteral("select count(*) as ds,sum(j_yfje) as je from jxc_jhd where left(j_jhrq,4)<='") + y + u'\'', n, a);
-    t.cgds = int(n);
-    t.cgsl = number(QStringLiteral("select sum(gl_sl) as sl from jxc_goodslist where (gl_flag='cj' or gl_flag='ct') and left(gl_kdrq,4)<='") + y + u'\'');
-    pair(QStringLiteral("select count(*) as ds,sum(-1*th_yfje) as je from jxc_thd where left(th_thrq,4)<='") + y + u'\'', n, r);
-    t.cgthds = int(n);
-    t.cgje = a - r;
-    pair(QStringLiteral("select count(*) as ds,sum(ls_yfje) as je from jxc_lsxsd where left(ls_xsrq,4)<='") + y + u'\'', n, a);
-    t.xsds = int(n);
-    t.xssl = number(QStringLiteral("select sum(gl_sl) as sl from jxc_goodslist where (gl_flag='xs' or gl_flag='xt') and left(gl_kdrq,4)<='") + y + u'\'');
-    pair(QStringLiteral("select count(*) as ds,sum(-1*th_yfje) as je from jxc_xsthd where left(th_xsrq,4)<='") + y + u'\'', n, r);
-    t.xsthds = int(n);
-    t.xsje = a - r;
-    t.lyds = int(number(QStringLiteral("select count(*) from jxc_bmlyd where gl_djh like 'LY%' and left(ly_rq,4)<='") + y + u'\''));
-    t.ltds = int(number(QStringLiteral("select count(*) from jxc_bmlyd where gl_djh like 'LT%' and left(ly_rq,4)<='") + y + u'\''));
-    pair(QStringLiteral("select sum(gl_sl) as ds,sum(gl_zje) as je from  jxc_goodslist where (gl_flag='ly' or gl_flag='lt') and left(gl_kdrq,4)<='") + y + u'\'', t.lysl, t.lyje);
-    t.scds = int(number(QStringLiteral("select count(*) from jxc_scrkd where gl_djh like 'SC%' and left(sc_rq,4)<='") + y + u'\''));
-    t.stds = int(number(QStringLiteral("select count(*) from jxc_scrkd where gl_djh like 'ST%' and left(sc_rq,4)<='") + y + u'\''));
-    pair(QStringLiteral("select sum(gl_sl) as ds,sum(gl_zje) as je from  jxc_goodslist where (gl_flag='sc' or gl_flag='st') and left(gl_kdrq,4)<='") + y + u'\'', t.scsl, t.scje);
+    // Documents and amount of a kind net of its returns, and the quantity its two ledger
+    // flags moved.
+    const auto net = [&](const QString &docs, const QString &returns, const QString &flags, int &ds, int &thds,
+                         double &sl, double &je) {
+        double n = 0, a = 0, r = 0, unused = 0;
+        pair(docs, n, a);
+        ds = int(n);
+        pair(returns, n, r);
+        thds = int(n);
+        je = a - r;
+        pair(QStringLiteral("select sum(gl_sl) as sl,0 from jxc_goodslist where ") + flags + QStringLiteral(" and left(gl_kdrq,4)"),
+             sl, unused);
+    };
+    net(QStringLiteral("select count(*) as ds,sum(j_yfje) as je from jxc_jhd where left(j_jhrq,4)"),
+        QStringLiteral("select count(*) as ds,sum(-1*th_yfje) as je from jxc_thd where left(th_thrq,4)"),
+        QStringLiteral("(gl_flag='cj' or gl_flag='ct')"), t.cgds, t.cgthds, t.cgsl, t.cgje);
+    net(QStringLiteral("select count(*) as ds,sum(ls_yfje) as je from jxc_lsxsd where left(ls_xsrq,4)"),
+        QStringLiteral("select count(*) as ds,sum(-1*th_yfje) as je from jxc_xsthd where left(th_xsrq,4)"),
+        QStringLiteral("(gl_flag='xs' or gl_flag='xt')"), t.xsds, t.xsthds, t.xssl, t.xsje);
+    // Production and departments: documents told apart by their number's prefix.
+    const auto split = [&](const QString &table, const QString &date, const char *in, const char *back,
+                           const QString &flags, int &ds, int &thds, double &sl, double &je) {
+        const QString count = QStringLiteral("select count(*) from %1 where gl_djh like '%2%' and left(%3,4)");
+        ds = int(number(count.arg(table, QLatin1String(in), date) + upTo));
+        thds = int(number(count.arg(table, QLatin1String(back), date) + upTo));
+        pair(QStringLiteral("select sum(gl_sl) as ds,sum(gl_zje) as je from  jxc_goodslist where ") + flags +
+                 QStringLiteral(" and left(gl_kdrq,4)"),
+             sl, je);
+    };
+    split(QStringLiteral("jxc_bmlyd"), QStringLiteral("ly_rq"), "LY", "LT", QStringLiteral("(gl_flag='ly' or gl_flag='lt')"),
+          t.lyds, t.ltds, t.lysl, t.lyje);
+    split(QStringLiteral("jxc_scrkd"), QStringLiteral("sc_rq"), "SC", "ST", QStringLiteral("(gl_flag='sc' or gl_flag='st')"),
+          t.scds, t.stds, t.scsl, t.scje);
     return t;
 }
 

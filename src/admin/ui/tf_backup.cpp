@@ -1,6 +1,7 @@
 #include "admin/ui/tf_backup.h"
 
 #include "admin/backup_restore.h"
+#include "admin/ui/admin_widgets.h"
 #include "common/services.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
@@ -28,15 +29,6 @@
 namespace jxc {
 
 namespace {
-
-// The copy's own progress on a bar; the bar is painted while the copy runs.
-admin::CopyProgress follow(QProgressBar *bar)
-{
-    return [bar](qint64 done, qint64 total) {
-        bar->setValue(total > 0 ? int(done * 100 / total) : 100);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-}
 
 QHBoxLayout *pathRow(QWidget *parent, const QString &caption, QLineEdit *edit, QPushButton *browse)
 {
@@ -245,7 +237,7 @@ void TF_Backup::backup()
         showMsg(e.fullText(), this);
         return;
     }
-    const admin::CopyOutcome r = admin::backupOpenBooksTo(path, QDateTime::currentDateTime(), follow(m_progress));
+    const admin::CopyOutcome r = admin::backupOpenBooksTo(path, QDateTime::currentDateTime(), followOnBar(m_progress));
     if (!r.ok()) {
         m_progress->setValue(0);
         showMsg(QStringLiteral("备份失败！\r\n") + r.error, this);
@@ -271,7 +263,7 @@ void TF_Backup::restore()
                   this))
         return;
     m_progress1->setValue(0);
-    const admin::CopyOutcome r = admin::restoreOpenBooks(file, follow(m_progress1));
+    const admin::CopyOutcome r = admin::restoreOpenBooks(file, followOnBar(m_progress1));
     if (!r.ok()) {
         m_progress1->setValue(0);
         showMsg(QStringLiteral("恢复失败，当前帐套没有改动！\r\n") + r.error, this);

@@ -1,6 +1,7 @@
 #include "admin/ui/tf_guide.h"
 
 #include "admin/parameters.h"
+#include "admin/ui/admin_widgets.h"
 #include "admin/ui/step_progress.h"
 #include "admin/year_end.h"
 #include "common/services.h"
@@ -21,13 +22,6 @@
 namespace jxc {
 
 namespace {
-
-QRadioButton *radio(QWidget *parent, const char *name, const QString &text)
-{
-    auto *r = new QRadioButton(text, parent);
-    r->setObjectName(QLatin1String(name));
-    return r;
-}
 
 QLabel *hint(QWidget *parent, const QString &text)
 {

@@ -1,6 +1,7 @@
 #include "admin/ui/tf_ztgl.h"
 
 #include "admin/account_sets.h"
+#include "admin/ui/admin_widgets.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
@@ -134,10 +135,7 @@ void TF_Ztgl_Copy::btnOKClick()
         showMsg(m_restore ? QStringLiteral("恢复路径必须填写！") : QStringLiteral("备份路径必须填写！"), this);
         return;
     }
-    const admin::CopyProgress progress = [this](qint64 done, qint64 total) {
-        m_progress->setValue(total > 0 ? int(done * 100 / total) : 100);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    const admin::CopyProgress progress = followOnBar(m_progress);
     try {
         if (m_restore) {
             const QString check = admin::checkChosenFile(path, F_DataModule->settings().databasePassword);
