@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "admin/backup_restore.h"
+
 namespace jxc {
 
 // What an automatic or exit backup did.
@@ -14,18 +16,15 @@ struct BackupResult {
     // Neither: no backup folder is set, so no backup is due.
 };
 
-// Copies the open account set's database to the backup folder of jxc_backup as
-// folder + set name + "yy_MM_dd_hh_mm_ss" + ".DAT", replacing a file of that name. The
-// copy counts only once it opens with the database password and passes a quick check;
-// a copy that does not is removed and the file of that name, if any, stays.
+// Copies the open account set to the backup folder of jxc_backup as folder + set name +
+// "yy_MM_dd_hh_mm_ss" + ".DAT", replacing a file of that name: an online backup, verified
+// (admin::backupBooks); a copy that fails is removed and the file of that name, if any, stays.
 BackupResult backupDatabase();
 BackupResult backupDatabaseAt(const QDateTime &stamp);
 
-// The file name part of a backup made at that time.
-QString backupFileName(const QString &ztName, const QDateTime &stamp);
+using admin::backupFileName;
 
-// Why the file is no usable copy of an account set (opened with key, quick check); empty
-// when it is one.
+// Why the file is no account set of these books (admin::checkAccountSet); empty when it is one.
 QString checkBackupCopy(const QString &path, const QString &key);
 
 } // namespace jxc

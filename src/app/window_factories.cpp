@@ -1,6 +1,7 @@
 #include "app/window_registry.h"
 
 #include "accounts/ui/accounts_windows.h"
+#include "admin/ui/admin_windows.h"
 #include "app/tf_about.h"
 #include "app/tf_bqjl.h"
 #include "app/tf_mainform.h"
@@ -27,6 +28,13 @@ void registerWindowFactories(WindowRegistry &r)
     registerInboundWindows(add);
     registerOutboundWindows(add);
     registerAccountsWindows(add);
+    registerAdminWindows(add, [](QWidget *parent, const QString &name) {
+        for (QWidget *w = parent; w; w = w->parentWidget())
+            if (auto *main = qobject_cast<TF_MainForm *>(w)) {
+                main->openWindow(name);
+                return;
+            }
+    });
     // TF_Cgjh_Goods_Add: the goods dialog that closes after one goods and names it.
     TF_Cgjh::setGoodsCreator([](QWidget *parent) {
         GoodsDialog dialog(GoodsMode::Add, {}, parent);

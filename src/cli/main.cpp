@@ -1,12 +1,16 @@
 // jxc-cli: administration of account sets from the shell.
 #include "common/books_check.h"
+#include "admin/backup_restore.h"
 #include "admin/sample_books.h"
+#include "admin/year_end.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -45,6 +49,13 @@ int usage()
              "  jxc-cli demo [--data DIR] [--size small|large]\n"
              "      建立示例帐套: 类别, 商品, 供货商, 客户和一年的采购入库、销售、退货单据与往来款项 (经过真实的保存和审核);\n"
              "      没有数据文件夹时先建立; 帐套中已有单据时拒绝\n"
+             "  jxc-cli backup [--data DIR] [--db FILE] DEST\n"
+             "      在线备份帐套并校验 (能用密码打开, 完整性检查通过, 各表行数相同); DEST 为文件夹时\n"
+             "      备份文件名为帐套名称 + 时间 + .DAT\n"
+             "  jxc-cli restore [--data DIR] [--db FILE] SOURCE\n"
+             "      SOURCE 须是本系统的帐套文件; 原帐套文件以带日期的名称保留在旁边\n"
+             "  jxc-cli year-end [--data DIR] [--db FILE] YEAR\n"
+             "      先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年\n"
              "退出码: 0 成功, 1 语句或其他错误, 2 用法不对, 3 文件不存在, 4 文件已存在,\n"
              "  5 不是本系统的数据库或密码不对, 6 没有权限, 7 只读, 8 磁盘已满, 9 帐套被锁定,\n"
              "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断)\n";
@@ -286,6 +297,87 @@ int check(const Options &o, bool repair)
     return 0;
 }
 
+// The registered name of the set in the file, for backup file names.
+QString setName(const AppSettings &s, const QString &db)
+{
+    const QString registry = s.dataFolder() + QStringLiteral("/codeinfo.dll");
+    if (QFileInfo::exists(registry)) {
+        try {
+            Database zt;
+            zt.open(registry, s.databasePassword);
+            const Recordset rs = zt.query(QStringLiteral("select zt_name from jxc_xtzt where zt_dbname=?"), {db});
+            if (rs.recordCount() > 0 && !rs.cell(0, 0).toString().isEmpty())
+                return rs.cell(0, 0).toString();
+        } catch (const SqlError &) {
+        }
+    }
+    return QFileInfo(db).completeBaseName();
+}
+
+int backup(const Options &o)
+{
+    if (o.rest.size() != 1 || !plainFileName(o.db))
+        return usage();
+    const AppSettings s = settingsFor(o);
+    QString target = o.rest.first();
+    if (QFileInfo(target).isDir()) {
+        QString name = setName(s, o.db);
+        name.replace(u'/', u'_').replace(u'\\', u'_');
+        target = QDir(target).filePath(name + QDateTime::currentDateTime().toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) +
+                                       QStringLiteral(".DAT"));
+    }
+    const admin::CopyOutcome r =
+        admin::backupSetFile(s.dataFolder() + u'/' + o.db, QFileInfo(target).absoluteFilePath(), s.databasePassword);
+    if (!r.ok()) {
+        err() << "备份失败: " << r.error << "\n";
+        return 1;
+    }
+    out() << "备份完成: " << r.target << "\n";
+    return 0;
+}
+
+int restore(const Options &o)
+{
+    if (o.rest.size() != 1 || !plainFileName(o.db))
+        return usage();
+    const AppSettings s = settingsFor(o);
+    const admin::CopyOutcome r = admin::restoreSet(QFileInfo(o.rest.first()).absoluteFilePath(), s.dataFolder() + u'/' + o.db,
+                                                   s.databasePassword, nullptr);
+    if (!r.ok()) {
+        err() << "恢复失败: " << r.error << "\n";
+        return 1;
+    }
+    out() << "恢复完成: " << r.target << "\n";
+    if (!r.kept.isEmpty())
+        out() << "原帐套文件保留为: " << r.kept << "\n";
+    return 0;
+}
+
+int yearEnd(const Options &o)
+{
+    bool isYear = false;
+    const int year = o.rest.size() == 1 ? o.rest.first().toInt(&isYear) : 0;
+    if (!isYear || year < 2000 || year > QDate::currentDate().year() || !plainFileName(o.db))
+        return usage();
+    const AppSettings s = settingsFor(o);
+    TF_DataModule dm(s, false);
+    dm.ADOConn.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
+    session().adminName = QStringLiteral("admin");
+    const QString folder = QFileInfo(s.dataFolder()).absolutePath();
+    const admin::AdminOutcome r = admin::settleYear(year, admin::safetyBackupPath(folder),
+                                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                                    [](int done, int total) {
+                                                        err() << done << "/" << total << "\n";
+                                                        err().flush();
+                                                    });
+    if (!r.ok()) {
+        err() << r.error << "\n";
+        return 1;
+    }
+    out() << "备份: " << r.backup << "\n结算完成！\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -311,6 +403,12 @@ int main(int argc, char **argv)
             rc = check(o, false);
         else if (cmd == u"repair")
             rc = check(o, true);
+        else if (cmd == u"backup")
+            rc = backup(o);
+        else if (cmd == u"restore")
+            rc = restore(o);
+        else if (cmd == u"year-end")
+            rc = yearEnd(o);
         else
             return usage();
         out().flush();

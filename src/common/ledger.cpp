@@ -49,9 +49,13 @@ StockFigures applyStockRow(const StockFigures &before, QStringView flag, double 
     double p = before.pjjj;
     double v = before.kczje;
     if (flag == u"qc") {
-        // The goods' opening stock at its preset price: the figures everything else builds on.
+        // The goods' opening stock at its preset price and its value: the figures everything
+        // else builds on. A year-end carry keeps the value it had, which stock times the
+        // rounded price need not give; a row without a value is valued at its price.
         s = sl;
         p = dj;
+        v = zje != 0 ? zje : s * p;
+        return {moneyValue(s), moneyValue(p), moneyValue(v)};
     } else if (flag == u"cj" || flag == u"sc" || flag == u"pd" || flag == u"ct" || flag == u"st") {
         s += sl;
     } else if (flag == u"xt" || flag == u"lt" || flag == u"xs" || flag == u"ly") {

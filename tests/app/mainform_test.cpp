@@ -72,7 +72,8 @@ private slots:
         TF_MainForm::setWindowRunner([this](const QString &name, QDialog *w) {
             static const QStringList business = {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
                                                  "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx", "TF_Yskdj",
-                                                 "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", "TF_Yskgl", "TF_Yfkgl"};
+                                                 "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", "TF_Yskgl", "TF_Yfkgl",
+                                                 "TF_Xtcs", "TF_Ztgl", "TF_Backup", "TF_Sjql", "TF_Nzjs"};
             if (business.contains(name))
                 m_windowsShown << name;
             else

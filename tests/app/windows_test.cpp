@@ -484,6 +484,7 @@ void WindowsTest::helpWindow()
 {
     TF_MainForm mf;
     ModalDriver about(QStringLiteral("TF_About"), [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    ModalDriver guide(QStringLiteral("TF_Guide"), [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
     ModalDriver help(QStringLiteral("TF_Rjbz"), [&](QWidget *w) {
         auto *pages = child<QTabWidget>(w, "pcHelp");
         QCOMPARE(pages->tabText(0), QStringLiteral("在线帮助"));
@@ -504,8 +505,8 @@ void WindowsTest::helpWindow()
         QCOMPARE(pages->currentIndex(), 2);
         child<QPushButton>(w, "btnJszc")->click();
         QCOMPARE(m_opened.size(), 3);
-        child<QPushButton>(w, "btnSyxd")->click(); // the guide is another module's window
-        QCOMPARE(m_msg.last(), QStringLiteral("该功能在本版本中尚未提供。"));
+        child<QPushButton>(w, "btnSyxd")->click(); // the guide of the administration module
+        QVERIFY(guide.ran());
         child<QPushButton>(w, "btnAbout")->click();
         QTest::keyClick(w, Qt::Key_Escape);
     });

@@ -1,0 +1,111 @@
+// On the large sample books (a year of documents through the real save and audit, about a
+// million stock ledger rows): the verified backup (online backup, integrity check, row
+// counts) against a plain byte copy of the same file after a checkpoint, and the year-end
+// settlement of the books' first year, each run on a fresh copy of the books, with the number
+// of progress steps it reported.
+
+#include "admin/backup_restore.h"
+#include "admin/sample_books.h"
+#include "admin/year_end.h"
+#include "common/session_context.h"
+
+#include "../bench_books.h"
+#include "../ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+BenchBooks *g_books = nullptr;
+QString g_image;     // the books as made, for each settlement to start from
+int g_steps = 0;     // progress steps of the last settlement
+qint64 g_ledgerRows = 0;
+
+QString bookPath()
+{
+    return g_books->books().path();
+}
+
+void BM_VerifiedBackup(benchmark::State &state)
+{
+    const QString target = g_books->dir.filePath(QStringLiteral("verified.DAT"));
+    for (auto _ : state) {
+        const jxc::admin::CopyOutcome r = jxc::admin::backupBooks(g_books->books(), target, QStringLiteral("bench"));
+        if (!r.ok())
+            state.SkipWithError(r.error.toStdString().c_str());
+    }
+}
+
+void BM_PlainFileCopy(benchmark::State &state)
+{
+    const QString target = g_books->dir.filePath(QStringLiteral("plain.DAT"));
+    for (auto _ : state) {
+        QFile::remove(target);
+        g_books->books().checkpoint();
+        if (!QFile::copy(bookPath(), target))
+            state.SkipWithError("copy failed");
+    }
+}
+
+void BM_YearEndFirstYear(benchmark::State &state)
+{
+    const QString path = bookPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_books->dm->closeAllQueries(jxc::Conn::Books);
+        g_books->books().close();
+        QFile::remove(path);
+        QFile::copy(g_image, path);
+        g_books->books().open(path, QStringLiteral("bench"));
+        g_steps = 0;
+        state.ResumeTiming();
+        const jxc::admin::AdminOutcome r = jxc::admin::settleYear(2025, {}, QStringLiteral("2026-07-01"),
+                                                                  [](int, int) { ++g_steps; });
+        if (!r.ok())
+            state.SkipWithError(r.error.toStdString().c_str());
+    }
+}
+
+BENCHMARK(BM_VerifiedBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_YearEndFirstYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto options = consoleOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchBooks books;
+    g_books = &books;
+    QElapsedTimer made;
+    made.start();
+    books.create();
+    jxc::session().adminName = QStringLiteral("admin");
+    jxc::SampleBooksOptions o;
+    o.size = jxc::SampleBooksOptions::Size::Large;
+    o.lastDay = QStringLiteral("2026-06-30");
+    jxc::makeSampleBooks(o);
+    books.books().checkpoint();
+    g_ledgerRows = books.books().query(QStringLiteral("select count(*) from jxc_goodslist")).cell(0, 0).toLongLong();
+    g_image = books.dir.filePath(QStringLiteral("image.mdb"));
+    QFile::copy(books.books().path(), g_image);
+    std::printf("large sample books: %lld ledger rows, made in %.0f s\n", static_cast<long long>(g_ledgerRows),
+                made.elapsed() / 1000.0);
+
+    RatioReporter reporter(options);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "verified backup / plain file copy", "BM_VerifiedBackup", "BM_PlainFileCopy", "  (target <= 3)");
+    const auto y = reporter.perIteration.find("BM_YearEndFirstYear");
+    if (y != reporter.perIteration.end())
+        std::printf("year-end settlement of 2025: %.1f s, %d progress steps  (target < 60 s)\n", y->second.real, g_steps);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "admin/account_sets.h"
+
+#include "common/services.h"
+#include "db/datamodule.h"
+#include "db/schema.h"
+#include "db/sql_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace jxc::admin {
+
+namespace {
+
+const QString kBuiltIn = QStringLiteral("100001");
+
+struct SetRow {
+    QString name, note, dbName;
+    bool isDefault = false;
+    bool found = false;
+};
+
+SetRow setRow(const QString &sn)
+{
+    SetRow r;
+    const Recordset rs = F_DataModule->ADOConnZT.query(
+        QStringLiteral("select zt_name,zt_note,zt_dbname,zt_default from jxc_xtzt where zt_sn=?"), {sn});
+    if (rs.recordCount() == 0)
+        return r;
+    r.found = true;
+    r.name = rs.cell(0, 0).toString();
+    r.note = rs.cell(0, 1).toString();
+    r.dbName = rs.cell(0, 2).toString();
+    r.isDefault = rs.cellText(0, 3) == u"True" || rs.cell(0, 3).toInt() != 0;
+    return r;
+}
+
+QString setFile(const QString &dbName)
+{
+    return F_DataModule->settings().dataFolder() + u'/' + dbName;
+}
+
+QString key()
+{
+    return F_DataModule->settings().databasePassword;
+}
+
+} // namespace
+
+SetResult addSet(const QString &name, const QString &note)
+{
+    SetResult r;
+    if (name.trimmed().isEmpty()) {
+        r.error = QStringLiteral("帐套名称必须填写！");
+        return r;
+    }
+    TF_DataModule &dm = *F_DataModule;
+    const QString code = getNewZtSn(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
+    const QString dbName = QStringLiteral("jxc_") + code + QStringLiteral(".mdb");
+    const QString file = setFile(dbName);
+    if (QFileInfo::exists(file)) {
+        r.error = QStringLiteral("帐套文件“%1”已经存在，没有建立新帐套。").arg(file);
+        return r;
+    }
+    // The schema routines build on the books' connection: it serves the new file meanwhile.
+    const QString inUse = dm.ADOConn.path();
+    dm.closeAllQueries(Conn::Books);
+    dm.ADOConn.close();
+    try {
+        dm.ADOConn.open(file, key(), Database::OpenMode::Create);
+        schema::initAccountSet();
+        dm.ADOConn.checkpoint();
+        dm.ADOConn.close();
+        dm.ADOConnZT.execute(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
+                                            "values (?,?,0,0,?,?,'')"),
+                             {code, safeValue(name.trimmed()), safeValue(note.trimmed()), dbName});
+        r.value = code;
+    } catch (const SqlError &e) {
+        dm.ADOConn.close();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(suffix));
+        r.error = QStringLiteral("没有建立新帐套：") + e.fullText();
+    }
+    if (!inUse.isEmpty())
+        dm.ADOConn.open(inUse, key());
+    return r;
+}
+
+SetResult modifySet(const QString &sn, const QString &name, const QString &note)
+{
+    SetResult r;
+    if (sn == kBuiltIn) {
+        r.error = QStringLiteral("系统内置帐套的名称和备注不能修改！");
+        return r;
+    }
+    if (name.trimmed().isEmpty()) {
+        r.error = QStringLiteral("帐套名称必须填写！");
+        return r;
+    }
+    F_DataModule->ADOConnZT.execute(QStringLiteral("update jxc_xtzt set zt_name=?,zt_note=? where zt_sn=?"),
+                                    {safeValue(name.trimmed()), safeValue(note.trimmed()), sn});
+    verifyDefaultSet();
+    return r;
+}
+
+void verifyDefaultSet()
+{
+    if (getZtSqlValue(QStringLiteral("select zt_sn from jxc_xtzt where zt_default<>0")).isEmpty())
+        F_DataModule->ADOConnZT.execute(QStringLiteral("update jxc_xtzt set zt_default=1 where zt_sn=?"), {kBuiltIn});
+}
+
+SetResult deleteSet(const QString &sn, const QString &inUseDbName)
+{
+    SetResult r;
+    const SetRow row = setRow(sn);
+    if (row.isDefault)
+        r.error = QStringLiteral("默认帐套不能删除！");
+    else if (sn == kBuiltIn)
+        r.error = QStringLiteral("系统内置帐套不能删除！");
+    else if (row.dbName.compare(inUseDbName, Qt::CaseInsensitive) == 0)
+        r.error = QStringLiteral("该帐套为当前正在使用帐套，不能删除！");
+    if (!r.ok())
+        return r;
+    F_DataModule->ADOConnZT.execute(QStringLiteral("delete from jxc_xtzt where zt_sn=?"), {sn});
+    if (!row.dbName.isEmpty() && !row.dbName.contains(u'/') && !row.dbName.contains(u'\\'))
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(setFile(row.dbName) + QLatin1String(suffix));
+    verifyDefaultSet();
+    return r;
+}
+
+SetResult backupRegisteredSet(const QString &sn, const QString &folder, const CopyProgress &progress, const QDateTime &stamp)
+{
+    SetResult r;
+    const SetRow row = setRow(sn);
+    if (folder.trimmed().isEmpty()) {
+        r.error = QStringLiteral("备份路径必须填写！");
+        return r;
+    }
+    QString f = folder.trimmed();
+    if (!f.endsWith(u'/') && !f.endsWith(u'\\'))
+        f += u'/';
+    if (!QFileInfo(f).isDir()) {
+        r.error = QStringLiteral("备份文件夹“%1”不存在。").arg(folder.trimmed());
+        return r;
+    }
+    const QString source = setFile(row.dbName);
+    // The set in use is copied from its open connection (consistent while it runs).
+    const CopyOutcome c = source == F_DataModule->ADOConn.path()
+        ? backupBooks(F_DataModule->ADOConn, f + backupFileName(row.name, stamp), key(), progress)
+        : backupSetFile(source, f + backupFileName(row.name, stamp), key(), progress);
+    if (!c.ok())
+        r.error = QStringLiteral("备份失败！\r\n") + c.error;
+    else
+        r.value = c.target;
+    return r;
+}
+
+SetResult restoreRegisteredSet(const QString &sn, const QString &source, const QString &inUseDbName,
+                               const CopyProgress &progress)
+{
+    SetResult r;
+    const SetRow row = setRow(sn);
+    if (row.dbName.compare(inUseDbName, Qt::CaseInsensitive) == 0) {
+        r.error = QStringLiteral("该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n打开“备份恢复数据”窗口进行恢复操作！");
+        return r;
+    }
+    if (source.trimmed().isEmpty()) {
+        r.error = QStringLiteral("恢复路径必须填写！");
+        return r;
+    }
+    const CopyOutcome c = restoreSet(source.trimmed(), setFile(row.dbName), key(), nullptr, progress);
+    if (!c.ok())
+        r.error = QStringLiteral("恢复失败，帐套没有改动！\r\n") + c.error;
+    else
+        r.value = c.kept;
+    return r;
+}
+
+} // namespace jxc::admin

@@ -1,0 +1,379 @@
+// sqlite3_key of SQLCipher
+#define SQLITE_HAS_CODEC 1
+#include "admin/backup_restore.h"
+
+#include "common/session_context.h"
+#include "db/database.h"
+#include "db/datamodule.h"
+#include "db/schema.h"
+#include "db/sql_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace jxc::admin {
+
+namespace {
+
+const char *const kSidecars[] = {"", "-wal", "-shm", "-journal"};
+
+void removeWithSidecars(const QString &path)
+{
+    for (const char *suffix : kSidecars)
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Renames in one step, replacing a file of the new name.
+QString renameOver(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    return ec ? QString::fromStdString(ec.message()) : QString();
+}
+
+// A raw keyed connection for the copy target: the books' own pragmas (WAL) are not wanted on
+// a file that is being written page by page.
+sqlite3 *openRaw(const QString &path, const QString &key, int flags, QString &error)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    const QByteArray k = key.toUtf8();
+    sqlite3_key(db, k.constData(), k.size());
+    return db;
+}
+
+// The online backup of `source` into a new file at `part`.
+QString copyPages(sqlite3 *source, const QString &part, const QString &key, const CopyProgress &progress)
+{
+    QString error;
+    sqlite3 *dest = openRaw(part, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    if (!dest)
+        return error;
+    sqlite3_backup *b = sqlite3_backup_init(dest, "main", source, "main");
+    if (!b) {
+        error = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(dest);
+        return error;
+    }
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(b, 512);
+        if (progress) {
+            const qint64 total = sqlite3_backup_pagecount(b);
+            progress(total - sqlite3_backup_remaining(b), total);
+        }
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        error = QString::fromUtf8(sqlite3_errstr(rc));
+    else if (sqlite3_errcode(dest) != SQLITE_OK && sqlite3_errcode(dest) != SQLITE_DONE)
+        error = QString::fromUtf8(sqlite3_errmsg(dest));
+    if (sqlite3_close(dest) != SQLITE_OK && error.isEmpty())
+        error = QStringLiteral("不能关闭备份文件");
+    return error;
+}
+
+// Tables whose rows differ in number between the books and the copy.
+QString compareCounts(const QMap<QString, qint64> &expected, const QMap<QString, qint64> &found)
+{
+    QStringList differ;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const qint64 got = found.value(it.key(), -1);
+        if (got != it.value())
+            differ << QStringLiteral("%1 (%2 行, 备份中 %3 行)").arg(it.key()).arg(it.value()).arg(got);
+    }
+    return differ.isEmpty() ? QString() : QStringLiteral("行数不符: ") + differ.join(QStringLiteral("; "));
+}
+
+QString integrity(sqlite3 *db)
+{
+    QString verdict;
+    char *error = nullptr;
+    const int rc = sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void *out, int columns, char **values, char **) {
+            auto *text = static_cast<QString *>(out);
+            if (columns > 0 && values[0] && QString::fromUtf8(values[0]) != u"ok")
+                *text += (text->isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromUtf8(values[0]);
+            return 0;
+        },
+        &verdict, &error);
+    if (rc != SQLITE_OK) {
+        verdict = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(error);
+    }
+    return verdict;
+}
+
+// Opens the copy, checks it and compares its rows with `expected`.
+QString verifyCopy(const QString &path, const QString &key, const QMap<QString, qint64> &expected)
+{
+    try {
+        Database copy;
+        copy.open(path, key);
+        QString verdict = integrity(copy.handle());
+        if (verdict.isEmpty())
+            verdict = compareCounts(expected, tableCounts(copy));
+        copy.checkpoint();
+        return verdict;
+    } catch (const SqlError &e) {
+        return e.fullText();
+    }
+}
+
+CopyOutcome backupFrom(Database &source, const QString &target, const QString &key, const CopyProgress &progress)
+{
+    CopyOutcome out;
+    out.target = target;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        out.error = QStringLiteral("备份文件夹“%1”不存在。").arg(native(folder));
+        return out;
+    }
+    const QString part = target + QStringLiteral(".part");
+    removeWithSidecars(part);
+    try {
+        const QMap<QString, qint64> counts = tableCounts(source);
+        QString error = copyPages(source.handle(), part, key, progress);
+        if (!error.isEmpty()) {
+            out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
+        } else if (const QString verdict = verifyCopy(part, key, counts); !verdict.isEmpty()) {
+            out.error = QStringLiteral("备份文件“%1”校验失败：%2").arg(native(target), verdict);
+        } else if (const QString moved = renameOver(part, target); !moved.isEmpty()) {
+            out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), moved);
+        }
+    } catch (const SqlError &e) {
+        out.error = e.fullText();
+    }
+    removeWithSidecars(part);
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(target + QLatin1String(suffix));
+    return out;
+}
+
+} // namespace
+
+QMap<QString, qint64> tableCounts(Database &db)
+{
+    QMap<QString, qint64> counts;
+    for (const schema::TableSpec &t : schema::tableSpecs()) {
+        const QString name = QLatin1String(t.name);
+        if (!db.hasTable(name)) {
+            counts.insert(name, -1);
+            continue;
+        }
+        const Recordset rs = db.query(QStringLiteral("select count(*) from [%1]").arg(name));
+        counts.insert(name, rs.cell(0, 0).toLongLong());
+    }
+    return counts;
+}
+
+QString checkAccountSet(const QString &path, const QString &key)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("文件“%1”不存在").arg(native(path));
+    try {
+        Database set;
+        set.open(path, key);
+        QString verdict = integrity(set.handle());
+        if (verdict.isEmpty()) {
+            QStringList missing;
+            for (const schema::TableSpec &t : schema::tableSpecs())
+                if (!set.hasTable(QLatin1String(t.name)))
+                    missing << QLatin1String(t.name);
+            if (!missing.isEmpty())
+                verdict = QStringLiteral("文件中没有帐套的数据表 %1").arg(missing.join(u','));
+        }
+        set.checkpoint();
+        return verdict;
+    } catch (const SqlError &e) {
+        return e.fullText();
+    }
+}
+
+QString checkChosenFile(const QString &path, const QString &key)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("文件“%1”不存在").arg(native(path));
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("check.mdb"));
+    if (!dir.isValid() || !QFile::copy(path, copy))
+        return QStringLiteral("不能读取文件“%1”").arg(native(path));
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+    return checkAccountSet(copy, key).replace(copy, native(path));
+}
+
+CopyOutcome backupBooks(Database &books, const QString &target, const QString &key, const CopyProgress &progress)
+{
+    return backupFrom(books, target, key, progress);
+}
+
+CopyOutcome backupSetFile(const QString &source, const QString &target, const QString &key, const CopyProgress &progress)
+{
+    Database set;
+    try {
+        set.open(source, key);
+    } catch (const SqlError &e) {
+        CopyOutcome out;
+        out.target = target;
+        out.error = e.fullText();
+        return out;
+    }
+    return backupFrom(set, target, key, progress);
+}
+
+QString backupFileName(const QString &ztName, const QDateTime &stamp)
+{
+    QString name = ztName;
+    // a set name is no place for folders
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    return name + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".DAT");
+}
+
+CopyOutcome backupOpenBooksTo(QString folder, const QDateTime &stamp, const CopyProgress &progress)
+{
+    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
+        folder += u'/';
+    // The set actually open is copied, under the name of the set the session works in
+    // (the login keeps the two the same).
+    return backupBooks(F_DataModule->ADOConn, folder + backupFileName(session().ztName, stamp),
+                       F_DataModule->settings().databasePassword, progress);
+}
+
+CopyOutcome restoreOpenBooks(const QString &source, const CopyProgress &progress)
+{
+    TF_DataModule &dm = *F_DataModule;
+    dm.closeAllQueries(Conn::Books);
+    return restoreSet(source, dm.ADOConn.path(), dm.settings().databasePassword, &dm.ADOConn, progress);
+}
+
+BackupSettings loadBackupSettings()
+{
+    BackupSettings s;
+    const Recordset rs = F_DataModule->ADOConn.query(QStringLiteral("select top 1 back_path,back_auto,back_sj,back_exit from jxc_backup order by id"));
+    if (rs.recordCount() == 0)
+        return s;
+    s.path = rs.cell(0, 0).toString();
+    const auto on = [&rs](int c) { return rs.cellText(0, c) == u"True" || rs.cell(0, c).toInt() != 0; };
+    s.autoOn = on(1);
+    s.hours = std::clamp(rs.cell(0, 2).toInt(), 1, 24);
+    s.onExit = on(3);
+    return s;
+}
+
+void saveBackupSettings(const BackupSettings &s)
+{
+    Database &db = F_DataModule->ADOConn;
+    Transaction tx(db);
+    db.execute(QStringLiteral("delete from jxc_backup"));
+    db.execute(QStringLiteral("insert into jxc_backup (back_path,back_auto,back_sj,back_exit) values (?,?,?,?)"),
+               {s.path, s.autoOn ? 1 : 0, s.hours, s.onExit ? 1 : 0});
+    tx.commit();
+}
+
+QString keptFileName(const QString &target, const QDateTime &stamp)
+{
+    return target + u'.' + stamp.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".bak");
+}
+
+CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
+                       const CopyProgress &progress, const QDateTime &stamp)
+{
+    CopyOutcome out;
+    out.target = target;
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) {
+        out.error = QStringLiteral("恢复文件就是帐套文件本身。");
+        return out;
+    }
+    // The chosen file is copied first and the copy checked: the user's file is only read,
+    // and what is checked is exactly what is put in place.
+    const QString part = target + QStringLiteral(".restore");
+    removeWithSidecars(part);
+    const auto fail = [&](const QString &error) {
+        removeWithSidecars(part);
+        out.error = error;
+        return out;
+    };
+    {
+        QFile from(source);
+        if (!from.copy(part))
+            return fail(QStringLiteral("不能读取恢复文件“%1”：%2").arg(native(source), from.errorString()));
+        if (QFileInfo::exists(source + QStringLiteral("-wal")))
+            QFile::copy(source + QStringLiteral("-wal"), part + QStringLiteral("-wal"));
+        if (progress)
+            progress(1, 3);
+    }
+    if (QString verdict = checkAccountSet(part, key); !verdict.isEmpty())
+        return fail(QStringLiteral("“%1”不是本系统的帐套文件，没有恢复：%2")
+                        .arg(native(source), verdict.replace(part, native(source))));
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(part + QLatin1String(suffix));
+    if (progress)
+        progress(2, 3);
+
+    QString kept = keptFileName(target, stamp);
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = keptFileName(target, stamp) + QString::number(n);
+    const bool wasOpen = open && open->isOpen();
+    try {
+        if (wasOpen) {
+            open->checkpoint();
+            open->close();
+        }
+    } catch (const SqlError &e) {
+        return fail(e.fullText());
+    }
+    const bool hadTarget = QFileInfo::exists(target);
+    if (hadTarget) {
+        if (const QString moved = renameOver(target, kept); !moved.isEmpty()) {
+            if (wasOpen)
+                open->open(target, key);
+            return fail(QStringLiteral("不能保留原帐套文件“%1”：%2").arg(native(target), moved));
+        }
+        for (const char *suffix : {"-wal", "-shm"})
+            QFile::remove(target + QLatin1String(suffix));
+    }
+    if (const QString moved = renameOver(part, target); !moved.isEmpty()) {
+        if (hadTarget)
+            renameOver(kept, target);
+        if (wasOpen)
+            open->open(target, key);
+        return fail(QStringLiteral("不能写入帐套文件“%1”：%2").arg(native(target), moved));
+    }
+    if (wasOpen) {
+        try {
+            open->open(target, key);
+        } catch (const SqlError &e) {
+            // The replaced books come back rather than leave the program without a set.
+            removeWithSidecars(target);
+            if (hadTarget)
+                renameOver(kept, target);
+            open->open(target, key);
+            out.error = e.fullText();
+            return out;
+        }
+    }
+    if (progress)
+        progress(3, 3);
+    if (hadTarget)
+        out.kept = kept;
+    return out;
+}
+
+} // namespace jxc::admin

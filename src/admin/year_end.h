@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace jxc::admin {
+
+// A stock document kind as the settlement sees it: head and line tables joined by gl_djh,
+// the head's date and status columns, the name in messages.
+struct StockDocTables {
+    const char *head;
+    const char *lines;
+    const char *date;
+    const char *status;
+    const char *title;
+};
+
+// Every stock document kind; a new kind joins the settlement with one line here.
+const std::vector<StockDocTables> &stockDocumentTables();
+
+// Steps done so far out of all, for a progress dialog. It may throw to end the run (which
+// then changes nothing).
+using StepProgress = std::function<void(int done, int total)>;
+
+struct AdminOutcome {
+    QString error;  // why nothing was changed
+    QString backup; // the verified backup taken first
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Where the verified backup before a cleanup or settlement goes: folder + "系统数据库" +
+// "yy_MM_dd_hh_mm_ss" + ".Dat".
+QString safetyBackupPath(const QString &folder, const QDateTime &stamp = QDateTime::currentDateTime());
+
+// Settles `year` on the open books, in one transaction, after a verified backup to
+// `backupPath` (none when empty: the caller made one):
+// - refused when the year is settled already or pending documents are dated up to its end;
+// - documents and stock ledger rows dated up to the end of the year are deleted; each goods
+//   with ledger rows up to then gets a "qc" row dated (year+1)-01-01 with its stock, average
+//   and value at the end of the year; later rows stay and run on from it;
+// - receivable/payable rows up to the end of the year give way to one opening row per
+//   partner with its balance at the end of the year (none for a balance of 0), dated
+//   (year+1)-01-01; later rows stay;
+// - the year's totals go to jxc_nj last.
+// `today` is the settlement date written to jxc_nj ("yyyy-MM-dd").
+AdminOutcome settleYear(int year, const QString &backupPath, const QString &today, const StepProgress &progress = {});
+
+// The last settled year (0 when none): documents dated up to its end are refused.
+int lastSettledYear();
+
+enum class Cleanup {
+    KeepBasics,  // documents and ledgers go; goods, partners, operators stay with their figures
+    KeepGoods,   // goods (without stock) and operators stay
+    Everything,  // only "admin" with an empty password stays
+};
+
+// Runs the rebuild of the kind in one transaction after a verified backup to `backupPath`
+// (none when empty). Keeping the basics keeps the goods' stock and average and the partners'
+// balances: each gets an opening row again, so the ledgers still agree with the records.
+AdminOutcome cleanupBooks(Cleanup kind, const QString &backupPath, const StepProgress &progress = {});
+
+} // namespace jxc::admin
