@@ -274,7 +274,9 @@ void TF_Spxs::addNew()
     if (dlg.run() != QDialog::Accepted)
         return;
     try {
-        const QString note = issueKitLines(static_cast<const Sale &>(flow()), m_number, dlg.kitSn(), dlg.count(), this);
+        const auto &sale = static_cast<const Sale &>(flow());
+        const QString kit = dlg.kitSn(), count = dlg.count();
+        const QString note = issueKitLines([&] { return sale.issueKit(m_number, kit, count); }, kit, count, this);
         if (note.isNull())
             return;
         m_note->setText(note);

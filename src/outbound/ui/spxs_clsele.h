@@ -3,6 +3,7 @@
 #include "docflow/ui/doc_dialogs.h"
 
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -44,10 +45,10 @@ private:
     QPushButton *m_ok;
 };
 
-// The rest of 材料套料出库(F3) once the dialog was confirmed: the shortage question, then the
-// lines of `number` replaced by the kit's components. Returns the new note, or a null
-// string when the operator said No (nothing written).
-QString issueKitLines(const Sale &sale, const QString &number, const QString &kitSn, const QString &count,
+// The rest of a kit issue once the dialog was confirmed: the shortage question, then
+// `issue` replaces the document's lines by the kit's components and returns the new note.
+// Returns a null string when the operator said No (nothing written).
+QString issueKitLines(const std::function<QString()> &issue, const QString &kitSn, const QString &count,
                       QWidget *parent = nullptr);
 
 } // namespace jxc

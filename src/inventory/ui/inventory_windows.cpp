@@ -1,0 +1,12 @@
+#include "inventory/ui/inventory_windows.h"
+
+#include "inventory/ui/tf_kcpd.h"
+
+namespace jxc {
+
+void registerInventoryWindows(const std::function<void(const QString &, InventoryWindowFactory)> &add)
+{
+    add(QStringLiteral("TF_Kcpd"), [](QWidget *parent) -> QDialog * { return new TF_Kcpd(parent); });
+}
+
+} // namespace jxc
