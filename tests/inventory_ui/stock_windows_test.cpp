@@ -1,0 +1,181 @@
+// The production, department and stock-taking windows driven as an operator would: choose
+// the department, pick goods, save, audit on the pending tab, find the document in the query
+// tab and print it, un-audit.
+#include "cgjh_ui_fixture.h"
+
+#include "inbound/purchase_receipt.h"
+#include "inbound/ui/tf_scrk.h"
+#include "inventory/ui/tf_kcpd.h"
+#include "outbound/ui/bmly.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace jxc;
+using jxc::test::CgjhWindow;
+using jxc::test::child;
+
+namespace {
+
+// 10 of 10010001 at 4.00 received on 2024-03-01; its preset purchase price is 3.50.
+class StockWindows : public CgjhWindow
+{
+protected:
+    void SetUp() override
+    {
+        CgjhWindow::SetUp();
+        PurchaseReceipt receipt;
+        const QString r = receipt.newNumber(QStringLiteral("2024-03-01"));
+        receipt.putLine(LineTarget::NewLine, r, 0, QStringLiteral("10010001"), {4, 10, 1});
+        receipt.save({r, QStringLiteral("100002"), QStringLiteral("2024-03-01"), QStringLiteral("40"), QString(), 0});
+        receipt.checkDj(r);
+        execSql(QStringLiteral("update jxc_goods set g_jj=3.5 where g_sn='10010001'"));
+    }
+
+    QString stock() { return value(QStringLiteral("select g_kc&'|'&g_pjjj from jxc_goods where g_sn='10010001'")); }
+
+    // Picks the lines, saves; returns the saved number.
+    QString enterAndSave(DocWindow &w, const std::vector<test::Line> &picked)
+    {
+        const QString number = w.number();
+        lines = picked;
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_EQ(w.flow().lineCount(number), int(picked.size()));
+        child<QPushButton>(w, "btnPrin")->click();
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
+        QTest::keyClick(&w, Qt::Key_F5);
+        EXPECT_NE(w.number(), number);
+        EXPECT_EQ(w.flow().status(number), 0);
+        return number;
+    }
+
+    // Pending tab: 审核 of the selected document; query tab: the document found and viewed.
+    void auditAndView(DocWindow &w, const QString &number)
+    {
+        ASSERT_TRUE(w.tabs()->isTabVisible(1));
+        w.tabs()->setCurrentIndex(1);
+        auto *pending = child<DataGrid>(w, "cxGrid2View");
+        ASSERT_EQ(pending->rowCount(), 1);
+        EXPECT_EQ(pending->currentText(QStringLiteral("gl_djh")), number);
+        w.auditSelected();
+        EXPECT_EQ(w.flow().status(number), 1) << msgs.last().toStdString();
+        EXPECT_EQ(pending->rowCount(), 0);
+        w.tabs()->setCurrentIndex(2);
+        child<QPushButton>(w, "btnSearch3")->click();
+        auto *docs = child<DataGrid>(w, "cxGridDjView");
+        ASSERT_EQ(docs->rowCount(), 1);
+        EXPECT_EQ(docs->currentText(QStringLiteral("djh")), number);
+        child<QPushButton>(w, "btn_Chakan3")->click();
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
+    }
+
+    void unaudit(DocWindow &w, const QString &number)
+    {
+        child<QPushButton>(w, "btn_UnChk")->click();
+        EXPECT_EQ(w.flow().status(number), 0) << msgs.last().toStdString();
+    }
+};
+
+TEST_F(StockWindows, ProductionReceiptAndReworkFromEntryToUnaudit)
+{
+    TF_Scrk sc;
+    sc.show();
+    QTest::keyClick(&sc, Qt::Key_F5);
+    EXPECT_EQ(msgs.last(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    choosePartner(sc, "RzPanelDept", "de_sn", QStringLiteral("100001"));
+    const QString n = enterAndSave(sc, {{QStringLiteral("10010001"), 5, 6}});
+    EXPECT_EQ(seenPrice, 4); // the cost starts at the average
+    EXPECT_EQ(printed.value(QStringLiteral("deName")), QStringLiteral("'生产部'"));
+    EXPECT_TRUE(n.startsWith(QStringLiteral("SC")));
+    EXPECT_EQ(rowsText(QStringLiteral("select de_sn,sc_yfje,sc_sfje,sc_flag from jxc_scrkd where gl_djh='%1'").arg(n)),
+              QStringLiteral("100001|30|30|1"));
+    EXPECT_EQ(lastLog(), QStringLiteral("增加未审核生产入库单%1，共1种商品").arg(n));
+    auditAndView(sc, n);
+    EXPECT_EQ(stock(), QStringLiteral("15|4")); // in at the average, which stays
+    EXPECT_EQ(printed.value(QStringLiteral("deName")), QStringLiteral("'生产部'"));
+
+    TF_Sctk st;
+    st.show();
+    choosePartner(st, "RzPanelDept", "de_sn", QStringLiteral("100001"));
+    const QString m = enterAndSave(st, {{QStringLiteral("10010001"), 2, 4}});
+    EXPECT_TRUE(m.startsWith(QStringLiteral("ST")));
+    EXPECT_EQ(rowsText(QStringLiteral("select sc_yfje,sc_sfje,sc_flag from jxc_scrkd where gl_djh='%1'").arg(m)), QStringLiteral("-8|-8|-1"));
+    // The rework's pending tab lists reworks only.
+    auditAndView(st, m);
+    EXPECT_EQ(stock(), QStringLiteral("13|4"));
+    unaudit(st, m);
+    EXPECT_EQ(stock(), QStringLiteral("15|4"));
+    EXPECT_EQ(lastLog(), QStringLiteral("取消审核次品返工单：%1").arg(m));
+    unaudit(sc, n);
+    EXPECT_EQ(stock(), QStringLiteral("10|4"));
+}
+
+TEST_F(StockWindows, DepartmentRequisitionAndReturnFromEntryToUnaudit)
+{
+    TF_Bmly ly;
+    ly.show();
+    choosePartner(ly, "RzPanelDept", "de_sn", QStringLiteral("100002"));
+    // More than the 10 in stock is refused by the line dialog.
+    session().cs_kc = QStringLiteral("0");
+    lines = {{QStringLiteral("10010001"), 11, 3.5}};
+    QTest::keyClick(&ly, Qt::Key_F2);
+    EXPECT_TRUE(msgs.messages.contains(QStringLiteral("领用数量不能大于库存数量，重新输入！")));
+    EXPECT_EQ(ly.flow().lineCount(ly.number()), 0);
+
+    const QString n = enterAndSave(ly, {{QStringLiteral("10010001"), 4, 3.5}});
+    EXPECT_EQ(seenPrice, 3.5); // valued at the preset purchase price
+    EXPECT_EQ(rowsText(QStringLiteral("select de_sn,ly_zje from jxc_bmlyd where gl_djh='%1'").arg(n)), QStringLiteral("100002|14"));
+    auditAndView(ly, n);
+    EXPECT_EQ(stock(), QStringLiteral("6|4"));
+    EXPECT_EQ(printed.value(QStringLiteral("deName")), QStringLiteral("'设备部'"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_ysyfk")), QStringLiteral("1")); // only the receipt's
+
+    // A return above the stock on hand is taken.
+    TF_Bmth lt;
+    lt.show();
+    choosePartner(lt, "RzPanelDept", "de_sn", QStringLiteral("100002"));
+    const QString m = enterAndSave(lt, {{QStringLiteral("10010001"), 8, 3.5}});
+    EXPECT_TRUE(m.startsWith(QStringLiteral("LT")));
+    EXPECT_EQ(rowsText(QStringLiteral("select ly_zje,ly_status from jxc_bmlyd where gl_djh='%1'").arg(m)), QStringLiteral("-28|0"));
+    auditAndView(lt, m);
+    EXPECT_EQ(stock(), QStringLiteral("14|4"));
+    unaudit(lt, m);
+    unaudit(ly, n);
+    EXPECT_EQ(stock(), QStringLiteral("10|4"));
+    EXPECT_EQ(lastLog(), QStringLiteral("取消审核部门领用单：%1").arg(n));
+}
+
+TEST_F(StockWindows, StockTakingFromEntryToUnaudit)
+{
+    TF_Kcpd w;
+    w.show();
+    // The count proposes the books' 10; the operator counts 7.
+    const QString n = enterAndSave(w, {{QStringLiteral("10010001"), 7, 0}});
+    EXPECT_EQ(seenQty, 10);
+    EXPECT_TRUE(n.startsWith(QStringLiteral("PD")));
+    EXPECT_EQ(n.size(), 14);
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpd where gl_djh='%1'").arg(n)), QStringLiteral("7|10"));
+    auditAndView(w, n);
+    EXPECT_EQ(stock(), QStringLiteral("7|4"));
+    EXPECT_EQ(value(QStringLiteral("select gl_sl&'|'&gl_zje from jxc_goodslist where gl_djh=?"), {n}), QStringLiteral("-3|-12"));
+    unaudit(w, n);
+    EXPECT_EQ(stock(), QStringLiteral("10|4"));
+}
+
+// A count overtaken by a later movement stays pending; the batch audit says why.
+TEST_F(StockWindows, AnOvertakenCountIsReportedAndStaysPending)
+{
+    TF_Kcpd w;
+    w.show();
+    const QString n = enterAndSave(w, {{QStringLiteral("10010001"), 9, 0}});
+    execSql(QStringLiteral("update jxc_kcpd set pd_rq='2024-02-01' where gl_djh=?"), {n});
+    w.tabs()->setCurrentIndex(1);
+    msgs.messages.clear();
+    child<QPushButton>(w, "btn_Check")->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("在【2024-02-01】日期之后已发生业务，不能盘点，该盘点单 %1 不能审核！").arg(n));
+    EXPECT_EQ(w.flow().status(n), 0);
+    EXPECT_EQ(child<DataGrid>(w, "cxGrid2View")->rowCount(), 1);
+}
+
+} // namespace
