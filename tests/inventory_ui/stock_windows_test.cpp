@@ -2,12 +2,14 @@
 // the department, pick goods, save, audit on the pending tab, find the document in the query
 // tab and print it, un-audit.
 #include "cgjh_ui_fixture.h"
+#include "support/look_checks.h"
 
 #include "inbound/purchase_receipt.h"
 #include "inbound/ui/tf_scrk.h"
 #include "inventory/ui/tf_kcpd.h"
 #include "outbound/ui/bmly.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -176,6 +178,50 @@ TEST_F(StockWindows, AnOvertakenCountIsReportedAndStaysPending)
     EXPECT_EQ(msgs.last(), QStringLiteral("在【2024-02-01】日期之后已发生业务，不能盘点，该盘点单 %1 不能审核！").arg(n));
     EXPECT_EQ(w.flow().status(n), 0);
     EXPECT_EQ(child<DataGrid>(w, "cxGrid2View")->rowCount(), 1);
+}
+
+// Each window at 1366×768, every tab with a document on it: nothing cut off. The pictures
+// land under artefacts/look for a look by eye.
+TEST_F(StockWindows, EveryWindowFitsTheScreen)
+{
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto look = [&](DocWindow &w, const char *name, const char *panel, const test::Line &line) {
+        SCOPED_TRACE(name);
+        w.resize(1366, 768);
+        w.show();
+        if (panel)
+            choosePartner(w, panel, "de_sn", QStringLiteral("100001"));
+        enterAndSave(w, {line});
+        lines = {line};
+        QTest::keyClick(&w, Qt::Key_F2); // lines on the entry tab too
+        const char *searches[] = {nullptr, "btnSearch2", "btnSearch3"};
+        QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+        for (int i = 0; i < 3; ++i) {
+            w.tabs()->setCurrentIndex(i);
+            if (searches[i])
+                child<QPushButton>(w, searches[i])->click();
+            settle();
+            EXPECT_LE(w.width(), 1366);
+            EXPECT_LE(w.height(), 768);
+            w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1_tab%2.png").arg(QLatin1String(name)).arg(i + 1));
+            for (const test::LookFault &f : test::clippedTexts(&w))
+                ADD_FAILURE() << name << " tab " << i + 1 << ": " << f.where.toStdString() << ": " << f.what.toStdString();
+        }
+        w.flow().discardLines(w.number());
+    };
+    TF_Scrk sc;
+    look(sc, "scrk", "RzPanelDept", {QStringLiteral("10010001"), 1234.5, 12.3456});
+    TF_Sctk st;
+    look(st, "sctk", "RzPanelDept", {QStringLiteral("10010001"), 2, 4});
+    TF_Bmly ly;
+    look(ly, "bmly", "RzPanelDept", {QStringLiteral("10010001"), 3, 3.5});
+    TF_Bmth lt;
+    look(lt, "bmth", "RzPanelDept", {QStringLiteral("10010001"), 3, 3.5});
+    TF_Kcpd pd;
+    look(pd, "kcpd", nullptr, {QStringLiteral("10010001"), 9, 0});
 }
 
 } // namespace

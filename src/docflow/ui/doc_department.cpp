@@ -75,7 +75,7 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
     c.pendingSql = QStringLiteral("select a.*,e.de_name,%1a.%2 as zje from %3 a,jxc_dept e where a.de_sn=e.de_sn and a.%4=0 and %5 "
                                   "and (e.de_name like ? or e.de_sn like ?) and (a.gl_djh like ? or a.%6 like ?) order by a.id")
                        .arg(sign, k.payableCol, k.headTable, k.statusCol, kindOf(k, QStringLiteral("a")), k.noteCol);
-    c.pendingColumns = {col(K::Text, QStringLiteral("gl_djh"), QStringLiteral("单据号")), col(K::Date, k.dateCol, QStringLiteral("开单日期")),
+    c.pendingColumns = {doccols::docNumber("gl_djh", "单据号"), col(K::Date, k.dateCol, QStringLiteral("开单日期")),
                         col(K::Amount, QStringLiteral("zje"), t.cost, true), col(K::Text, QStringLiteral("de_name"), QStringLiteral("部门名称")),
                         col(K::Text, QStringLiteral("a_name"), QStringLiteral("操作员")), col(K::Text, k.noteCol, QStringLiteral("备注"))};
     c.pendingLineColumns = {col(K::Text, QStringLiteral("g_sn"), QStringLiteral("商品编号")), col(K::Text, QStringLiteral("g_name"), QStringLiteral("商品名称")),
@@ -89,7 +89,7 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
                                "and (a.gl_djh like ? or c.de_name like ?) order by a.id desc")
                     .arg(k.dateCol, sign, k.payableCol, k.noteCol, k.checkerCol, k.checkDateCol, k.headTable, k.qtyCol, k.lineTable)
                     .arg(k.statusCol, kindOf(k, QStringLiteral("a")));
-    c.docsColumns = {col(K::Text, QStringLiteral("djh"), QStringLiteral("单据号")), col(K::Date, QStringLiteral("rq"), t.date),
+    c.docsColumns = {doccols::docNumber("djh", "单据号"), col(K::Date, QStringLiteral("rq"), t.date),
                      col(K::Quantity, QStringLiteral("zsl"), t.qty, true), col(K::Amount, QStringLiteral("zje"), t.cost, true),
                      col(K::Text, QStringLiteral("de_name"), t.partyColumn), col(K::Text, QStringLiteral("a_name"), QStringLiteral("操作员")),
                      col(K::Text, QStringLiteral("dnote"), QStringLiteral("备注")), col(K::Text, QStringLiteral("checker"), QStringLiteral("审核人")),
@@ -112,7 +112,7 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
     c.summaryLedgerSql = ledger + QStringLiteral("and g_sn=? and gl_kdrq>=? and gl_kdrq<=? order by id");
     c.detailSql = ledger + QStringLiteral("and (g_sn like ? or g_name like ? or g_jm like ? or ghs_name like ?) "
                                           "and gl_kdrq>=? and gl_kdrq<=? order by id desc");
-    c.detailColumns = {col(K::Text, QStringLiteral("gl_djh"), QStringLiteral("单据号")), col(K::Date, QStringLiteral("gl_kdrq"), t.date),
+    c.detailColumns = {doccols::docNumber("gl_djh", "单据号"), col(K::Date, QStringLiteral("gl_kdrq"), t.date),
                        col(K::Text, QStringLiteral("g_sn"), QStringLiteral("商品编号")), col(K::Text, QStringLiteral("g_name"), QStringLiteral("商品名称")),
                        col(K::Text, QStringLiteral("dw_name"), QStringLiteral("单位")), col(K::Text, QStringLiteral("gg_name"), QStringLiteral("规格型号")),
                        col(K::Text, QStringLiteral("color_name"), QStringLiteral("颜色")), col(K::Amount, QStringLiteral("gl_dj"), QStringLiteral("单价")),

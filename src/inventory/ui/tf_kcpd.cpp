@@ -42,17 +42,17 @@ DocWindowConfig TF_Kcpd::windowConfig()
     c.pendingSql = QStringLiteral("select *,pd_sl-kc_sl as cysl from jxc_kcpd where pd_status=0 and (gl_djh like ? or pd_note like ?) "
                                   "order by id desc");
     c.pendingParams = {QStringLiteral("key"), QStringLiteral("key")};
-    c.pendingColumns = {text("gl_djh", "单据号"),            date("pd_rq", "盘点日期"),         quantity("pd_sl", "盘点数量", true),
+    c.pendingColumns = {docNumber("gl_djh", "单据号"),            date("pd_rq", "盘点日期"),         quantity("pd_sl", "盘点数量", true),
                         quantity("kc_sl", "库存数量", true), quantity("cysl", "差异数量", true), text("a_name", "操作员"),
                         text("pd_note", "备注")};
-    c.pendingLineColumns = {text("gl_djh", "单据号"),  text("g_sn", "商品编号"),        text("g_name", "商品名称"),
+    c.pendingLineColumns = {docNumber("gl_djh", "单据号"),  text("g_sn", "商品编号"),        text("g_name", "商品名称"),
                             text("gg_name", "规格型号"), text("color_name", "颜色"),      text("dw_name", "单位"),
                             quantity("pd_sl", "盘点数量", true), quantity("kc_sl", "库存数量", true)};
 
     c.docsSql = QStringLiteral("select gl_djh as djh,pd_rq as rq,pd_sl,kc_sl,pd_sl-kc_sl as cysl,a_name,pd_checker,pd_chkrq,pd_note "
                                "from jxc_kcpd where pd_status=1 and pd_rq>=? and pd_rq<=? and gl_djh like ? order by id desc");
     c.docsParams = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("key")};
-    c.docsColumns = {text("djh", "单据号"),           date("rq", "盘点日期"),         quantity("pd_sl", "盘点数量", true),
+    c.docsColumns = {docNumber("djh", "单据号"),           date("rq", "盘点日期"),         quantity("pd_sl", "盘点数量", true),
                      quantity("kc_sl", "库存数量", true), quantity("cysl", "差异数量", true), text("a_name", "操作员"),
                      text("pd_checker", "审核人"),     date("pd_chkrq", "审核日期"),     text("pd_note", "备注")};
     c.docsLedgerColumns = {text("g_sn", "商品编号"), text("g_name", "商品名称"),          text("dw_name", "单位"),
@@ -71,7 +71,7 @@ DocWindowConfig TF_Kcpd::windowConfig()
     c.summaryLedgerParams = {QStringLiteral("goods"), QStringLiteral("d1"), QStringLiteral("d2")};
     c.detailSql = ledger + QStringLiteral("and (g_sn like ? or g_name like ? or g_jm like ?) and gl_kdrq>=? and gl_kdrq<=? order by id desc");
     c.detailParams = {QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("d1"), QStringLiteral("d2")};
-    c.detailColumns = {text("gl_djh", "单据号"),        date("gl_kdrq", "盘点日期"),       text("g_sn", "商品编号"),
+    c.detailColumns = {docNumber("gl_djh", "单据号"),        date("gl_kdrq", "盘点日期"),       text("g_sn", "商品编号"),
                        text("g_name", "商品名称"),       text("dw_name", "单位"),           text("gg_name", "规格型号"),
                        text("color_name", "颜色"),       amount("gl_dj", "平均进价"),       quantity("sl", "差异数量", true),
                        amount("zje", "差异金额", true), text("gl_checker", "审核人"),      date("gl_chkrq", "审核日期")};
