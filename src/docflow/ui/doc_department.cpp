@@ -1,5 +1,6 @@
 #include "docflow/ui/doc_department.h"
 
+#include "db/datamodule.h"
 #include "docflow/ui/doc_columns.h"
 #include "docflow/ui/doc_lists.h"
 
@@ -39,6 +40,9 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
     c.partnerFilterCaption = QStringLiteral("部门/单据号：");
     c.noPartnerMsg = noPartyMsg;
     c.partnerVariablePrefix = QStringLiteral("de");
+    // The first department is proposed, as the list shows them.
+    c.defaultPartnerSn = [] { return getSqlValue(QStringLiteral("select top 1 de_sn from jxc_dept order by id")); };
+    c.defaultPartnerName = [] { return getSqlValue(QStringLiteral("select top 1 de_name from jxc_dept order by id")); };
     c.numberName = QStringLiteral("gldjh");
     c.payableName = QStringLiteral("tsfje");
     c.paidName = QStringLiteral("tsfje_paid");
