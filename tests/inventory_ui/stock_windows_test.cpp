@@ -6,6 +6,7 @@
 
 #include "inbound/purchase_receipt.h"
 #include "inbound/ui/tf_scrk.h"
+#include "inventory/ui/inventory_windows.h"
 #include "inventory/ui/tf_kcpd.h"
 #include "outbound/ui/bmly.h"
 
@@ -222,6 +223,17 @@ TEST_F(StockWindows, EveryWindowFitsTheScreen)
     look(lt, "bmth", "RzPanelDept", {QStringLiteral("10010001"), 3, 3.5});
     TF_Kcpd pd;
     look(pd, "kcpd", nullptr, {QStringLiteral("10010001"), 9, 0});
+}
+
+TEST_F(StockWindows, RegistersTheInventoryWindows)
+{
+    QStringList names;
+    registerInventoryWindows([&](const QString &name, InventoryWindowFactory f) {
+        names << name;
+        std::unique_ptr<QDialog> d(f(nullptr));
+        EXPECT_EQ(d->objectName(), name);
+    });
+    EXPECT_EQ(names, QStringList{QStringLiteral("TF_Kcpd")});
 }
 
 } // namespace
