@@ -233,7 +233,7 @@ TEST_F(StockWindows, RegistersTheInventoryWindows)
         std::unique_ptr<QDialog> d(f(nullptr));
         EXPECT_EQ(d->objectName(), name);
     });
-    EXPECT_EQ(names, QStringList{QStringLiteral("TF_Kcpd")});
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kccx"), QStringLiteral("TF_Kcbj")}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "inventory/ui/inventory_windows.h"
 
+#include "inventory/ui/stock_windows.h"
 #include "inventory/ui/tf_kcpd.h"
 
 namespace jxc {
@@ -7,6 +8,8 @@ namespace jxc {
 void registerInventoryWindows(const std::function<void(const QString &, InventoryWindowFactory)> &add)
 {
     add(QStringLiteral("TF_Kcpd"), [](QWidget *parent) -> QDialog * { return new TF_Kcpd(parent); });
+    add(QStringLiteral("TF_Kccx"), [](QWidget *parent) -> QDialog * { return new TF_Kccx(parent); });
+    add(QStringLiteral("TF_Kcbj"), [](QWidget *parent) -> QDialog * { return new TF_Kcbj(parent); });
 }
 
 } // namespace jxc
