@@ -8,6 +8,7 @@
 #include "inbound/production.h"
 #include "inbound/purchase_receipt.h"
 #include "inventory/stock_taking.h"
+#include "inventory/stock_views.h"
 #include "outbound/department.h"
 
 using namespace jxc;
@@ -221,6 +222,55 @@ TEST_F(StockKinds, ProductionCountsStayAfterTheUnaudit)
     EXPECT_EQ(value(QStringLiteral("select g_kc&'|'&g_pjjj&'|'&g_jgpl from jxc_goods where g_sn='10010001'")), QStringLiteral("22|2.5|1"));
     sc.unCheck(n);
     EXPECT_EQ(value(QStringLiteral("select g_kc&'|'&g_pjjj&'|'&g_jgpl from jxc_goods where g_sn='10010001'")), QStringLiteral("12|2.5|1"));
+}
+
+// The stock views: a class takes its sub-classes along and no other class; a stock equal to
+// the minimum is no alarm, one less is; a goods with minimum 0 and negative stock is one.
+TEST_F(StockKinds, StockQueryAndAlarmDrawTheLineAtTheMinimum)
+{
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('五金','1000',1,2)"));
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('手动工具','1000001',2,3)"));
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('电子','1001',1,4)"));
+    addGoods(QStringLiteral("10010003"), QStringLiteral("扳手"), 0, 0, 1);
+    addGoods(QStringLiteral("10010004"), QStringLiteral("电阻"), 0, 0, 1);
+    execSql(QStringLiteral("update jxc_goods set gc_sn='1000001' where g_sn='10010003'"));
+    execSql(QStringLiteral("update jxc_goods set gc_sn='1001',g_kc=-1,g_zdkc=0 where g_sn='10010004'"));
+    execSql(QStringLiteral("update jxc_goods set g_zdkc=12 where g_sn='10010001'")); // 12 in stock
+
+    const auto codes = [](Recordset rs) {
+        QStringList out;
+        for (rs.first(); !rs.eof(); rs.next())
+            out << rs.text(QStringLiteral("g_sn"));
+        return out.join(u',');
+    };
+    EXPECT_EQ(codes(stockviews::stock(QStringLiteral("1000"), QString())), QStringLiteral("10010001,10010002,10010003"));
+    EXPECT_EQ(codes(stockviews::stock(QStringLiteral("1001"), QString())), QStringLiteral("10010004"));
+    EXPECT_EQ(codes(stockviews::stock(QString(), QStringLiteral("扳"))), QStringLiteral("10010003"));
+    EXPECT_EQ(codes(stockviews::alarms(QString())), QStringLiteral("10010004"));
+    EXPECT_FALSE(stockviews::belowMinimum(12, 12));
+    execSql(QStringLiteral("update jxc_goods set g_zdkc=12.5 where g_sn='10010001'"));
+    EXPECT_EQ(codes(stockviews::alarms(QString())), QStringLiteral("10010004,10010001"));
+    EXPECT_TRUE(stockviews::belowMinimum(12, 12.5));
+}
+
+// The kind filter of the movement detail; no kind shows every movement, stock-takings too.
+TEST_F(StockKinds, MovementDetailShowsEveryKindWithoutAFilter)
+{
+    StockTaking pd;
+    pd.checkDj(count(pd, QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 11));
+    const auto flags = [](Recordset rs) {
+        QStringList out;
+        for (rs.first(); !rs.eof(); rs.next())
+            out << rs.text(QStringLiteral("gl_flag")) + u':' + rs.text(QStringLiteral("gl_sl"));
+        return out.join(u',');
+    };
+    EXPECT_EQ(flags(stockviews::movements(QStringLiteral("10010001"), QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QString())),
+              QStringLiteral("pd:-1,cj:12"));
+    EXPECT_EQ(flags(stockviews::movements(QStringLiteral("10010001"), QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"),
+                                          QStringLiteral("cj"))),
+              QStringLiteral("cj:12"));
+    EXPECT_EQ(flags(stockviews::movements(QStringLiteral("10010001"), QStringLiteral("2024-03-02"), QStringLiteral("2024-03-04"), QString())),
+              QString());
 }
 
 } // namespace
