@@ -5,10 +5,14 @@
 #include "support/look_checks.h"
 
 #include "inbound/purchase_receipt.h"
+#include "inventory/stock_taking.h"
 #include "inbound/ui/tf_scrk.h"
 #include "inventory/ui/inventory_windows.h"
+#include "inventory/ui/stock_windows.h"
 #include "inventory/ui/tf_kcpd.h"
 #include "outbound/ui/bmly.h"
+
+#include "ui/date_range_edit.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -234,6 +238,53 @@ TEST_F(StockWindows, RegistersTheInventoryWindows)
         EXPECT_EQ(d->objectName(), name);
     });
     EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kccx"), QStringLiteral("TF_Kcbj")}));
+}
+
+// The stock query draws a goods below its minimum red and opens its movements; the detail's
+// 所有单据 lifts its kind filter; the alarm lists the goods. Each at 1366×768, nothing cut off.
+TEST_F(StockWindows, StockQueryDetailAndAlarm)
+{
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('紧固件','1000',1,2)"));
+    execSql(QStringLiteral("update jxc_goods set g_zdkc=11 where g_sn='10010001'")); // 10 in stock
+    StockTaking pd;
+    const QString n = pd.newNumber(QStringLiteral("2024-03-05"));
+    pd.putLine(LineTarget::NewLine, n, 0, QStringLiteral("10010001"), {0, 10, 1});
+    pd.save({n, QString(), QStringLiteral("2024-03-05"), QString(), QString(), 0});
+    pd.checkDj(n);
+    const auto shot = [](QWidget &w, const char *name) {
+        w.resize(1366, 768);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+        w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1.png").arg(QLatin1String(name)));
+        for (const test::LookFault &f : test::clippedTexts(&w))
+            ADD_FAILURE() << name << ": " << f.where.toStdString() << ": " << f.what.toStdString();
+    };
+
+    TF_Kccx query;
+    query.show();
+    shot(query, "kccx");
+    DataGrid *grid = query.grid();
+    ASSERT_TRUE(test::selectRow(grid, QStringLiteral("g_sn"), QStringLiteral("10010001")));
+    const QModelIndex cell = grid->view()->currentIndex();
+    EXPECT_EQ(grid->view()->model()->data(cell.siblingAtColumn(1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    ASSERT_TRUE(test::selectRow(grid, QStringLiteral("g_sn"), QStringLiteral("10010002")));
+    EXPECT_NE(grid->view()->model()->data(grid->view()->currentIndex(), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    TF_Kccx_Mx detail(QStringLiteral("10010001"), QStringLiteral("螺丝"), nullptr);
+    detail.range()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    detail.setKind(QStringLiteral("cj"));
+    EXPECT_EQ(detail.grid()->rowCount(), 1);
+    detail.setKind(QString());
+    EXPECT_EQ(detail.grid()->rowCount(), 2); // the receipt and the count
+    detail.show();
+    shot(detail, "kccx_mx");
+
+    TF_Kcbj alarm;
+    alarm.show();
+    ASSERT_EQ(alarm.grid()->rowCount(), 1);
+    EXPECT_EQ(alarm.grid()->currentText(QStringLiteral("g_sn")), QStringLiteral("10010001"));
+    shot(alarm, "kcbj");
 }
 
 } // namespace
