@@ -1,10 +1,8 @@
 #include "outbound/ui/bmly.h"
 
-#include "db/sql_error.h"
 #include "docflow/ui/doc_department.h"
 #include "outbound/department.h"
 #include "outbound/ui/spxs_clsele.h"
-#include "ui/message_service.h"
 
 #include <QLineEdit>
 
@@ -70,20 +68,11 @@ TF_Bmly::TF_Bmly(QWidget *parent)
 
 void TF_Bmly::addNew()
 {
-    TF_Spxs_Clsele dlg(this);
-    if (dlg.run() != QDialog::Accepted)
+    const auto &ly = static_cast<const DeptRequisition &>(flow());
+    const QString note = runKitIssue(this, [&](const QString &kit, const QString &count) { return ly.issueKit(m_number, kit, count); });
+    if (note.isNull())
         return;
-    try {
-        const auto &ly = static_cast<const DeptRequisition &>(flow());
-        const QString kit = dlg.kitSn(), count = dlg.count();
-        const QString note = issueKitLines([&] { return ly.issueKit(m_number, kit, count); }, kit, count, this);
-        if (note.isNull())
-            return;
-        m_note->setText(note);
-    } catch (const SqlError &e) {
-        showMsg(e.message(), this);
-        return;
-    }
+    m_note->setText(note);
     reloadLines();
     updateBottomJe();
 }

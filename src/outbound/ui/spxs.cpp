@@ -270,20 +270,11 @@ DocCheckDialog *TF_Spxs::createCheckDialog()
 
 void TF_Spxs::addNew()
 {
-    TF_Spxs_Clsele dlg(this);
-    if (dlg.run() != QDialog::Accepted)
+    const auto &sale = static_cast<const Sale &>(flow());
+    const QString note = runKitIssue(this, [&](const QString &kit, const QString &count) { return sale.issueKit(m_number, kit, count); });
+    if (note.isNull())
         return;
-    try {
-        const auto &sale = static_cast<const Sale &>(flow());
-        const QString kit = dlg.kitSn(), count = dlg.count();
-        const QString note = issueKitLines([&] { return sale.issueKit(m_number, kit, count); }, kit, count, this);
-        if (note.isNull())
-            return;
-        m_note->setText(note);
-    } catch (const SqlError &e) {
-        showMsg(e.message(), this);
-        return;
-    }
+    m_note->setText(note);
     reloadLines();
     updateBottomJe();
 }

@@ -163,4 +163,18 @@ QString issueKitLines(const std::function<QString()> &issue, const QString &kitS
     return issue();
 }
 
+QString runKitIssue(QWidget *parent, const std::function<QString(const QString &, const QString &)> &issue)
+{
+    TF_Spxs_Clsele dlg(parent);
+    if (dlg.run() != QDialog::Accepted)
+        return {};
+    const QString kit = dlg.kitSn(), count = dlg.count();
+    try {
+        return issueKitLines([&] { return issue(kit, count); }, kit, count, parent);
+    } catch (const SqlError &e) {
+        showMsg(e.message(), parent);
+        return {};
+    }
+}
+
 } // namespace jxc

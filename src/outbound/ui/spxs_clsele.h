@@ -51,4 +51,9 @@ private:
 QString issueKitLines(const std::function<QString()> &issue, const QString &kitSn, const QString &count,
                       QWidget *parent = nullptr);
 
+// The whole kit command (F3): the kit dialog, then issueKitLines with issue(kit, count).
+// Returns the new note; a null string when nothing was written (cancelled, declined, or
+// refused with the refusal shown).
+QString runKitIssue(QWidget *parent, const std::function<QString(const QString &kit, const QString &count)> &issue);
+
 } // namespace jxc
