@@ -5,8 +5,11 @@
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "db/number_text.h"
+#include "inbound/production.h"
 #include "inbound/purchase_receipt.h"
+#include "inventory/stock_taking.h"
 #include "master/sample_data.h"
+#include "outbound/department.h"
 #include "outbound/sale.h"
 
 #include <QDate>
@@ -157,6 +160,14 @@ public:
             for (double r = m_scale.customerReturnChance; r > 0; r -= 1)
                 if (r >= 1 || chance(r))
                     giveBack(m_customerReturn, dateFor(day, first), Sale::describe());
+            // The workshop and the departments: a few documents a week.
+            for (const DocumentFlow *flow : {static_cast<const DocumentFlow *>(&m_production), static_cast<const DocumentFlow *>(&m_rework),
+                                             static_cast<const DocumentFlow *>(&m_requisition), static_cast<const DocumentFlow *>(&m_deptReturn)})
+                if (chance(flow->kind().stockSign * flow->kind().rowSign > 0 ? 0.15 : 0.05))
+                    internal(*flow, dateFor(day, first));
+            // Stock is counted at the half year and on the last day.
+            if (day == m_lastDay || day == m_lastDay.addMonths(-6))
+                count(day.toString(QStringLiteral("yyyy-MM-dd")));
             tx.commit();
             if (m_progress && day.day() == 1)
                 m_progress(QStringLiteral("%1: %2 张入库单, %3 张销售单")
@@ -349,6 +360,46 @@ private:
         ++m_report.returns;
     }
 
+    // A production receipt or rework, or a department requisition or return, of one or two
+    // goods at their average cost; nothing leaves that is not in stock.
+    void internal(const DocumentFlow &flow, const QString &date)
+    {
+        const QString n = flow.newNumber(date);
+        QSet<int> used;
+        for (int i = pick(1, 2); i > 0; --i) {
+            const Goods &g = m_goods[distinctGoods(used)];
+            double qty = pick(1, flow.kind().stockSign > 0 ? 30 : 10);
+            if (flow.kind().takesOut())
+                qty = std::min(qty, std::floor(getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {g.code}).toDouble()));
+            if (qty > 0)
+                flow.putLine(LineTarget::NewLine, n, 0, g.code, {g.cost, qty, 1});
+        }
+        if (flow.lineCount(n) == 0)
+            return;
+        const QString dept = QStringLiteral("10000%1").arg(pick(1, 4)); // the seeded departments
+        flow.save({n, dept, date, QString(), QString(), 0});
+        flow.checkDj(n);
+        dateAudit(flow.kind().headTable, flow.kind().checkDateCol, n, auditDay(date));
+        ++m_report.stockDocuments;
+    }
+
+    // A stock-taking of a few goods on hand: some found short, some over, some as booked.
+    void count(const QString &date)
+    {
+        const QString n = m_stockTaking.newNumber(date);
+        QSet<int> used;
+        for (int i = 0; i < 6; ++i) {
+            const Goods &g = m_goods[distinctGoods(used)];
+            const double stock = std::floor(getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {g.code}).toDouble());
+            const double counted = std::max(0.0, stock + (i % 3 == 0 ? -pick(1, 3) : i % 3 == 1 ? pick(1, 3) : 0));
+            m_stockTaking.putLine(LineTarget::NewLine, n, 0, g.code, {0, counted, 1});
+        }
+        m_stockTaking.save({n, QString(), date, QString(), QStringLiteral("定期盘点"), 0});
+        m_stockTaking.checkDj(n);
+        dateAudit(QStringLiteral("jxc_kcpd"), QStringLiteral("pd_chkrq"), n, date);
+        ++m_report.stockDocuments;
+    }
+
     struct Goods {
         QString code;
         double cost;
@@ -363,6 +414,11 @@ private:
     Sale m_sale;
     PurchaseReturn m_purchaseReturn;
     CustomerReturn m_customerReturn;
+    ProductionReceipt m_production;
+    DefectRework m_rework;
+    DeptRequisition m_requisition;
+    DeptReturn m_deptReturn;
+    StockTaking m_stockTaking;
     std::vector<Goods> m_goods;
     QStringList m_suppliers;
     QStringList m_customers;

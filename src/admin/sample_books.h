@@ -6,7 +6,8 @@
 namespace jxc {
 
 // A living sample account set for new users and benchmarks: classes, goods, suppliers,
-// customers and a year of purchase receipts, sales and returns (some back-dated), all made through
+// customers and a year of purchase receipts, sales, returns, production and department
+// documents and stock-takings (some back-dated), all made through
 // the real save and audit operations on the open books.
 struct SampleBooksOptions {
     enum class Size { Small, Large };
@@ -23,6 +24,7 @@ struct SampleBooksReport {
     int receipts = 0;
     int sales = 0;
     int returns = 0; // to suppliers and from customers
+    int stockDocuments = 0; // production, department and stock-taking documents
     qint64 ledgerRows = 0;
 };
 

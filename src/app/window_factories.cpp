@@ -11,6 +11,8 @@
 #include "docflow/ui/doc_window.h"
 #include "inbound/ui/inbound_windows.h"
 #include "inbound/ui/tf_cgjh.h"
+#include "inventory/ui/inventory_windows.h"
+#include "master/ui/code_list_window.h"
 #include "master/ui/goods_dialogs.h"
 #include "master/ui/master_windows.h"
 #include "master/ui/modal_runner.h"
@@ -27,6 +29,7 @@ void registerWindowFactories(WindowRegistry &r)
     registerMasterWindows(add);
     registerInboundWindows(add);
     registerOutboundWindows(add);
+    registerInventoryWindows(add);
     registerAccountsWindows(add);
     registerAdminWindows(add, [](QWidget *parent, const QString &name) {
         for (QWidget *w = parent; w; w = w->parentWidget())
@@ -51,6 +54,11 @@ void registerWindowFactories(WindowRegistry &r)
     // The partner panels of the document windows add and modify through TF_Ghsgl_Add/_Modi and
     // TF_Khgl_Add/_Modi.
     DocWindow::setPartnerEditor([](QWidget *parent, const QString &codeField, const QString &code) {
+        if (codeField == QLatin1String("de_sn")) { // departments: the departments window
+            CodeListWindow dialog(DictionaryKind::Department, {}, {}, parent);
+            runModal(&dialog);
+            return;
+        }
         PartnerDialog dialog(codeField == QLatin1String("kh_sn") ? PartnerBook::customers() : PartnerBook::suppliers(),
                              code, parent);
         runModal(&dialog);

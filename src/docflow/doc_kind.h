@@ -30,11 +30,23 @@ struct DocKind {
     QString modeCol;     // "j_jsfs" (settlement mode), empty when the kind has none
     QString partnerCol;  // "ghs_sn", "kh_sn", "de_sn"; empty when the kind has no partner
     QStringList zeroCols;// head columns written 0 at save ("j_th", "th_qk")
+    // Head columns that hold the sum of a line column, kept in step with the lines:
+    // {head column, line column}.
+    QVector<QPair<QString, QString>> headSums;
+    // Two kinds sharing one table pair are told apart by a flag column written with this
+    // value on the head (headFlagCol) and on every line (lineFlagCol); empty: none.
+    QString headFlagCol;
+    QString lineFlagCol;
+    int flagValue = 0;
 
     // line columns
-    QString priceCol;    // "jh_dj"
+    QString priceCol;    // "jh_dj"; empty when lines carry no price (stock-taking)
     QString qtyCol;      // "jh_sl"
-    QString amountCol;   // "jh_zje"
+    QString amountCol;   // "jh_zje"; empty when lines carry no amount
+    // The goods' stock when it was put on the document ("kc_sl" of a stock-taking); the
+    // scratch line keeps it in ts_dj meanwhile. Empty: none.
+    QString bookQtyCol;
+    bool zeroQtyAllowed = false; // a counted quantity may be 0
     QString rateCol;     // discount rate of a line ("ls_dzl"); empty when the kind has none
     // Line columns filled from the scratch row beyond price, quantity, amount, goods and
     // operator: {line column, scratch expression}.
@@ -61,6 +73,7 @@ struct DocKind {
     QString goodsCounter;            // "g_cgpl", "g_xspl"
     bool counterBackOnUnaudit = true;
     bool booksGoodsSupplier = false; // the audit names the partner as the goods' supplier
+    QString ledgerNote;  // gl_note of the ledger rows; empty: the document's note
 
     // operation log texts: %1 the document number, %2 the number of lines
     QString logSave;        // "增加未审核进货单%1，共%2种商品"

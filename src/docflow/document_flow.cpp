@@ -81,12 +81,22 @@ int DocumentFlow::lineCount(const QString &number) const
 void DocumentFlow::takeScratchLines(const QString &number) const
 {
     const DocKind &k = m_kind;
-    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name").arg(k.priceCol, k.qtyCol, k.amountCol);
-    QString exprs = QStringLiteral("?,ts_dj,ts_sl,ts_zje,g_sn,a_name");
-    for (const auto &[col, expr] : k.scratchCopies) {
+    QString cols = QStringLiteral("gl_djh,%1").arg(k.qtyCol);
+    QString exprs = QStringLiteral("?,ts_sl");
+    const auto copy = [&](const QString &col, const QString &expr) {
+        if (col.isEmpty())
+            return;
         cols += u',' + col;
         exprs += u',' + expr;
-    }
+    };
+    copy(k.priceCol, QStringLiteral("ts_dj"));
+    copy(k.amountCol, QStringLiteral("ts_zje"));
+    copy(k.bookQtyCol, QStringLiteral("ts_dj"));
+    copy(QStringLiteral("g_sn"), QStringLiteral("g_sn"));
+    copy(QStringLiteral("a_name"), QStringLiteral("a_name"));
+    copy(k.lineFlagCol, QString::number(k.flagValue));
+    for (const auto &[col, expr] : k.scratchCopies)
+        copy(col, expr);
     Transaction tx(books());
     if (status(number) == 1)
         throw SqlError(QStringLiteral("已审核的单据不能修改"));
@@ -98,47 +108,76 @@ void DocumentFlow::takeScratchLines(const QString &number) const
     tx.commit();
 }
 
+double DocumentFlow::bookQty(const QString &goods) const
+{
+    return getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {goods}).toDouble();
+}
+
 void DocumentFlow::putLine(LineTarget target, const QString &number, qint64 lineId, const QString &goods,
                            const LineValues &v) const
 {
-    if (v.qty == 0)
+    const DocKind &k = m_kind;
+    if (v.qty == 0 && !k.zeroQtyAllowed)
         throw SqlError(QStringLiteral("数量不能为0！"));
     if (v.qty < 0)
         throw SqlError(QStringLiteral("数量不能为负数！"));
-    const DocKind &k = m_kind;
-    const double amount = v.amount();
+    const bool book = !k.bookQtyCol.isEmpty();
+    const double amount = k.amountCol.isEmpty() ? 0 : v.amount();
     const QString user = session().adminName;
     Transaction tx(books());
     switch (target) {
     case LineTarget::NewScratch:
+        // A counted line keeps the stock of the moment in ts_dj.
         execSql(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh,t_ph) values (?,?,?,?,?,?,'','')"),
-                {goods, v.price, v.qty, amount, v.rate, user});
+                {goods, book ? bookQty(goods) : v.price, v.qty, amount, v.rate, user});
         break;
     case LineTarget::Scratch:
-        execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=? where id=?"),
-                {v.price, v.qty, amount, v.rate, lineId});
+        if (book)
+            execSql(QStringLiteral("update jxc_tempspxf set ts_sl=? where id=?"), {v.qty, lineId});
+        else
+            execSql(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=? where id=?"),
+                    {v.price, v.qty, amount, v.rate, lineId});
         break;
     case LineTarget::NewLine: {
         if (status(number) == 1)
             throw SqlError(QStringLiteral("已审核的单据不能修改"));
-        // The scratch copies say which extra columns the kind's lines carry.
-        QString cols = QStringLiteral("gl_djh,g_sn,%1,%2,%3,a_name").arg(k.priceCol, k.qtyCol, k.amountCol);
-        QString marks = QStringLiteral("?,?,?,?,?,?");
-        QVariantList params{number, goods, v.price, v.qty, amount, user};
-        for (const auto &[col, expr] : k.scratchCopies) {
+        QString cols = QStringLiteral("gl_djh,g_sn,a_name,%1").arg(k.qtyCol);
+        QString marks = QStringLiteral("?,?,?,?");
+        QVariantList params{number, goods, user, v.qty};
+        const auto put = [&](const QString &col, const QVariant &value) {
+            if (col.isEmpty())
+                return;
             cols += u',' + col;
             marks += QStringLiteral(",?");
-            params << (expr == u"ts_dzl" ? QVariant(v.rate) : expr == u"ts_zje" ? QVariant(amount) : QVariant(QString()));
-        }
+            params << value;
+        };
+        put(k.priceCol, v.price);
+        put(k.amountCol, amount);
+        if (book)
+            put(k.bookQtyCol, bookQty(goods));
+        put(k.lineFlagCol, k.flagValue);
+        // The scratch copies say which extra columns the kind's lines carry.
+        for (const auto &[col, expr] : k.scratchCopies)
+            put(col, expr == u"ts_dzl" ? QVariant(v.rate) : expr == u"ts_zje" ? QVariant(amount) : QVariant(QString()));
         execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, cols, marks), params);
+        if (headerExists(number))
+            updateCheckShdjYfje(number);
         break;
     }
     case LineTarget::EntryLine:
     case LineTarget::PendingLine: {
         if (status(number) == 1)
             throw SqlError(QStringLiteral("已审核的单据不能修改"));
-        QString sets = QStringLiteral("%1=?,%2=?,%3=?").arg(k.priceCol, k.qtyCol, k.amountCol);
-        QVariantList params{v.price, v.qty, amount};
+        QString sets = QStringLiteral("%1=?").arg(k.qtyCol);
+        QVariantList params{v.qty};
+        if (!k.priceCol.isEmpty()) {
+            sets += QStringLiteral(",%1=?").arg(k.priceCol);
+            params << v.price;
+        }
+        if (!k.amountCol.isEmpty()) {
+            sets += QStringLiteral(",%1=?").arg(k.amountCol);
+            params << amount;
+        }
         for (const auto &[col, expr] : k.scratchCopies) {
             if (expr == u"ts_dzl" || expr == u"ts_zje") {
                 sets += u',' + col + QStringLiteral("=?");
@@ -164,6 +203,8 @@ void DocumentFlow::discardLines(const QString &number) const
 
 QString DocumentFlow::payableOf(const QString &number) const
 {
+    if (m_kind.amountCol.isEmpty())
+        return {};
     return getSqlValue(QStringLiteral("select sum(%1) as zje from %2 where g_sn<>'00000000' and gl_djh=?")
                            .arg(m_kind.amountCol, m_kind.lineTable),
                        {number});
@@ -204,6 +245,7 @@ void DocumentFlow::save(const DocHeaderInput &in) const
         throw SqlError(QStringLiteral("单据中没有业务发生，不能保存！"));
     if (headerExists(in.number))
         throw SqlError(QStringLiteral("单据%1已经保存过了").arg(in.number));
+    checkBeforeSave(in);
     Recordset &head = openSelect(QStringLiteral("select * from %1 where 1>2").arg(k.headTable));
     head.append();
     head.setValue(QStringLiteral("gl_djh"), in.number);
@@ -214,10 +256,15 @@ void DocumentFlow::save(const DocHeaderInput &in) const
             head.setValue(QString::fromLatin1(empty), QString());
     head.setValue(k.dateCol, in.date);
     if (!k.payableCol.isEmpty()) {
-        // What is owed is the total shown, to the money decimals.
-        head.setValue(k.payableCol, signedMoney(shownPayableOf(in.number)));
-        head.setValue(k.paidCol, signedMoney(in.paid.toDouble()));
+        // What is owed is the total shown, to the money decimals; where nothing is owed the
+        // second column holds the total too.
+        const double total = shownPayableOf(in.number);
+        head.setValue(k.payableCol, signedMoney(total));
+        if (!k.paidCol.isEmpty())
+            head.setValue(k.paidCol, signedMoney(k.hasMoney() ? in.paid.toDouble() : total));
     }
+    if (!k.headFlagCol.isEmpty())
+        head.setValue(k.headFlagCol, k.flagValue);
     head.setValue(k.noteCol, in.note.trimmed());
     head.setValue(QStringLiteral("a_name"), session().adminName);
     head.setValue(k.statusCol, 0);
@@ -231,6 +278,7 @@ void DocumentFlow::save(const DocHeaderInput &in) const
         head.setValue(c, 0);
     head.post();
     F_DataModule->QuerySelect.close();
+    updateHeadSums(in.number);
     writeLog(k.logSave.arg(in.number).arg(lines));
     tx.commit();
 }
@@ -238,13 +286,37 @@ void DocumentFlow::save(const DocHeaderInput &in) const
 void DocumentFlow::updateCheckShdjYfje(const QString &number) const
 {
     const DocKind &k = m_kind;
+    updateHeadSums(number);
     if (k.payableCol.isEmpty())
         return;
     const double sum = signedMoney(shownPayableOf(number));
-    if (k.pendingEditResetsPaid)
+    if ((k.pendingEditResetsPaid || !k.hasMoney()) && !k.paidCol.isEmpty())
         execSql(QStringLiteral("update %1 set %2=?,%3=? where gl_djh=?").arg(k.headTable, k.payableCol, k.paidCol), {sum, sum, number});
     else
         execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(k.headTable, k.payableCol), {sum, number});
+}
+
+void DocumentFlow::updateHeadSums(const QString &number) const
+{
+    // Each total from its own line column.
+    for (const auto &[head, line] : m_kind.headSums)
+        execSql(QStringLiteral("update %1 set %2=(select iif(isnull(sum(%3)),0,sum(%3)) from %4 where gl_djh=?) where gl_djh=?")
+                    .arg(m_kind.headTable, head, line, m_kind.lineTable),
+                {number, number});
+}
+
+void DocumentFlow::checkBeforeSave(const DocHeaderInput &) const
+{
+}
+
+QString DocumentFlow::auditRefusal(const QString &) const
+{
+    return {};
+}
+
+QString DocumentFlow::unauditRefusal(const QString &) const
+{
+    return {};
 }
 
 void DocumentFlow::deleteLine(const QString &number, qint64 lineId) const
@@ -282,12 +354,19 @@ void DocumentFlow::checkWithDialog(const QString &number, const AuditInput &in) 
     audit(number, &in);
 }
 
-void DocumentFlow::checkAll(const QStringList &numbers) const
+QString DocumentFlow::checkAll(const QStringList &numbers) const
 {
     Transaction tx(books());
-    for (const QString &n : numbers)
-        audit(n, nullptr);
+    QString refused;
+    for (const QString &n : numbers) {
+        const QString why = auditRefusal(n);
+        if (why.isEmpty())
+            audit(n, nullptr);
+        else
+            refused += why;
+    }
     tx.commit();
+    return refused;
 }
 
 QString DocumentFlow::ledgerInsertSql() const
@@ -368,6 +447,8 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
     // Posting a document twice would book its stock and money twice.
     if (head.integer(k.statusCol) != 0)
         throw SqlError(QStringLiteral("单据%1已经审核").arg(number));
+    if (const QString why = auditRefusal(number); !why.isEmpty())
+        throw SqlError(why.trimmed());
     const bool money = k.hasMoney();
     const double yf = money ? head.number(k.payableCol) : 0;
     const double sf = !money ? 0 : dialog ? signedMoney(dialog->paid.toDouble()) : head.number(k.paidCol);
@@ -432,7 +513,7 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
     }
 
     const int lines = lineCount(number);
-    execSql(ledgerInsertSql(), {note, auditor, day, number});
+    execSql(ledgerInsertSql(), {k.ledgerNote.isEmpty() ? note : k.ledgerNote, auditor, day, number});
     // A line whose goods or partner is gone would be audited without its stock row.
     const int posted = getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {number}).toInt();
     if (posted != lines)
@@ -453,6 +534,8 @@ void DocumentFlow::unCheck(const QString &number) const
     const DocKind &k = m_kind;
     if (status(number) != 1)
         throw SqlError(QStringLiteral("单据%1没有审核").arg(number));
+    if (const QString why = unauditRefusal(number); !why.isEmpty())
+        throw SqlError(why.trimmed());
     Recordset lineRows = books().query(QStringLiteral("select * from %1 where gl_djh=? order by id").arg(k.lineTable), {number});
     for (lineRows.first(); !lineRows.eof(); lineRows.next()) {
         goodsOnUnaudit(lineRows);
@@ -473,12 +556,19 @@ void DocumentFlow::unCheck(const QString &number) const
     tx.commit();
 }
 
-void DocumentFlow::unCheckAll(const QStringList &numbers) const
+QString DocumentFlow::unCheckAll(const QStringList &numbers) const
 {
     Transaction tx(books());
-    for (const QString &n : numbers)
-        unCheck(n);
+    QString refused;
+    for (const QString &n : numbers) {
+        const QString why = unauditRefusal(n);
+        if (why.isEmpty())
+            unCheck(n);
+        else
+            refused += why;
+    }
     tx.commit();
+    return refused;
 }
 
 } // namespace jxc

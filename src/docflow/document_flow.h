@@ -96,11 +96,19 @@ public:
     // ---- audit
     void checkDj(const QString &number) const;                       // bulk audit of one document
     void checkWithDialog(const QString &number, const AuditInput &in) const; // the audit dialog
-    void checkAll(const QStringList &numbers) const;                 // in list order, all or none
+    // In list order, all or none; documents the kind refuses (auditRefusal) are passed over
+    // and their refusals returned, one after another ("" when none).
+    QString checkAll(const QStringList &numbers) const;
     void unCheck(const QString &number) const;
-    void unCheckAll(const QStringList &numbers) const;
+    QString unCheckAll(const QStringList &numbers) const;
+
+    // Why the document may not be audited / un-audited now; "" when it may.
+    virtual QString auditRefusal(const QString &number) const;
+    virtual QString unauditRefusal(const QString &number) const;
 
 protected:
+    // The kind's tests before a document is saved; throws SqlError with the refusal.
+    virtual void checkBeforeSave(const DocHeaderInput &in) const;
     // The insert-select of the stock-ledger rows (one per line). Its parameters, in this
     // order: the note, the auditor, the audit date, the document number.
     virtual QString ledgerInsertSql() const;
@@ -114,6 +122,8 @@ private:
     void audit(const QString &number, const AuditInput *dialog) const;
     void testStockAtAudit(const QString &number) const;
     double signedMoney(double shown) const;
+    void updateHeadSums(const QString &number) const;
+    double bookQty(const QString &goods) const;
 
     DocKind m_kind;
 };

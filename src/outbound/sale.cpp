@@ -102,7 +102,7 @@ double Sale::defaultPrice(const QString &goods, bool newLine)
     return getSqlValue(QStringLiteral("select g_sj from jxc_goods where g_sn=?"), {goods}).toDouble();
 }
 
-QString Sale::kitShortage(const QString &kitSn, const QString &count) const
+QString Sale::kitShortage(const QString &kitSn, const QString &count)
 {
     return getSqlValue(QStringLiteral("select top 1 a.g_sn from jxc_goods a,jxc_plxx b where a.g_sn=b.pl_gsn"
                                       " and b.g_sn=? and a.g_kc-b.pl_sl*?<0"),

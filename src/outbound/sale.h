@@ -19,7 +19,7 @@ public:
     // preset prices; returns the note "…：【数量：…】 配料出库。".
     QString issueKit(const QString &number, const QString &kitSn, const QString &count) const;
     // Components short of stock for `count` kits ("" when none).
-    QString kitShortage(const QString &kitSn, const QString &count) const;
+    static QString kitShortage(const QString &kitSn, const QString &count);
 };
 
 // 顾客退货 (XT): goods taken back from a customer return to stock; the head money and the

@@ -27,6 +27,13 @@ TEST_F(SampleBooks, SmallSetIsAliveAndItsLedgersAgree)
     EXPECT_GT(r.returns, 40);
     EXPECT_GT(getSqlValue(QStringLiteral("select count(*) from jxc_thd where th_status=1")).toInt(), 10);
     EXPECT_GT(getSqlValue(QStringLiteral("select count(*) from jxc_xsthd where th_status=1")).toInt(), 10);
+    // the workshop, the departments and two stock-takings with gains and losses
+    for (const char *flag : {"sc", "st", "ly", "lt"})
+        EXPECT_GT(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_flag=?"), {QString::fromLatin1(flag)}).toInt(), 3) << flag;
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_kcpd where pd_status=1")), QStringLiteral("2"));
+    EXPECT_GT(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='pd' and gl_sl>0")).toInt(), 0);
+    EXPECT_GT(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='pd' and gl_sl<0")).toInt(), 0);
+    EXPECT_GT(getSqlValue(QStringLiteral("select count(*) from jxc_scrkd where sc_rq<sc_chkrq")).toInt(), 0);
     // a year of documents, some dated back, all audited
     EXPECT_EQ(getSqlValue(QStringLiteral("select min(j_jhrq) from jxc_jhd")), QStringLiteral("2025-07-01"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd where ls_status=0")), QStringLiteral("0"));
@@ -34,7 +41,8 @@ TEST_F(SampleBooks, SmallSetIsAliveAndItsLedgersAgree)
     EXPECT_TRUE(check.clean()) << (check.differences.isEmpty() ? std::string() : books::differenceLine(check.differences.first()).toStdString());
     // every goods' stock is the sum of its signed movements
     EXPECT_EQ(getSqlValue(QStringLiteral(
-                  "select count(*) from jxc_goods g where g_sn<>'00000000' and abs(g.g_kc - (select nz(sum(iif(gl_flag='xs' or gl_flag='xt',-gl_sl,gl_sl)),0) "
+                  "select count(*) from jxc_goods g where g_sn<>'00000000' and abs(g.g_kc - (select nz(sum(iif(gl_flag='xs' or gl_flag='xt' "
+                  "or gl_flag='ly' or gl_flag='lt',-gl_sl,gl_sl)),0) "
                   "from jxc_goodslist l where l.g_sn=g.g_sn))>0.00005")),
               QStringLiteral("0"));
 }

@@ -70,11 +70,11 @@ private slots:
         // Windows of the business modules are only noted; the shell's own windows and the
         // tests' stand-ins run modally as the drivers expect.
         TF_MainForm::setWindowRunner([this](const QString &name, QDialog *w) {
-            static const QStringList business = {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
+            static const QStringList business = {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth", "TF_Scrk", "TF_Sctk", "TF_Bmly", "TF_Bmth", "TF_Kcpd", "TF_Kccx", "TF_Kcbj", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
                                                  "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx", "TF_Yskdj",
                                                  "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", "TF_Yskgl", "TF_Yfkgl",
                                                  "TF_Xtcs", "TF_Ztgl", "TF_Backup", "TF_Sjql", "TF_Nzjs"};
-            if (business.contains(name))
+            if (business.contains(name) && !dynamic_cast<StandIn *>(w))
                 m_windowsShown << name;
             else
                 w->exec();

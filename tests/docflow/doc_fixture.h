@@ -26,8 +26,8 @@ protected:
 
     static void addGoods(const QString &sn, const QString &name, double stock, double avg, double salePrice)
     {
-        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_sj,g_jj,g_scjj,g_cgpl,g_xspl,g_jy,gc_sn) "
-                               "values (?,?,'',?,?,?,?,0,0,0,0,0,'1000')"),
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_sj,g_jj,g_scjj,g_cgpl,g_xspl,g_jgpl,g_jy,gc_sn) "
+                               "values (?,?,'',?,?,?,?,0,0,0,0,0,0,'1000')"),
                 {sn, name, QStringLiteral("个"), stock, avg, salePrice});
     }
 

@@ -1,6 +1,7 @@
 #include "doc_fixture.h"
 #include "doc_kinds.h"
 
+#include "common/services.h"
 #include "common/session_context.h"
 #include "db/number_text.h"
 #include "db/sql_error.h"
@@ -41,27 +42,33 @@ protected:
             + rowsText(QStringLiteral("select ghs_lwje from jxc_ghsxx order by id")) + u'#'
             + rowsText(QStringLiteral("select kh_lwje from jxc_khxx order by id"));
     }
-    static QString head(const DocumentFlow &flow, const QString &n)
+    static QString head(const DocumentFlow &flow, const test::KindEntry &entry, const QString &n)
     {
-        const DocKind &k = flow.kind();
-        return rowsText(QStringLiteral("select %1,%2,%3 from %4 where gl_djh='%5'").arg(k.statusCol, k.payableCol, k.paidCol, k.headTable, n));
+        return rowsText(QStringLiteral("select %1 from %2 where gl_djh='%3'").arg(QLatin1String(entry.headCols), flow.kind().headTable, n));
     }
 };
 
 TEST_F(Lifecycle, EveryKindSavesAuditsUnauditsAndDeletes)
 {
     const struct {
-        const char *pending;  // status|payable|paid as stored
+        const char *pending;  // the kind's head columns as stored: status, totals
         const char *ledger;   // gl_sl|gl_zje|gl_lr of the document's row
-        const char *money;    // k_djlx|k_yfje|k_sfje
-        const char *goods;    // g_kc|g_pjjj|g_cgpl|g_xspl after the audit
-        const char *balance;  // the partner's balance after the audit
-        const char *counters; // g_cgpl|g_xspl after the un-audit
+        const char *money;    // k_djlx|k_yfje|k_sfje; "" where no money is owed
+        const char *goods;    // g_kc|g_pjjj|g_cgpl|g_xspl|g_jgpl after the audit
+        const char *balance;  // the partner's balance after the audit; nullptr: no money side
+        const char *counters; // g_cgpl|g_xspl|g_jgpl after the un-audit
     } expected[] = {
-        {"0|10|4", "2|10|0", "CJ|10|4", "22|3.1818|2|0", "6", "1|0"},
-        {"0|10|4", "2|10|4", "XS|10|4", "18|3|1|1", "6", "1|0"},
-        {"0|-10|-4", "-2|-10|0", "CT|-10|-4", "18|3|2|0", "-6", "1|0"},
-        {"0|-10|-4", "-2|-10|-4", "XT|-10|-4", "22|3|1|1", "-6", "1|1"},
+        {"0|10|4", "2|10|0", "CJ|10|4", "22|3.1818|2|0|0", "6", "1|0|0"},
+        {"0|10|4", "2|10|4", "XS|10|4", "18|3|1|1|0", "6", "1|0|0"},
+        {"0|-10|-4", "-2|-10|0", "CT|-10|-4", "18|3|2|0|0", "-6", "1|0|0"},
+        {"0|-10|-4", "-2|-10|-4", "XT|-10|-4", "22|3|1|1|0", "-6", "1|1|0"},
+        // Production comes in at the running average without changing it.
+        {"0|10|10|1", "2|10|0", "", "22|3|1|0|1", nullptr, "1|0|1"},
+        {"0|-10|-10|-1", "-2|-10|0", "", "18|3|1|0|1", nullptr, "1|0|1"},
+        {"0|10", "2|10|0", "", "18|3|1|0|0", nullptr, "1|0|0"},
+        {"0|-10", "-2|-10|0", "", "22|3|1|0|0", nullptr, "1|0|0"},
+        // 2 counted against 20 on the books: −18 at the average of 3.
+        {"0|2|20", "-18|-54|0", "", "2|3|1|0|0", nullptr, "1|0|0"},
     };
     const auto &kinds = test::docKinds();
     ASSERT_EQ(kinds.size(), std::size(expected));
@@ -72,27 +79,28 @@ TEST_F(Lifecycle, EveryKindSavesAuditsUnauditsAndDeletes)
         const QString before = books();
         const QString n = book(*flow, kinds[i].partner);
         EXPECT_EQ(n, k.prefix + QStringLiteral("240310010001"));
-        EXPECT_EQ(head(*flow, n), QLatin1String(expected[i].pending));
+        EXPECT_EQ(head(*flow, kinds[i], n), QLatin1String(expected[i].pending));
 
         flow->checkDj(n);
-        EXPECT_EQ(head(*flow, n).left(1), QStringLiteral("1"));
+        EXPECT_EQ(head(*flow, kinds[i], n).left(1), QStringLiteral("1"));
         EXPECT_EQ(value(QStringLiteral("select gl_sl&'|'&gl_zje&'|'&gl_lr from jxc_goodslist where gl_djh=?"), {n}),
                   QLatin1String(expected[i].ledger));
         EXPECT_EQ(value(QStringLiteral("select k_djlx&'|'&k_yfje&'|'&k_sfje from jxc_ysyfk where gl_djh=?"), {n}),
                   QLatin1String(expected[i].money));
-        EXPECT_EQ(value(QStringLiteral("select g_kc&'|'&g_pjjj&'|'&g_cgpl&'|'&g_xspl from jxc_goods where g_sn='10010001'")),
+        EXPECT_EQ(value(QStringLiteral("select g_kc&'|'&g_pjjj&'|'&g_cgpl&'|'&g_xspl&'|'&g_jgpl from jxc_goods where g_sn='10010001'")),
                   QLatin1String(expected[i].goods));
-        EXPECT_EQ(value(QStringLiteral("select %1 from %2 where %3='100002'")
-                            .arg(k.partnerType == u"ghs" ? QStringLiteral("ghs_lwje") : QStringLiteral("kh_lwje"), k.partnerTable, k.partnerCol)),
-                  QLatin1String(expected[i].balance));
+        if (expected[i].balance)
+            EXPECT_EQ(value(QStringLiteral("select %1 from %2 where %3='100002'")
+                                .arg(k.partnerType == u"ghs" ? QStringLiteral("ghs_lwje") : QStringLiteral("kh_lwje"), k.partnerTable, k.partnerCol)),
+                      QLatin1String(expected[i].balance));
         EXPECT_THROW(flow->deleteDocument(n), SqlError);
 
         flow->unCheck(n);
-        EXPECT_EQ(value(QStringLiteral("select g_cgpl&'|'&g_xspl from jxc_goods where g_sn='10010001'")),
+        EXPECT_EQ(value(QStringLiteral("select g_cgpl&'|'&g_xspl&'|'&g_jgpl from jxc_goods where g_sn='10010001'")),
                   QLatin1String(expected[i].counters));
-        // The counter a customer return leaves is the only trace of it.
-        execSql(QStringLiteral("update jxc_goods set g_xspl=0"));
-        EXPECT_EQ(head(*flow, n), QLatin1String(expected[i].pending));
+        // The counters a customer return or a production leaves are the only trace of them.
+        execSql(QStringLiteral("update jxc_goods set g_xspl=0,g_jgpl=0"));
+        EXPECT_EQ(head(*flow, kinds[i], n), QLatin1String(expected[i].pending));
         EXPECT_EQ(books(), before);
 
         flow->deleteDocument(n);
@@ -107,12 +115,12 @@ TEST_F(Lifecycle, AFailedAuditOfAnyKindLeavesNoTrace)
         SCOPED_TRACE(entry.name);
         const auto flow = entry.make();
         const QString n = book(*flow, entry.partner);
-        const QString before = books() + head(*flow, n);
+        const QString before = books() + head(*flow, entry, n);
         F_DataModule->ADOConn.executeNative(QStringLiteral(
             "CREATE TEMP TRIGGER no_log BEFORE INSERT ON jxc_log BEGIN SELECT RAISE(ABORT,'log full'); END"));
         EXPECT_THROW(flow->checkDj(n), SqlError);
         F_DataModule->ADOConn.executeNative(QStringLiteral("DROP TRIGGER no_log"));
-        EXPECT_EQ(books() + head(*flow, n), before);
+        EXPECT_EQ(books() + head(*flow, entry, n), before);
         flow->deleteDocument(n);
     }
 }
@@ -123,25 +131,34 @@ TEST_F(Lifecycle, QuantitiesAtOrBelowZeroAreRefusedOnEveryKind)
         SCOPED_TRACE(entry.name);
         const auto flow = entry.make();
         const QString n = flow->newNumber(QStringLiteral("2024-03-10"));
-        for (double qty : {0.0, -2.0})
-            for (LineTarget t : {LineTarget::NewLine, LineTarget::NewScratch})
-                EXPECT_THROW(flow->putLine(t, n, 0, QStringLiteral("10010001"), {5, qty, 1}), SqlError);
-        EXPECT_EQ(flow->lineCount(n), 0);
+        for (LineTarget t : {LineTarget::NewLine, LineTarget::NewScratch}) {
+            EXPECT_THROW(flow->putLine(t, n, 0, QStringLiteral("10010001"), {5, -2, 1}), SqlError);
+            // A count of nothing is a count; any other line of nothing is refused.
+            if (entry.zeroCounted)
+                EXPECT_NO_THROW(flow->putLine(t, n, 0, QStringLiteral("10010001"), {5, 0, 1}));
+            else
+                EXPECT_THROW(flow->putLine(t, n, 0, QStringLiteral("10010001"), {5, 0, 1}), SqlError);
+        }
+        EXPECT_EQ(flow->lineCount(n), entry.zeroCounted ? 1 : 0);
+        flow->discardLines(n);
+        clearTempSp();
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_tempspxf")), QStringLiteral("0"));
 }
 
 TEST_F(Lifecycle, PendingLineEditsKeepTheHeadInStep)
 {
-    for (const test::KindEntry &entry : test::docKinds()) {
-        SCOPED_TRACE(entry.name);
-        const auto flow = entry.make();
-        const QString n = book(*flow, entry.partner);
+    // The kind's head columns after its line went from 2 to 3 at 5.00.
+    const char *expected[] = {"0|15|4", "0|15|15", "0|-15|-15", "0|-15|-15", "0|15|15|1", "0|-15|-15|-1", "0|15", "0|-15", "0|3|20"};
+    const auto &kinds = test::docKinds();
+    ASSERT_EQ(kinds.size(), std::size(expected));
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const auto flow = kinds[i].make();
+        const QString n = book(*flow, kinds[i].partner);
         const qint64 line = value(QStringLiteral("select id from %1 where gl_djh=?").arg(flow->kind().lineTable), {n}).toLongLong();
         flow->putLine(LineTarget::PendingLine, n, line, QStringLiteral("10010001"), {5, 3, 1});
-        const int sign = flow->kind().rowSign;
-        EXPECT_EQ(value(QStringLiteral("select %1 from %2 where gl_djh=?").arg(flow->kind().payableCol, flow->kind().headTable), {n}),
-                  sign < 0 ? QStringLiteral("-15") : QStringLiteral("15"));
+        EXPECT_EQ(head(*flow, kinds[i], n), QLatin1String(expected[i]));
         flow->deleteDocument(n);
     }
 }

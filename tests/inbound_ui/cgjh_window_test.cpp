@@ -169,7 +169,7 @@ TEST_F(CgjhWindow, RegistersTheWindow)
         std::unique_ptr<QDialog> d(f(nullptr));
         EXPECT_EQ(d->objectName(), name);
     });
-    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Cgjh"), QStringLiteral("TF_Cgth")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Cgjh"), QStringLiteral("TF_Cgth"), QStringLiteral("TF_Scrk"), QStringLiteral("TF_Sctk")}));
 }
 
 TEST_F(CgjhWindow, PendingLinesAddedChangedViewedAndDeletedOnTab2)

@@ -217,21 +217,24 @@ TEST_F(KitIssue, DialogListsKitsAndTheirComponents)
 
 TEST_F(KitIssue, ShortageNoWritesNothingYesReplacesTheLines)
 {
+    const auto issue = [this](const char *count) {
+        return [this, count] { return sale.issueKit(number, QStringLiteral("10020001"), QString::fromLatin1(count)); };
+    };
     const QString before = lines();
     msgs.answers = {MsgAnswer::No};
-    EXPECT_TRUE(issueKitLines(sale, number, QStringLiteral("10020001"), QStringLiteral("2")).isNull());
+    EXPECT_TRUE(issueKitLines(issue("2"), QStringLiteral("10020001"), QStringLiteral("2")).isNull());
     EXPECT_EQ(msgs.messages, QStringList{QStringLiteral("配料库存数量小于出库数量，出库后将产生负库存，继续出库吗?")});
     EXPECT_EQ(lines(), before);
 
     msgs.answers = {MsgAnswer::Yes};
-    EXPECT_EQ(issueKitLines(sale, number, QStringLiteral("10020001"), QStringLiteral("2")),
+    EXPECT_EQ(issueKitLines(issue("2"), QStringLiteral("10020001"), QStringLiteral("2")),
               QStringLiteral("工具箱：【数量：2】 配料出库。"));
     EXPECT_EQ(lines(), QStringLiteral("10010001|10|4|40|1|admin\n10010002|1.5|2|3|1|admin"));
 
     // Without a shortage nothing is asked.
     execSql(QStringLiteral("update jxc_goods set g_kc=100"));
     msgs.messages.clear();
-    EXPECT_FALSE(issueKitLines(sale, number, QStringLiteral("10020001"), QStringLiteral("1")).isNull());
+    EXPECT_FALSE(issueKitLines(issue("1"), QStringLiteral("10020001"), QStringLiteral("1")).isNull());
     EXPECT_TRUE(msgs.messages.isEmpty());
     EXPECT_EQ(lines(), QStringLiteral("10010001|10|2|20|1|admin\n10010002|1.5|1|1.5|1|admin"));
 }

@@ -416,7 +416,7 @@ TEST(OutboundWindows, RegistersTheSaleWindow)
         names << name;
         EXPECT_TRUE(bool(f));
     });
-    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Spxs"), QStringLiteral("TF_Xsth")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Spxs"), QStringLiteral("TF_Xsth"), QStringLiteral("TF_Bmly"), QStringLiteral("TF_Bmth")}));
 }
 
 } // namespace

@@ -19,6 +19,14 @@ inline GridColumn quantity(const char *field, const char *caption, bool sum = fa
 {
     return GridColumn::quantity(QString::fromLatin1(field), QString::fromUtf8(caption), sum);
 }
+// A document number: room for all 14 characters whatever the letters, with the margin a
+// reader needs to see it is whole.
+inline GridColumn docNumber(const char *field, const char *caption)
+{
+    GridColumn c = GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption));
+    c.width = 136;
+    return c;
+}
 inline GridColumn date(const char *field, const char *caption)
 {
     return GridColumn::date(QString::fromLatin1(field), QString::fromUtf8(caption));

@@ -105,17 +105,27 @@ DocLineDialog::DocLineDialog(const DocumentFlow &flow, LineDialogConfig config, 
     m_qty->setMaxLength(9);
     m_qty->setAllowNegative(false);
     m_qty->setValue(1);
-    m_form->addRow(m_cfg.priceCaption, m_price);
-    m_form->addRow(QStringLiteral("数量："), m_qty);
+    // Lines without a price (a count) take the quantity only.
+    const bool priced = !flow.kind().priceCol.isEmpty();
+    if (priced)
+        m_form->addRow(m_cfg.priceCaption, m_price);
+    else
+        m_price->hide();
+    m_form->addRow(m_cfg.qtyCaption, m_qty);
     lay->addLayout(m_form);
     const DocKind &h = m_cfg.history;
     m_history = new DataGrid(this);
     m_history->setObjectName(QStringLiteral("cxGrid1View"));
-    m_history->setColumns({GridColumn::date(QStringLiteral("rq"), m_cfg.historyDateCaption),
-                           GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据号")),
-                           GridColumn::amount(h.priceCol, m_cfg.historyPriceCaption),
-                           GridColumn::quantity(h.qtyCol, QStringLiteral("数量")),
-                           GridColumn::amount(h.amountCol, QStringLiteral("总金额"))});
+    GridColumns historyColumns{GridColumn::date(QStringLiteral("rq"), m_cfg.historyDateCaption),
+                               GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据号"))};
+    if (!h.priceCol.isEmpty())
+        historyColumns << GridColumn::amount(h.priceCol, m_cfg.historyPriceCaption);
+    historyColumns << GridColumn::quantity(h.qtyCol, QStringLiteral("数量"));
+    if (!h.amountCol.isEmpty())
+        historyColumns << GridColumn::amount(h.amountCol, QStringLiteral("总金额"));
+    if (!h.bookQtyCol.isEmpty())
+        historyColumns << GridColumn::quantity(h.bookQtyCol, QStringLiteral("库存数量"));
+    m_history->setColumns(historyColumns);
     lay->addWidget(m_history);
     auto *buttons = new QHBoxLayout;
     m_ok = button(QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), this);
@@ -160,8 +170,11 @@ void DocLineDialog::activate()
         {m_goods}));
     // Changing a line starts from its stored price and quantity.
     Recordset line;
+    if (isNewLine())
+        m_qty->setValue(k.bookQtyCol.isEmpty() ? 1 : m_stock); // a count proposes the books' figure
     if (m_target == LineTarget::EntryLine || m_target == LineTarget::PendingLine) {
-        line = books().query(QStringLiteral("select %1 as dj,%2 as sl from %3 where id=?").arg(k.priceCol, k.qtyCol, k.lineTable),
+        const QString price = k.priceCol.isEmpty() ? QStringLiteral("0") : k.priceCol;
+        line = books().query(QStringLiteral("select %1 as dj,%2 as sl from %3 where id=?").arg(price, k.qtyCol, k.lineTable),
                              {m_lineId});
     } else if (m_target == LineTarget::Scratch) {
         line = books().query(QStringLiteral("select ts_dj as dj,ts_sl as sl from jxc_tempspxf where id=?"), {m_lineId});
@@ -185,7 +198,7 @@ LineValues DocLineDialog::values() const
 
 bool DocLineDialog::acceptLine(const LineValues &v)
 {
-    if (v.qty == 0) {
+    if (v.qty == 0 && !m_flow.kind().zeroQtyAllowed) {
         showMsg(QStringLiteral("数量不能为0！"), this);
         return false;
     }

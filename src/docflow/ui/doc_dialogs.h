@@ -25,6 +25,7 @@ struct LineDialogConfig {
     QString title;                            // "商品信息(采购进货)"
     QString priceCaption;                     // "参考进价："
     QString priceBox = QStringLiteral("tgpjjj");
+    QString qtyCaption = QStringLiteral("数量：");
     QString historyDateCaption;               // "供货日期"
     QString historyPriceCaption;              // "采购单价"
     // Whose lines the history grid shows (the kind itself when its tables are empty).

@@ -83,4 +83,22 @@ ListLayoutSpec ledgerDetail(const QString &name, const QString &title, const QSt
     return s;
 }
 
+ListLayoutSpec fromColumns(const QString &name, const QString &title, const GridColumns &columns, bool ranged)
+{
+    ListLayoutSpec s;
+    if (ranged) {
+        s = doclists::ranged(name, title);
+        s.rangeCaption = QStringLiteral("查询日期：");
+    } else {
+        s.name = name;
+        s.title = title;
+    }
+    for (const GridColumn &c : columns) {
+        const QString format = c.kind == ColumnKind::Amount ? kAmount : c.kind == ColumnKind::Quantity ? kQuantity : QString();
+        s.columns.push_back({c.caption, c.field, 0, format, c.sum});
+    }
+    s.landscape = columns.size() > 8;
+    return s;
+}
+
 } // namespace jxc::doclists

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/grid_column.h"
 #include "ui/list_layout.h"
 
 namespace jxc::doclists {
@@ -16,5 +17,9 @@ ListLayoutSpec documents(const QString &name, const QString &title, const QStrin
 ListLayoutSpec goodsSummary(const QString &name, const QString &title);
 // Ledger detail: 开单日期, the number, 商品名称, 单价, 数量 (sl), 总金额 (zje), 单位, 规格型号, 颜色.
 ListLayoutSpec ledgerDetail(const QString &name, const QString &title, const QString &numberCaption);
+
+// A list of the grid's own columns, amounts and quantities summed where the grid sums them;
+// `ranged` prints the query range under the title.
+ListLayoutSpec fromColumns(const QString &name, const QString &title, const GridColumns &columns, bool ranged);
 
 } // namespace jxc::doclists

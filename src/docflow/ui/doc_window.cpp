@@ -191,9 +191,13 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     foot->addWidget(m_paid, 0, 3);
     foot->addWidget(m_mode, 0, 4);
     foot->addWidget(m_fixedMode, 0, 5);
+    // A kind without money may still show the total of its lines; one without amounts none.
     if (!kind.hasMoney()) {
-        for (QWidget *w : {static_cast<QWidget *>(payableLabel), static_cast<QWidget *>(paidLabel), static_cast<QWidget *>(m_flag),
-                           static_cast<QWidget *>(m_yfje), static_cast<QWidget *>(m_paid)})
+        for (QWidget *w : {static_cast<QWidget *>(paidLabel), static_cast<QWidget *>(m_paid)})
+            w->hide();
+    }
+    if (kind.payableCol.isEmpty()) {
+        for (QWidget *w : {static_cast<QWidget *>(payableLabel), static_cast<QWidget *>(m_flag), static_cast<QWidget *>(m_yfje)})
             w->hide();
     }
     foot->addWidget(new QLabel(QStringLiteral("备         注："), entry), 1, 0);
@@ -271,9 +275,15 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     pickPending->setText(QStringLiteral("…"));
     m_pendingKey = textBox(m_cfg.pendingKeyBox, m_pendingPage);
     auto *search2 = button(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), m_pendingPage);
-    prow->addWidget(new QLabel(m_cfg.partnerFilterCaption, m_pendingPage));
+    auto *pendingPartnerCaption = new QLabel(m_cfg.partnerFilterCaption, m_pendingPage);
+    prow->addWidget(pendingPartnerCaption);
     prow->addWidget(m_pendingPartner);
     prow->addWidget(pickPending);
+    if (!m_flow->kind().hasPartner()) {
+        for (QWidget *w : {static_cast<QWidget *>(pendingPartnerCaption), static_cast<QWidget *>(m_pendingPartner),
+                           static_cast<QWidget *>(pickPending)})
+            w->hide();
+    }
     prow->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), m_pendingPage));
     prow->addWidget(m_pendingKey);
     prow->addWidget(search2);
@@ -417,8 +427,11 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     // ---- the partner picker of tabs 2 and 3
     m_picker = new PartnerPicker(m_cfg.partner, this);
     m_picker->setObjectName(m_cfg.partnerPicker);
-    m_picker->attachTo(m_pendingPartner);
-    m_picker->attachTo(m_queryPartner);
+    // Without a partner the query box takes a number or a goods, typed freely.
+    if (m_flow->kind().hasPartner()) {
+        m_picker->attachTo(m_pendingPartner);
+        m_picker->attachTo(m_queryPartner);
+    }
     m_picker->hide();
     top->addWidget(m_picker);
     connect(pickPending, &QToolButton::clicked, this, [this] {
@@ -513,7 +526,7 @@ void DocWindow::setButtons()
 void DocWindow::updateBottomJe()
 {
     setButtons();
-    if (!m_flow->kind().hasMoney())
+    if (m_flow->kind().payableCol.isEmpty())
         return;
     const double payable = m_flow->shownPayableOf(m_number);
     m_yfje->setText(amountText(payable));
@@ -688,14 +701,18 @@ void DocWindow::printEntry()
     r.setTextVariable(QStringLiteral("comName"), s.companyName);
     r.setTextVariable(QStringLiteral("comTele"), s.companyTele);
     r.setTextVariable(QStringLiteral("comAddress"), s.companyAddress);
-    r.setTextVariable(p + QStringLiteral("Name"), m_partnerBox->text());
-    r.setTextVariable(p + QStringLiteral("Lxr"), partner.isEmpty() ? QString() : partner.text(m_cfg.partnerLxr));
-    r.setTextVariable(p + QStringLiteral("Tele"), partner.isEmpty() ? QString() : partner.text(m_cfg.partnerTele));
-    r.setTextVariable(p + QStringLiteral("Address"), partner.isEmpty() ? QString() : partner.text(m_cfg.partnerAddress));
+    if (k.hasPartner())
+        r.setTextVariable(p + QStringLiteral("Name"), m_partnerBox->text());
+    for (const auto &[suffix, col] : {std::pair{QStringLiteral("Lxr"), m_cfg.partnerLxr}, std::pair{QStringLiteral("Tele"), m_cfg.partnerTele},
+                                      std::pair{QStringLiteral("Address"), m_cfg.partnerAddress}})
+        if (!col.isEmpty())
+            r.setTextVariable(p + suffix, partner.isEmpty() ? QString() : partner.text(col));
     r.setTextVariable(m_cfg.dateVariable, m_date->date().toString(QStringLiteral("yyyy-MM-dd")));
     r.setTextVariable(QStringLiteral("Note"), m_note->text());
-    r.setTextVariable(QStringLiteral("yf"), getDxJe(m_yfje->text()));
-    r.setTextVariable(QStringLiteral("sf"), getDxJe(QString::number(m_paid->value(), 'f', session().moneyDecimals())));
+    if (k.hasMoney()) {
+        r.setTextVariable(QStringLiteral("yf"), getDxJe(m_yfje->text()));
+        r.setTextVariable(QStringLiteral("sf"), getDxJe(QString::number(m_paid->value(), 'f', session().moneyDecimals())));
+    }
     r.setDataset(kVoucherDataset, &rows);
     r.preview(this);
 }
@@ -725,10 +742,14 @@ void DocWindow::printStored(const QString &number)
     r.setTextVariable(QStringLiteral("comName"), s.companyName);
     r.setTextVariable(QStringLiteral("comTele"), s.companyTele);
     r.setTextVariable(QStringLiteral("comAddress"), s.companyAddress);
-    r.setTextVariable(p + QStringLiteral("Name"), head.text(k.partnerNameCol));
-    r.setTextVariable(p + QStringLiteral("Lxr"), head.text(m_cfg.partnerLxr));
-    r.setTextVariable(p + QStringLiteral("Tele"), head.text(m_cfg.partnerTele));
-    r.setTextVariable(p + QStringLiteral("Address"), head.text(m_cfg.partnerAddress));
+    // Only the partner columns the kind names are printed.
+    const auto partnerText = [&head](const QString &col) { return col.isEmpty() ? QString() : head.text(col); };
+    if (k.hasPartner())
+        r.setTextVariable(p + QStringLiteral("Name"), partnerText(k.partnerNameCol));
+    for (const auto &[suffix, col] : {std::pair{QStringLiteral("Lxr"), m_cfg.partnerLxr}, std::pair{QStringLiteral("Tele"), m_cfg.partnerTele},
+                                      std::pair{QStringLiteral("Address"), m_cfg.partnerAddress}})
+        if (!col.isEmpty())
+            r.setTextVariable(p + suffix, partnerText(col));
     r.setTextVariable(m_cfg.dateVariable, head.text(k.dateCol));
     r.setTextVariable(QStringLiteral("Note"), head.text(k.noteCol));
     // Returns are stored negative; both of their prints show what was returned, positive.
@@ -857,12 +878,15 @@ void DocWindow::auditAll()
     const int f = rs->fieldIndex(QStringLiteral("gl_djh"));
     for (int row = 0; row < rs->recordCount(); ++row)
         numbers << rs->cellText(row, f);
+    QString refused;
     try {
-        m_flow->checkAll(numbers);
+        refused = m_flow->checkAll(numbers);
     } catch (const SqlError &e) {
         showMsg(e.message(), this);
     }
     searchPending();
+    if (!refused.isEmpty())
+        showMsg(refused.trimmed(), this);
 }
 
 void DocWindow::auditSelected()
@@ -991,12 +1015,15 @@ void DocWindow::unauditAll()
     for (int row = 0; row < rs->recordCount(); ++row)
         if (rs->cellText(row, f).startsWith(m_flow->kind().prefix))
             numbers << rs->cellText(row, f);
+    QString refused;
     try {
-        m_flow->unCheckAll(numbers);
+        refused = m_flow->unCheckAll(numbers);
     } catch (const SqlError &e) {
         showMsg(e.message(), this);
     }
     searchQuery();
+    if (!refused.isEmpty())
+        showMsg(refused.trimmed(), this);
 }
 
 void DocWindow::unauditSelected()

@@ -272,18 +272,11 @@ DocCheckDialog *TF_Spxs::createCheckDialog()
 
 void TF_Spxs::addNew()
 {
-    TF_Spxs_Clsele dlg(this);
-    if (dlg.run() != QDialog::Accepted)
+    const auto &sale = static_cast<const Sale &>(flow());
+    const QString note = runKitIssue(this, [&](const QString &kit, const QString &count) { return sale.issueKit(m_number, kit, count); });
+    if (note.isNull())
         return;
-    try {
-        const QString note = issueKitLines(static_cast<const Sale &>(flow()), m_number, dlg.kitSn(), dlg.count(), this);
-        if (note.isNull())
-            return;
-        m_note->setText(note);
-    } catch (const SqlError &e) {
-        showMsg(e.message(), this);
-        return;
-    }
+    m_note->setText(note);
     reloadLines();
     updateBottomJe();
 }

@@ -154,13 +154,27 @@ void TF_Spxs_Clsele::btnOKClick()
     accept();
 }
 
-QString issueKitLines(const Sale &sale, const QString &number, const QString &kitSn, const QString &count,
+QString issueKitLines(const std::function<QString()> &issue, const QString &kitSn, const QString &count,
                       QWidget *parent)
 {
-    if (!sale.kitShortage(kitSn, count).isEmpty()
+    if (!Sale::kitShortage(kitSn, count).isEmpty()
         && !askYesNo(QStringLiteral("配料库存数量小于出库数量，出库后将产生负库存，继续出库吗?"), parent))
         return {};
-    return sale.issueKit(number, kitSn, count);
+    return issue();
+}
+
+QString runKitIssue(QWidget *parent, const std::function<QString(const QString &, const QString &)> &issue)
+{
+    TF_Spxs_Clsele dlg(parent);
+    if (dlg.run() != QDialog::Accepted)
+        return {};
+    const QString kit = dlg.kitSn(), count = dlg.count();
+    try {
+        return issueKitLines([&] { return issue(kit, count); }, kit, count, parent);
+    } catch (const SqlError &e) {
+        showMsg(e.message(), parent);
+        return {};
+    }
 }
 
 } // namespace jxc

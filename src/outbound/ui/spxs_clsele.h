@@ -3,6 +3,7 @@
 #include "docflow/ui/doc_dialogs.h"
 
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -44,10 +45,15 @@ private:
     QPushButton *m_ok;
 };
 
-// The rest of 材料套料出库(F3) once the dialog was confirmed: the shortage question, then the
-// lines of `number` replaced by the kit's components. Returns the new note, or a null
-// string when the operator said No (nothing written).
-QString issueKitLines(const Sale &sale, const QString &number, const QString &kitSn, const QString &count,
+// The rest of a kit issue once the dialog was confirmed: the shortage question, then
+// `issue` replaces the document's lines by the kit's components and returns the new note.
+// Returns a null string when the operator said No (nothing written).
+QString issueKitLines(const std::function<QString()> &issue, const QString &kitSn, const QString &count,
                       QWidget *parent = nullptr);
+
+// The whole kit command (F3): the kit dialog, then issueKitLines with issue(kit, count).
+// Returns the new note; a null string when nothing was written (cancelled, declined, or
+// refused with the refusal shown).
+QString runKitIssue(QWidget *parent, const std::function<QString(const QString &kit, const QString &count)> &issue);
 
 } // namespace jxc

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "docflow/document_flow.h"
+
+namespace jxc {
+
+// 库存盘点 (PD): counted quantities beside the book quantities of the moment each goods was
+// put on the list. The audit posts the difference at the average cost then current; no
+// partner, no money. A stock-taking stands only at the end of the books: none may follow
+// it, neither another stock-taking nor any movement.
+class StockTaking : public DocumentFlow
+{
+public:
+    StockTaking();
+    static DocKind describe();
+
+    QString auditRefusal(const QString &number) const override;
+    QString unauditRefusal(const QString &number) const override;
+
+protected:
+    void checkBeforeSave(const DocHeaderInput &in) const override;
+    // Every line posts, whether its goods' supplier is known or not.
+    QString ledgerInsertSql() const override;
+    void goodsOnAudit(const Recordset &line, const QString &partner) const override;
+    void goodsOnUnaudit(const Recordset &line) const override;
+
+private:
+    // Whether any movement of any goods is dated after the document's date.
+    bool movedAfter(const QString &number, QString *date) const;
+};
+
+} // namespace jxc

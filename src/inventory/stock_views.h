@@ -1,0 +1,26 @@
+#pragma once
+
+#include "db/recordset.h"
+
+#include <QString>
+
+namespace jxc {
+
+// The read-only views of stock: goods with their current stock (库存查询), the ledger
+// movements of one goods (商品库存明细表) and the goods below their minimum stock (库存报警).
+namespace stockviews {
+
+// Goods of the class and its sub-classes (empty: every goods with a class) whose code, name,
+// short code, specification, unit or colour contains `text`, by code.
+Recordset stock(const QString &classSn, const QString &text);
+// Whether a goods row is below its minimum stock (strictly).
+bool belowMinimum(double stock, double minimum);
+// Movements of one goods in the range, newest first; `kind` a gl_flag, empty for every kind
+// (stock-takings and opening rows among them).
+Recordset movements(const QString &goods, const QString &from, const QString &to, const QString &kind);
+// Goods below their minimum stock whose code, name, short code or specification contains
+// `text`, lowest stock first.
+Recordset alarms(const QString &text);
+
+} // namespace stockviews
+} // namespace jxc

@@ -1,0 +1,290 @@
+// The production, department and stock-taking windows driven as an operator would: choose
+// the department, pick goods, save, audit on the pending tab, find the document in the query
+// tab and print it, un-audit.
+#include "cgjh_ui_fixture.h"
+#include "support/look_checks.h"
+
+#include "inbound/purchase_receipt.h"
+#include "inventory/stock_taking.h"
+#include "inbound/ui/tf_scrk.h"
+#include "inventory/ui/inventory_windows.h"
+#include "inventory/ui/stock_windows.h"
+#include "inventory/ui/tf_kcpd.h"
+#include "outbound/ui/bmly.h"
+
+#include "ui/date_range_edit.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace jxc;
+using jxc::test::CgjhWindow;
+using jxc::test::child;
+
+namespace {
+
+// 10 of 10010001 at 4.00 received on 2024-03-01; its preset purchase price is 3.50.
+class StockWindows : public CgjhWindow
+{
+protected:
+    void SetUp() override
+    {
+        CgjhWindow::SetUp();
+        PurchaseReceipt receipt;
+        const QString r = receipt.newNumber(QStringLiteral("2024-03-01"));
+        receipt.putLine(LineTarget::NewLine, r, 0, QStringLiteral("10010001"), {4, 10, 1});
+        receipt.save({r, QStringLiteral("100002"), QStringLiteral("2024-03-01"), QStringLiteral("40"), QString(), 0});
+        receipt.checkDj(r);
+        execSql(QStringLiteral("update jxc_goods set g_jj=3.5 where g_sn='10010001'"));
+    }
+
+    QString stock() { return value(QStringLiteral("select g_kc&'|'&g_pjjj from jxc_goods where g_sn='10010001'")); }
+
+    // Picks the lines, saves; returns the saved number.
+    QString enterAndSave(DocWindow &w, const std::vector<test::Line> &picked)
+    {
+        const QString number = w.number();
+        lines = picked;
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_EQ(w.flow().lineCount(number), int(picked.size()));
+        child<QPushButton>(w, "btnPrin")->click();
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
+        QTest::keyClick(&w, Qt::Key_F5);
+        EXPECT_NE(w.number(), number);
+        EXPECT_EQ(w.flow().status(number), 0);
+        return number;
+    }
+
+    // Pending tab: 审核 of the selected document; query tab: the document found and viewed.
+    void auditAndView(DocWindow &w, const QString &number)
+    {
+        ASSERT_TRUE(w.tabs()->isTabVisible(1));
+        w.tabs()->setCurrentIndex(1);
+        auto *pending = child<DataGrid>(w, "cxGrid2View");
+        ASSERT_EQ(pending->rowCount(), 1);
+        EXPECT_EQ(pending->currentText(QStringLiteral("gl_djh")), number);
+        w.auditSelected();
+        EXPECT_EQ(w.flow().status(number), 1) << msgs.last().toStdString();
+        EXPECT_EQ(pending->rowCount(), 0);
+        w.tabs()->setCurrentIndex(2);
+        child<QPushButton>(w, "btnSearch3")->click();
+        auto *docs = child<DataGrid>(w, "cxGridDjView");
+        ASSERT_EQ(docs->rowCount(), 1);
+        EXPECT_EQ(docs->currentText(QStringLiteral("djh")), number);
+        child<QPushButton>(w, "btn_Chakan3")->click();
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
+    }
+
+    void unaudit(DocWindow &w, const QString &number)
+    {
+        child<QPushButton>(w, "btn_UnChk")->click();
+        EXPECT_EQ(w.flow().status(number), 0) << msgs.last().toStdString();
+    }
+};
+
+TEST_F(StockWindows, ProductionReceiptAndReworkFromEntryToUnaudit)
+{
+    TF_Scrk sc;
+    sc.show();
+    QTest::keyClick(&sc, Qt::Key_F5);
+    EXPECT_EQ(msgs.last(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    choosePartner(sc, "RzPanelDept", "de_sn", QStringLiteral("100001"));
+    const QString n = enterAndSave(sc, {{QStringLiteral("10010001"), 5, 6}});
+    EXPECT_EQ(seenPrice, 4); // the cost starts at the average
+    EXPECT_EQ(printed.value(QStringLiteral("deName")), QStringLiteral("'生产部'"));
+    EXPECT_TRUE(n.startsWith(QStringLiteral("SC")));
+    EXPECT_EQ(rowsText(QStringLiteral("select de_sn,sc_yfje,sc_sfje,sc_flag from jxc_scrkd where gl_djh='%1'").arg(n)),
+              QStringLiteral("100001|30|30|1"));
+    EXPECT_EQ(lastLog(), QStringLiteral("增加未审核生产入库单%1，共1种商品").arg(n));
+    auditAndView(sc, n);
+    EXPECT_EQ(stock(), QStringLiteral("15|4")); // in at the average, which stays
+    EXPECT_EQ(printed.value(QStringLiteral("deName")), QStringLiteral("'生产部'"));
+
+    TF_Sctk st;
+    st.show();
+    choosePartner(st, "RzPanelDept", "de_sn", QStringLiteral("100001"));
+    const QString m = enterAndSave(st, {{QStringLiteral("10010001"), 2, 4}});
+    EXPECT_TRUE(m.startsWith(QStringLiteral("ST")));
+    EXPECT_EQ(rowsText(QStringLiteral("select sc_yfje,sc_sfje,sc_flag from jxc_scrkd where gl_djh='%1'").arg(m)), QStringLiteral("-8|-8|-1"));
+    // The rework's pending tab lists reworks only.
+    auditAndView(st, m);
+    EXPECT_EQ(stock(), QStringLiteral("13|4"));
+    unaudit(st, m);
+    EXPECT_EQ(stock(), QStringLiteral("15|4"));
+    EXPECT_EQ(lastLog(), QStringLiteral("取消审核次品返工单：%1").arg(m));
+    unaudit(sc, n);
+    EXPECT_EQ(stock(), QStringLiteral("10|4"));
+}
+
+TEST_F(StockWindows, DepartmentRequisitionAndReturnFromEntryToUnaudit)
+{
+    TF_Bmly ly;
+    ly.show();
+    choosePartner(ly, "RzPanelDept", "de_sn", QStringLiteral("100002"));
+    // More than the 10 in stock is refused by the line dialog.
+    session().cs_kc = QStringLiteral("0");
+    lines = {{QStringLiteral("10010001"), 11, 3.5}};
+    QTest::keyClick(&ly, Qt::Key_F2);
+    EXPECT_TRUE(msgs.messages.contains(QStringLiteral("领用数量不能大于库存数量，重新输入！")));
+    EXPECT_EQ(ly.flow().lineCount(ly.number()), 0);
+
+    const QString n = enterAndSave(ly, {{QStringLiteral("10010001"), 4, 3.5}});
+    EXPECT_EQ(seenPrice, 3.5); // valued at the preset purchase price
+    EXPECT_EQ(rowsText(QStringLiteral("select de_sn,ly_zje from jxc_bmlyd where gl_djh='%1'").arg(n)), QStringLiteral("100002|14"));
+    auditAndView(ly, n);
+    EXPECT_EQ(stock(), QStringLiteral("6|4"));
+    EXPECT_EQ(printed.value(QStringLiteral("deName")), QStringLiteral("'设备部'"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_ysyfk")), QStringLiteral("1")); // only the receipt's
+
+    // A return above the stock on hand is taken.
+    TF_Bmth lt;
+    lt.show();
+    choosePartner(lt, "RzPanelDept", "de_sn", QStringLiteral("100002"));
+    const QString m = enterAndSave(lt, {{QStringLiteral("10010001"), 8, 3.5}});
+    EXPECT_TRUE(m.startsWith(QStringLiteral("LT")));
+    EXPECT_EQ(rowsText(QStringLiteral("select ly_zje,ly_status from jxc_bmlyd where gl_djh='%1'").arg(m)), QStringLiteral("-28|0"));
+    auditAndView(lt, m);
+    EXPECT_EQ(stock(), QStringLiteral("14|4"));
+    unaudit(lt, m);
+    unaudit(ly, n);
+    EXPECT_EQ(stock(), QStringLiteral("10|4"));
+    EXPECT_EQ(lastLog(), QStringLiteral("取消审核部门领用单：%1").arg(n));
+}
+
+TEST_F(StockWindows, StockTakingFromEntryToUnaudit)
+{
+    TF_Kcpd w;
+    w.show();
+    // The count proposes the books' 10; the operator counts 7.
+    const QString n = enterAndSave(w, {{QStringLiteral("10010001"), 7, 0}});
+    EXPECT_EQ(seenQty, 10);
+    EXPECT_TRUE(n.startsWith(QStringLiteral("PD")));
+    EXPECT_EQ(n.size(), 14);
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpd where gl_djh='%1'").arg(n)), QStringLiteral("7|10"));
+    auditAndView(w, n);
+    EXPECT_EQ(stock(), QStringLiteral("7|4"));
+    EXPECT_EQ(value(QStringLiteral("select gl_sl&'|'&gl_zje from jxc_goodslist where gl_djh=?"), {n}), QStringLiteral("-3|-12"));
+    unaudit(w, n);
+    EXPECT_EQ(stock(), QStringLiteral("10|4"));
+}
+
+// A count overtaken by a later movement stays pending; the batch audit says why.
+TEST_F(StockWindows, AnOvertakenCountIsReportedAndStaysPending)
+{
+    TF_Kcpd w;
+    w.show();
+    const QString n = enterAndSave(w, {{QStringLiteral("10010001"), 9, 0}});
+    execSql(QStringLiteral("update jxc_kcpd set pd_rq='2024-02-01' where gl_djh=?"), {n});
+    w.tabs()->setCurrentIndex(1);
+    msgs.messages.clear();
+    child<QPushButton>(w, "btn_Check")->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("在【2024-02-01】日期之后已发生业务，不能盘点，该盘点单 %1 不能审核！").arg(n));
+    EXPECT_EQ(w.flow().status(n), 0);
+    EXPECT_EQ(child<DataGrid>(w, "cxGrid2View")->rowCount(), 1);
+}
+
+// Each window at 1366×768, every tab with a document on it: nothing cut off. The pictures
+// land under artefacts/look for a look by eye.
+TEST_F(StockWindows, EveryWindowFitsTheScreen)
+{
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto look = [&](DocWindow &w, const char *name, const char *panel, const test::Line &line) {
+        SCOPED_TRACE(name);
+        w.resize(1366, 768);
+        w.show();
+        if (panel)
+            choosePartner(w, panel, "de_sn", QStringLiteral("100001"));
+        enterAndSave(w, {line});
+        lines = {line};
+        QTest::keyClick(&w, Qt::Key_F2); // lines on the entry tab too
+        const char *searches[] = {nullptr, "btnSearch2", "btnSearch3"};
+        QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+        for (int i = 0; i < 3; ++i) {
+            w.tabs()->setCurrentIndex(i);
+            if (searches[i])
+                child<QPushButton>(w, searches[i])->click();
+            settle();
+            EXPECT_LE(w.width(), 1366);
+            EXPECT_LE(w.height(), 768);
+            w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1_tab%2.png").arg(QLatin1String(name)).arg(i + 1));
+            for (const test::LookFault &f : test::clippedTexts(&w))
+                ADD_FAILURE() << name << " tab " << i + 1 << ": " << f.where.toStdString() << ": " << f.what.toStdString();
+        }
+        w.flow().discardLines(w.number());
+    };
+    TF_Scrk sc;
+    look(sc, "scrk", "RzPanelDept", {QStringLiteral("10010001"), 1234.5, 12.3456});
+    TF_Sctk st;
+    look(st, "sctk", "RzPanelDept", {QStringLiteral("10010001"), 2, 4});
+    TF_Bmly ly;
+    look(ly, "bmly", "RzPanelDept", {QStringLiteral("10010001"), 3, 3.5});
+    TF_Bmth lt;
+    look(lt, "bmth", "RzPanelDept", {QStringLiteral("10010001"), 3, 3.5});
+    TF_Kcpd pd;
+    look(pd, "kcpd", nullptr, {QStringLiteral("10010001"), 9, 0});
+}
+
+TEST_F(StockWindows, RegistersTheInventoryWindows)
+{
+    QStringList names;
+    registerInventoryWindows([&](const QString &name, InventoryWindowFactory f) {
+        names << name;
+        std::unique_ptr<QDialog> d(f(nullptr));
+        EXPECT_EQ(d->objectName(), name);
+    });
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TF_Kcpd"), QStringLiteral("TF_Kccx"), QStringLiteral("TF_Kcbj")}));
+}
+
+// The stock query draws a goods below its minimum red and opens its movements; the detail's
+// 所有单据 lifts its kind filter; the alarm lists the goods. Each at 1366×768, nothing cut off.
+TEST_F(StockWindows, StockQueryDetailAndAlarm)
+{
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('紧固件','1000',1,2)"));
+    execSql(QStringLiteral("update jxc_goods set g_zdkc=11 where g_sn='10010001'")); // 10 in stock
+    StockTaking pd;
+    const QString n = pd.newNumber(QStringLiteral("2024-03-05"));
+    pd.putLine(LineTarget::NewLine, n, 0, QStringLiteral("10010001"), {0, 10, 1});
+    pd.save({n, QString(), QStringLiteral("2024-03-05"), QString(), QString(), 0});
+    pd.checkDj(n);
+    const auto shot = [](QWidget &w, const char *name) {
+        w.resize(1366, 768);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+        w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1.png").arg(QLatin1String(name)));
+        for (const test::LookFault &f : test::clippedTexts(&w))
+            ADD_FAILURE() << name << ": " << f.where.toStdString() << ": " << f.what.toStdString();
+    };
+
+    TF_Kccx query;
+    query.show();
+    shot(query, "kccx");
+    DataGrid *grid = query.grid();
+    ASSERT_TRUE(test::selectRow(grid, QStringLiteral("g_sn"), QStringLiteral("10010001")));
+    const QModelIndex cell = grid->view()->currentIndex();
+    EXPECT_EQ(grid->view()->model()->data(cell.siblingAtColumn(1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    ASSERT_TRUE(test::selectRow(grid, QStringLiteral("g_sn"), QStringLiteral("10010002")));
+    EXPECT_NE(grid->view()->model()->data(grid->view()->currentIndex(), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    TF_Kccx_Mx detail(QStringLiteral("10010001"), QStringLiteral("螺丝"), nullptr);
+    detail.range()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    detail.setKind(QStringLiteral("cj"));
+    EXPECT_EQ(detail.grid()->rowCount(), 1);
+    detail.setKind(QString());
+    EXPECT_EQ(detail.grid()->rowCount(), 2); // the receipt and the count
+    detail.show();
+    shot(detail, "kccx_mx");
+
+    TF_Kcbj alarm;
+    alarm.show();
+    ASSERT_EQ(alarm.grid()->rowCount(), 1);
+    EXPECT_EQ(alarm.grid()->currentText(QStringLiteral("g_sn")), QStringLiteral("10010001"));
+    shot(alarm, "kcbj");
+}
+
+} // namespace
