@@ -27,16 +27,22 @@ protected:
         execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje) values (?,?,?,?,?,?,?)"),
                 {QString::fromUtf8(flag), QString::fromUtf8(djh), QString::fromUtf8(date), QString::fromUtf8(goods), sl, dj, sl * dj});
     }
-    static void balance(const char *type, const char *partner, const char *date, double yf, double sf)
+    static void balance(const char *type, const char *partner, const char *date, double yf, double sf, const char *djh = "")
     {
-        execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje) values ('',?,?,?,0,?,?)"),
-                {QString::fromUtf8(type), QString::fromUtf8(partner), QString::fromUtf8(date), yf, sf});
+        execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_type,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje) values (?,?,?,?,0,?,?)"),
+                {QString::fromUtf8(djh), QString::fromUtf8(type), QString::fromUtf8(partner), QString::fromUtf8(date), yf, sf});
     }
-    static void receipt(const char *djh, const char *date, int status, double amount)
+    static void receipt(const char *djh, const char *date, int status, double amount, const char *goods = "G1")
     {
         execSql(QStringLiteral("insert into jxc_jhd (gl_djh,j_jhrq,j_status,j_yfje) values (?,?,?,?)"),
                 {QString::fromUtf8(djh), QString::fromUtf8(date), status, amount});
-        execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn) values (?,'G1')"), {QString::fromUtf8(djh)});
+        execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn) values (?,?)"), {QString::fromUtf8(djh), QString::fromUtf8(goods)});
+    }
+    static void sale(const char *djh, const char *date, double amount, const char *goods)
+    {
+        execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,ls_xsrq,ls_status,ls_yfje) values (?,?,1,?)"),
+                {QString::fromUtf8(djh), QString::fromUtf8(date), amount});
+        execSql(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn) values (?,?)"), {QString::fromUtf8(djh), QString::fromUtf8(goods)});
     }
 
     // Goods G1 with an opening row, a back-dated receipt entered late and rows of the next
@@ -60,14 +66,20 @@ protected:
         receipt("CJ241230010001", "2024-12-30", 1, 24);
         receipt("CJ250301010001", "2025-03-01", 1, 70);
         receipt("CJ260101010001", "2026-01-01", 1, 16);
+        // The documents after the settled year are whole: head, line, stock and money rows.
+        receipt("CJ260301010001", "2026-03-01", 1, 15, "G2");
+        sale("XS260201010001", "2026-02-01", 27, "G1");
+        sale("XS260202010001", "2026-02-02", 3, "G3");
         execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,ls_xsrq,ls_status,ls_yfje) values ('XS250601010001','2025-06-01',1,45)"));
         execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name) values ('100002','宏达五金')"));
         execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name) values ('100002','华联')"));
         execSql(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name) values ('100003','老客户')"));
         balance("ghs", "100002", "2025-03-01", 70, 20);
-        balance("ghs", "100002", "2026-01-01", 16, 0);
+        balance("ghs", "100002", "2026-01-01", 16, 0, "CJ260101010001");
+        balance("ghs", "100002", "2026-03-01", 15, 0, "CJ260301010001");
+        balance("kh", "100003", "2026-02-02", 3, 0, "XS260202010001");
         balance("kh", "100002", "2025-06-01", 45, 45);
-        balance("kh", "100002", "2026-02-01", 27, 0);
+        balance("kh", "100002", "2026-02-01", 27, 0, "XS260201010001");
         balance("kh", "100003", "2024-05-05", 12, 0);
         books::repairBooks();
         ASSERT_TRUE(books::checkBooks().clean());
@@ -118,11 +130,11 @@ TEST_F(YearEnd, CarriesFiguresAndKeepsEveryLaterOne)
     EXPECT_EQ(rowsText(QStringLiteral("select k_type,k_ghskh,k_rq,k_yfje,k_ljje,k_djlx,k_djtxt from jxc_ysyfk where k_djtxt='期初金额' order by k_type,k_ghskh")),
               QStringLiteral("ghs|100002|2026-01-01|50|50|YF|期初金额\nkh|100003|2026-01-01|12|12|YS|期初金额"));
     EXPECT_EQ(rowsText(QStringLiteral("select k_ghskh,k_ljje from jxc_ysyfk where k_type='ghs' order by k_rq,id")),
-              QStringLiteral("100002|50\n100002|66"));
+              QStringLiteral("100002|50\n100002|66\n100002|81"));
     // documents up to the year are gone with their lines, later ones stay
-    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_jhd")), QStringLiteral("CJ260101010001"));
-    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_jhsp")), QStringLiteral("CJ260101010001"));
-    EXPECT_EQ(rowsText(QStringLiteral("select count(*) from jxc_lsxsd")), QStringLiteral("0"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_jhd order by gl_djh")), QStringLiteral("CJ260101010001\nCJ260301010001"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_jhsp order by gl_djh")), QStringLiteral("CJ260101010001\nCJ260301010001"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_lsxsd order by gl_djh")), QStringLiteral("XS260201010001\nXS260202010001"));
     EXPECT_EQ(rowsText(QStringLiteral("select nj_year,nj_jsrq,nj_cgds,nj_cgsl,nj_cgje,nj_xsds,nj_xssl,nj_xsje from jxc_nj")),
               QStringLiteral("2025|2026-01-05|2|18|94|1|5|45"));
     EXPECT_EQ(admin::lastSettledYear(), 2025);

@@ -23,6 +23,7 @@ struct KindEntry {
     const char *partner;
     const char *headCols;
     bool zeroCounted = false; // a line may count 0
+    bool afterEveryMovement = false; // refused while later movements exist (a count)
 };
 
 inline const std::vector<KindEntry> &docKinds()
@@ -36,7 +37,7 @@ inline const std::vector<KindEntry> &docKinds()
         {"defect rework", [] { return std::make_unique<DefectRework>(); }, "100002", "sc_status,sc_yfje,sc_sfje,sc_flag"},
         {"department requisition", [] { return std::make_unique<DeptRequisition>(); }, "100002", "ly_status,ly_zje"},
         {"department return", [] { return std::make_unique<DeptReturn>(); }, "100002", "ly_status,ly_zje"},
-        {"stock-taking", [] { return std::make_unique<StockTaking>(); }, "", "pd_status,pd_sl,kc_sl", true},
+        {"stock-taking", [] { return std::make_unique<StockTaking>(); }, "", "pd_status,pd_sl,kc_sl", true, true},
     };
     return kinds;
 }

@@ -27,12 +27,14 @@ class Books : public test::DocFixture
 {
 public:
     // Goods with stock and later audited receipts, so an audit re-runs rows after its own.
-    void history()
+    // A count must come after every movement: its history lies before the operation's date.
+    void history(const Kind &kind)
     {
+        const QString date = kind.afterEveryMovement ? QStringLiteral("2024-03-05") : QStringLiteral("2024-03-20");
         // Two receipts: stock for two documents that take the same goods out.
         PurchaseReceipt receipt;
         for (int i = 0; i < 2; ++i)
-            receipt.checkDj(pending(receipt, QStringLiteral("2024-03-20"), 2));
+            receipt.checkDj(pending(receipt, date, 2));
         addGoods(QStringLiteral("10019999"), QStringLiteral("工具包"), 0, 0, 9);
         for (const char *component : {"10010001", "10010002"})
             execSql(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,a_name) values ('10019999',?,2,'admin')"),
@@ -167,7 +169,7 @@ class EveryStatementFails : public Books, public ::testing::WithParamInterface<C
 TEST_P(EveryStatementFails, BooksStayAsTheyWere)
 {
     const Case c = GetParam();
-    history();
+    history(*c.kind);
     const std::unique_ptr<DocumentFlow> flow = c.kind->make();
     const Call call = c.operation->arrange(*this, *flow);
     Database &db = F_DataModule->ADOConn;
