@@ -11,14 +11,14 @@ namespace jxc {
 namespace stockviews {
 
 // Goods of the class and its sub-classes (empty: every goods with a class) whose code, name,
-// short code, specification, unit or colour contains `text`, by code.
+// short code, model (规格), unit or colour contains `text`, by code.
 Recordset stock(const QString &classSn, const QString &text);
 // Whether a goods row is below its minimum stock (strictly).
 bool belowMinimum(double stock, double minimum);
 // Movements of one goods in the range, newest first; `kind` a gl_flag, empty for every kind
 // (stock-takings and opening rows among them).
 Recordset movements(const QString &goods, const QString &from, const QString &to, const QString &kind);
-// Goods below their minimum stock whose code, name, short code or specification contains
+// Goods below their minimum stock whose code, name, short code or model (规格) contains
 // `text`, lowest stock first.
 Recordset alarms(const QString &text);
 
