@@ -98,12 +98,13 @@ void DocumentFlow::takeScratchLines(const QString &number) const
     for (const auto &[col, expr] : k.scratchCopies)
         copy(col, expr);
     Transaction tx(books());
-    if (status(number) == 1)
+    const int state = status(number); // one read: audited, pending or not saved
+    if (state == 1)
         throw SqlError(QStringLiteral("已审核的单据不能修改"));
     execSql(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf where a_name=? order by id").arg(k.lineTable, cols, exprs),
             {number, session().adminName});
     clearTempSp();
-    if (headerExists(number))
+    if (state >= 0)
         updateCheckShdjYfje(number);
     tx.commit();
 }
@@ -139,7 +140,8 @@ void DocumentFlow::putLine(LineTarget target, const QString &number, qint64 line
                     {v.price, v.qty, amount, v.rate, lineId});
         break;
     case LineTarget::NewLine: {
-        if (status(number) == 1)
+        const int state = status(number); // one read: audited, pending or not saved
+        if (state == 1)
             throw SqlError(QStringLiteral("已审核的单据不能修改"));
         QString cols = QStringLiteral("gl_djh,g_sn,a_name,%1").arg(k.qtyCol);
         QString marks = QStringLiteral("?,?,?,?");
@@ -160,13 +162,14 @@ void DocumentFlow::putLine(LineTarget target, const QString &number, qint64 line
         for (const auto &[col, expr] : k.scratchCopies)
             put(col, expr == u"ts_dzl" ? QVariant(v.rate) : expr == u"ts_zje" ? QVariant(amount) : QVariant(QString()));
         execSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, cols, marks), params);
-        if (headerExists(number))
+        if (state >= 0)
             updateCheckShdjYfje(number);
         break;
     }
     case LineTarget::EntryLine:
     case LineTarget::PendingLine: {
-        if (status(number) == 1)
+        const int state = status(number); // one read: audited, pending or not saved
+        if (state == 1)
             throw SqlError(QStringLiteral("已审核的单据不能修改"));
         QString sets = QStringLiteral("%1=?").arg(k.qtyCol);
         QVariantList params{v.qty};
@@ -186,7 +189,7 @@ void DocumentFlow::putLine(LineTarget target, const QString &number, qint64 line
         }
         params << lineId << number;
         execSql(QStringLiteral("update %1 set %2 where id=? and gl_djh=?").arg(k.lineTable, sets), params);
-        if (headerExists(number))
+        if (state >= 0)
             updateCheckShdjYfje(number);
         break;
     }
@@ -322,10 +325,11 @@ QString DocumentFlow::unauditRefusal(const QString &) const
 void DocumentFlow::deleteLine(const QString &number, qint64 lineId) const
 {
     Transaction tx(books());
-    if (status(number) == 1)
+    const int state = status(number); // one read: audited, pending or not saved
+    if (state == 1)
         throw SqlError(QStringLiteral("已审核的单据不能修改"));
     execSql(QStringLiteral("delete from %1 where id=? and gl_djh=?").arg(m_kind.lineTable), {lineId, number});
-    if (headerExists(number)) {
+    if (state >= 0) {
         if (lineCount(number) > 0)
             updateCheckShdjYfje(number);
         else
