@@ -7,6 +7,7 @@
 #include "db/app_settings.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
+#include "stats/report_registry.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -56,6 +57,9 @@ int usage()
              "      SOURCE 须是本系统的帐套文件; 原帐套文件以带日期的名称保留在旁边\n"
              "  jxc-cli year-end [--data DIR] [--db FILE] YEAR\n"
              "      先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年\n"
+             "  jxc-cli report NAME [--data DIR] [--db FILE] [--from DATE] [--to DATE] [--partner CODE]\n"
+             "                 [--class NAME] [--key TEXT]\n"
+             "      以制表符分隔的文本输出统计窗口的行 (第一行为列名); 不给 NAME 时列出所有名称\n"
              "退出码: 0 成功, 1 语句或其他错误, 2 用法不对, 3 文件不存在, 4 文件已存在,\n"
              "  5 不是本系统的数据库或密码不对, 6 没有权限, 7 只读, 8 磁盘已满, 9 帐套被锁定,\n"
              "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断)\n";
@@ -67,6 +71,7 @@ struct Options {
     QString dataDir;
     QString db = QStringLiteral("jxc.mdb");
     QString size = QStringLiteral("small");
+    QString from, to, partner, className, key;
     QStringList rest;
 };
 
@@ -76,14 +81,24 @@ Options parse(const QStringList &args, bool &ok)
     ok = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if ((a == u"--data" || a == u"--db" || a == u"--size") && i + 1 < args.size()) {
-            (a == u"--data" ? o.dataDir : a == u"--db" ? o.db : o.size) = args[++i];
-        } else if (a.startsWith(u"--size=")) {
-            o.size = a.mid(7);
-        } else if (a.startsWith(u"--data=")) {
-            o.dataDir = a.mid(7);
-        } else if (a.startsWith(u"--db=")) {
-            o.db = a.mid(5);
+        const std::pair<const char16_t *, QString *> valued[] = {
+            {u"--data", &o.dataDir}, {u"--db", &o.db}, {u"--size", &o.size}, {u"--from", &o.from},
+            {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key}};
+        QString *target = nullptr;
+        for (const auto &[name, field] : valued) {
+            const QString n = QString::fromUtf16(name);
+            if (a == n && i + 1 < args.size()) {
+                target = field;
+                *target = args[++i];
+            } else if (a.startsWith(n + u'=')) {
+                target = field;
+                *target = a.mid(n.size() + 1);
+            }
+            if (target)
+                break;
+        }
+        if (target) {
+            continue;
         } else if (a.startsWith(u"--")) {
             err() << "未知选项: " << a << "\n";
             ok = false;
@@ -378,6 +393,49 @@ int yearEnd(const Options &o)
     return 0;
 }
 
+QDate dateOption(const QString &text, bool &ok)
+{
+    if (text.isEmpty())
+        return {};
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) {
+        err() << "日期应写作 yyyy-MM-dd: " << text << "\n";
+        ok = false;
+    }
+    return d;
+}
+
+int report(const Options &o)
+{
+    stats::registerAllReports();
+    if (o.rest.isEmpty()) {
+        for (const QString &name : stats::reportNames())
+            out() << name << "\n";
+        return 0;
+    }
+    if (o.rest.size() != 1 || !plainFileName(o.db))
+        return usage();
+    const stats::ReportProducer *producer = stats::findReport(o.rest.first());
+    if (!producer) {
+        err() << "没有这个统计: " << o.rest.first() << "\n";
+        return 2;
+    }
+    bool ok = true;
+    stats::ReportFilter f;
+    f.from = dateOption(o.from, ok);
+    f.to = dateOption(o.to, ok);
+    if (!ok)
+        return 2;
+    f.partner = o.partner;
+    f.className = o.className;
+    f.key = o.key;
+    const AppSettings s = settingsFor(o);
+    TF_DataModule dm(s, false);
+    dm.ADOConn.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
+    out() << stats::reportText((*producer)(f));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -409,6 +467,8 @@ int main(int argc, char **argv)
             rc = restore(o);
         else if (cmd == u"year-end")
             rc = yearEnd(o);
+        else if (cmd == u"report")
+            rc = report(o);
         else
             return usage();
         out().flush();
