@@ -1,0 +1,192 @@
+#include "stats/movement.h"
+
+#include "db/datamodule.h"
+#include "db/sql_error.h"
+
+namespace jxc::stats {
+
+namespace {
+
+Database &books()
+{
+    return F_DataModule->ADOConn;
+}
+
+// The kinds of the ledger as the movement windows read them. The stored signs are those of
+// the posting documents; a return is stored negative on its own side and shown positive on
+// the other one.
+struct KindNote {
+    const char *flag;
+    const char *note;
+};
+const KindNote kKinds[] = {
+    {"cj", "采购入库单"}, {"sc", "生产入库单"}, {"ct", "采购退货单"}, {"st", "次品返工单"}, {"xs", "商品销售单"},
+    {"ly", "部门领用单"}, {"xt", "顾客退货单"}, {"lt", "部门退回单"}, {"pd", "库存盘点单"}, {"qc", "期初数"},
+};
+
+// Rows that add to the stock as stored, and rows that add to it with the sign undone.
+const QString kInAsStored = QStringLiteral("(a.gl_flag in ('cj','sc','qc') or (a.gl_flag='pd' and a.gl_sl>=0))");
+const QString kInNegated = QStringLiteral("a.gl_flag in ('xt','lt')");
+// Rows that take from the stock as stored, and with the sign undone (a stock-taking loss).
+const QString kOutAsStored = QStringLiteral("a.gl_flag in ('xs','ly')");
+const QString kOutNegated = QStringLiteral("(a.gl_flag in ('ct','st') or (a.gl_flag='pd' and a.gl_sl<0))");
+
+// The column's value on the side, positive as the document reads, 0 off that side.
+QString sided(const QString &asStored, const QString &negated, const QString &column)
+{
+    return QStringLiteral("iif(%1,a.%3,iif(%2,0-a.%3,0))").arg(asStored, negated, column);
+}
+QString receipt(const QString &column)
+{
+    return sided(kInAsStored, kInNegated, column);
+}
+QString issue(const QString &column)
+{
+    return sided(kOutAsStored, kOutNegated, column);
+}
+
+QString kindNote()
+{
+    QString e = QStringLiteral("''");
+    for (auto it = std::rbegin(kKinds); it != std::rend(kKinds); ++it)
+        e = QStringLiteral("iif(a.gl_flag='%1','%2',%3)").arg(QLatin1String(it->flag), QString::fromUtf8(it->note), e);
+    return e;
+}
+
+// The class (with its sub-classes: class codes grow by level) and the goods key on jxc_goods b.
+QString goodsCondition(const MovementFilter &f, QVariantList &params)
+{
+    QString sql;
+    if (!f.classSn.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and b.gc_sn like ?");
+        params << f.classSn.trimmed() + u'%';
+    }
+    const QString k = u'%' + f.key.trimmed() + u'%';
+    sql += QStringLiteral(" and (b.g_sn like ? or b.g_jm like ? or b.g_name like ? or b.gg_name like ?)");
+    params << k << k << k << k;
+    return sql;
+}
+
+QString rangeEnd(const MovementFilter &f)
+{
+    return f.to + QStringLiteral(" 23:59:59");
+}
+
+using C = MovementColumn;
+
+} // namespace
+
+const QVector<MovementColumn> &movementDetailColumns()
+{
+    static const QString goods = QStringLiteral("商品信息"), in = QStringLiteral("入库"), out = QStringLiteral("出库"),
+                         stock = QStringLiteral("结存"), other = QStringLiteral("其他信息");
+    static const QVector<MovementColumn> columns = {
+        {goods, QStringLiteral("gl_djh"), QStringLiteral("单据号"), C::DocNumber},
+        {goods, QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), C::Date},
+        {goods, QStringLiteral("ghs_name"), QStringLiteral("相关单位")},
+        {goods, QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+        {goods, QStringLiteral("g_name"), QStringLiteral("商品名称")},
+        {goods, QStringLiteral("gc_name"), QStringLiteral("商品类别")},
+        {goods, QStringLiteral("dw_name"), QStringLiteral("单位")},
+        {goods, QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+        {goods, QStringLiteral("dnote"), QStringLiteral("单据类型")},
+        {in, QStringLiteral("rksl"), QStringLiteral("数量"), C::Quantity, true},
+        {in, QStringLiteral("rkdj"), QStringLiteral("单价"), C::Price},
+        {in, QStringLiteral("rkje"), QStringLiteral("金额"), C::Amount, true},
+        {out, QStringLiteral("cksl"), QStringLiteral("数量"), C::Quantity, true},
+        {out, QStringLiteral("ckdj"), QStringLiteral("单价"), C::Price},
+        {out, QStringLiteral("ckje"), QStringLiteral("金额"), C::Amount, true},
+        {stock, QStringLiteral("gl_kc"), QStringLiteral("数量"), C::Quantity},
+        {stock, QStringLiteral("gl_pjjj"), QStringLiteral("单价"), C::Price},
+        {stock, QStringLiteral("gl_kczje"), QStringLiteral("金额"), C::Amount},
+        {other, QStringLiteral("a_name"), QStringLiteral("操作员")},
+        {other, QStringLiteral("gl_checker"), QStringLiteral("审核人")},
+        {other, QStringLiteral("gl_chkrq"), QStringLiteral("审核日期")},
+        {other, QStringLiteral("gl_note"), QStringLiteral("备注")},
+    };
+    return columns;
+}
+
+const QVector<MovementColumn> &movementSummaryColumns()
+{
+    static const QString goods = QStringLiteral("商品信息");
+    static const QVector<MovementColumn> columns = {
+        {goods, QStringLiteral("g_sn"), QStringLiteral("商品编号")},
+        {goods, QStringLiteral("g_name"), QStringLiteral("商品名称")},
+        {goods, QStringLiteral("dw_name"), QStringLiteral("单位")},
+        {goods, QStringLiteral("gg_name"), QStringLiteral("规格型号")},
+        {goods, QStringLiteral("color_name"), QStringLiteral("颜色")},
+        {goods, QStringLiteral("gc_name"), QStringLiteral("类别名称")},
+        {QStringLiteral("上期结存"), QStringLiteral("gl_kc"), QStringLiteral("数量"), C::Quantity, true},
+        {QStringLiteral("上期结存"), QStringLiteral("gl_kczje"), QStringLiteral("金额"), C::Amount, true},
+        {QStringLiteral("本期入库"), QStringLiteral("rksl"), QStringLiteral("数量"), C::Quantity, true},
+        {QStringLiteral("本期入库"), QStringLiteral("rkzje"), QStringLiteral("金额"), C::Amount, true},
+        {QStringLiteral("本期出库"), QStringLiteral("cksl"), QStringLiteral("数量"), C::Quantity, true},
+        {QStringLiteral("本期出库"), QStringLiteral("ckzje"), QStringLiteral("金额"), C::Amount, true},
+        {QStringLiteral("期末存量"), QStringLiteral("glkc"), QStringLiteral("数量"), C::Quantity, true},
+        {QStringLiteral("期末存量"), QStringLiteral("glkczje"), QStringLiteral("金额"), C::Amount, true},
+    };
+    return columns;
+}
+
+Recordset movementDetail(const MovementFilter &f)
+{
+    QString flags;
+    for (const KindNote &k : kKinds)
+        flags += (flags.isEmpty() ? QStringLiteral("'") : QStringLiteral(",'")) + QLatin1String(k.flag) + u'\'';
+    QString sql = QStringLiteral(
+                      "select a.id,a.gl_flag,a.gl_djh,a.gl_kdrq,a.ghs_name,a.g_sn,a.g_name,k.gc_name,a.dw_name,a.gg_name,"
+                      "a.color_name,%1 as dnote,iif(%2 or %3,a.gl_dj,0) as rkdj,%4 as rksl,%5 as rkje,"
+                      "iif(%6 or %7,a.gl_dj,0) as ckdj,%8 as cksl,%9 as ckje,a.gl_kc,a.gl_pjjj,a.gl_kczje,a.a_name,"
+                      "a.gl_checker,a.gl_chkrq,a.gl_note from (jxc_goodslist a inner join jxc_goods b on a.g_sn=b.g_sn) "
+                      "left join jxc_goodsclass k on b.gc_sn=k.gc_sn ")
+                      .arg(kindNote(), kInAsStored, kInNegated, receipt(QStringLiteral("gl_sl")),
+                           receipt(QStringLiteral("gl_zje")), kOutAsStored, kOutNegated, issue(QStringLiteral("gl_sl")),
+                           issue(QStringLiteral("gl_zje")));
+    // An opening row without stock moves nothing.
+    sql += QStringLiteral("where a.gl_kdrq>=? and a.gl_kdrq<=? and a.gl_flag in (%1) and not (a.gl_flag='qc' and a.gl_sl=0)")
+               .arg(flags);
+    QVariantList params{f.from, rangeEnd(f)};
+    sql += goodsCondition(f, params);
+    sql += QStringLiteral(" order by a.gl_kdrq,a.id");
+    return books().query(sql, params);
+}
+
+Recordset movementSummary(const MovementFilter &f)
+{
+    // Opening and closing come from the goods' own last row before the range and up to its
+    // end (by date, then id: a back-dated row has a greater id than rows dated after it); an
+    // opening row ("qc") has an empty date and so comes before every range.
+    const auto lastRow = [](const char *column, const char *cmp) {
+        return QStringLiteral("(select top 1 x.%1 from jxc_goodslist x where x.g_sn=b.g_sn and x.gl_kdrq%2? "
+                              "order by x.gl_kdrq desc,x.id desc)")
+            .arg(QLatin1String(column), QLatin1String(cmp));
+    };
+    QString sql = QStringLiteral(
+                      "select b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name,k.gc_name,nz(%1,0) as gl_kc,"
+                      "nz(%2,0) as gl_kczje,nz(sum(%3),0) as rksl,nz(sum(%4),0) as rkzje,nz(sum(%5),0) as cksl,"
+                      "nz(sum(%6),0) as ckzje,nz(%7,0) as glkc,nz(%8,0) as glkczje "
+                      "from (jxc_goods b left join jxc_goodsclass k on b.gc_sn=k.gc_sn) left join jxc_goodslist a on "
+                      "(a.g_sn=b.g_sn and a.gl_kdrq>=? and a.gl_kdrq<=?) where b.g_sn<>'00000000'")
+                      .arg(lastRow("gl_kc", "<"), lastRow("gl_kczje", "<"), receipt(QStringLiteral("gl_sl")),
+                           receipt(QStringLiteral("gl_zje")), issue(QStringLiteral("gl_sl")), issue(QStringLiteral("gl_zje")),
+                           lastRow("gl_kc", "<="), lastRow("gl_kczje", "<="));
+    QVariantList params{f.from, f.from, rangeEnd(f), rangeEnd(f), f.from, rangeEnd(f)};
+    sql += goodsCondition(f, params);
+    // Grouped by the code alone: the goods are read in code order, one line each.
+    sql += QStringLiteral(" group by b.g_sn order by b.g_sn");
+    return books().query(sql, params);
+}
+
+QString goodsClassSn(const QString &className)
+{
+    const QString name = className.trimmed();
+    if (name.isEmpty())
+        return {};
+    const Recordset rs = books().query(QStringLiteral("select gc_sn from jxc_goodsclass where gc_name=? order by id"), {name});
+    if (rs.isEmpty())
+        throw SqlError(QStringLiteral("没有这个商品类别：%1").arg(name));
+    return rs.cellText(0, 0);
+}
+
+} // namespace jxc::stats
