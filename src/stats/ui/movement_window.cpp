@@ -1,0 +1,287 @@
+#include "stats/ui/movement_window.h"
+
+#include "common/services.h"
+#include "db/datamodule.h"
+#include "docflow/ui/doc_lists.h"
+#include "stats/ui/movement_band_bar.h"
+#include "ui/data_grid.h"
+#include "ui/date_range_edit.h"
+#include "ui/goods_class_tree.h"
+#include "ui/grid_exporter.h"
+#include "ui/list_layout.h"
+#include "ui/message_service.h"
+#include "ui/record_table_model.h"
+#include "ui/report.h"
+#include "ui/report_files.h"
+#include "ui/typed_char_filter.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+using stats::MovementColumn;
+
+QPushButton *button(const char *name, const char *caption, QWidget *parent)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Prices are money as well: "￥" with the amount decimals.
+GridColumn gridColumn(const MovementColumn &c, const QString &caption)
+{
+    switch (c.kind) {
+    case MovementColumn::Quantity:
+        return GridColumn::quantity(c.field, caption, c.sum);
+    case MovementColumn::Price:
+    case MovementColumn::Amount:
+        return GridColumn::amount(c.field, caption, c.sum);
+    case MovementColumn::Date:
+        return GridColumn::date(c.field, caption);
+    case MovementColumn::DocNumber: {
+        // Whole numbers even when the window opens on an empty range.
+        GridColumn n = GridColumn::text(c.field, caption);
+        n.width = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("CJ000000000000")) + 20;
+        return n;
+    }
+    case MovementColumn::Text:
+        break;
+    }
+    return GridColumn::text(c.field, caption);
+}
+
+GridColumns gridColumns(const QVector<MovementColumn> &columns, bool qualified)
+{
+    GridColumns out;
+    for (const MovementColumn &c : columns)
+        out << gridColumn(c, qualified ? c.qualifiedCaption() : c.caption);
+    return out;
+}
+
+const QString kGoodsBand = QStringLiteral("商品信息");
+
+} // namespace
+
+MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
+    : QDialog(parent)
+    , m_cfg(std::move(config))
+{
+    setObjectName(m_cfg.name);
+    setWindowTitle(m_cfg.title);
+    resize(1100, 640);
+    auto *lay = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    m_range = new DateRangeEdit(this, QStringLiteral("查询日期："));
+    m_class = new QLineEdit(this);
+    m_class->setObjectName(QStringLiteral("tsplb"));
+    m_class->setReadOnly(true);
+    m_class->setPlaceholderText(QStringLiteral("所有类别"));
+    m_class->installEventFilter(this);
+    m_key = new QLineEdit(this);
+    m_key->setObjectName(QStringLiteral("tkey"));
+    TypedCharFilter::install(m_key);
+    auto *search = button("btnSearch1", "查询(F2)", this);
+    top->addWidget(m_range);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("商品类别："), this));
+    top->addWidget(m_class, 1);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("商品相关信息："), this));
+    top->addWidget(m_key, 2);
+    top->addWidget(search);
+    lay->addLayout(top);
+
+    // The class panel opens over the grid's place and closes again when a class is chosen.
+    m_classPanel = new QWidget(this);
+    m_classPanel->setObjectName(QStringLiteral("RzPanel_GClass"));
+    auto *cp = new QVBoxLayout(m_classPanel);
+    cp->setContentsMargins(0, 0, 0, 0);
+    m_tree = new GoodsClassTree(m_classPanel);
+    m_tree->setObjectName(QStringLiteral("DBTreeView"));
+    cp->addWidget(m_tree);
+    auto *cb = new QHBoxLayout;
+    auto *ok = button("btnGClassOK", "确定", m_classPanel);
+    auto *quit = button("btnGClassExit", "退出", m_classPanel);
+    cb->addStretch();
+    cb->addWidget(ok);
+    cb->addWidget(quit);
+    cp->addLayout(cb);
+    m_classPanel->hide();
+    lay->addWidget(m_classPanel, 1);
+
+    auto *gridBox = new QVBoxLayout;
+    gridBox->setSpacing(0);
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1View"));
+    m_grid->setColumns(gridColumns(m_cfg.columns, false));
+    m_bands = new MovementBandBar(m_grid->view(), this);
+    QStringList bandOfColumn;
+    for (const MovementColumn &c : m_cfg.columns)
+        bandOfColumn << c.band;
+    m_bands->setColumnBands(bandOfColumn);
+    gridBox->addWidget(m_bands);
+    gridBox->addWidget(m_grid, 1);
+    lay->addLayout(gridBox, 3);
+
+    auto *bottom = new QHBoxLayout;
+    auto *prin = button("btnPrin", "打印", this);
+    auto *exp = button("btnExport", "导出", this);
+    auto *exit = button("btnExit", "退出", this);
+    bottom->addStretch();
+    for (QPushButton *b : {prin, exp, exit})
+        bottom->addWidget(b);
+    lay->addLayout(bottom);
+
+    connect(m_range, &DateRangeEdit::presetChosen, this, &MovementWindow::search);
+    connect(search, &QPushButton::clicked, this, &MovementWindow::search);
+    connect(ok, &QPushButton::clicked, this, &MovementWindow::chooseClass);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &MovementWindow::chooseClass);
+    connect(quit, &QPushButton::clicked, m_classPanel, &QWidget::hide);
+    connect(prin, &QPushButton::clicked, this, &MovementWindow::print);
+    connect(exp, &QPushButton::clicked, this, &MovementWindow::exportGrid);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void MovementWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_class->clear();
+    m_key->clear();
+    m_classSn.clear();
+    m_classPanel->hide();
+    m_range->setThisMonth();
+    m_tree->load(F_DataModule->ADOConn.query(QStringLiteral("select * from jxc_goodsclass order by id")));
+    // The first leaf is opened to show the tree's depth; the root is chosen, so the first
+    // query covers every class.
+    m_tree->selectFirstLeaf();
+    if (m_tree->topLevelItemCount() > 0)
+        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    search();
+}
+
+stats::MovementFilter MovementWindow::filter() const
+{
+    return {m_range->fromText(), m_range->toText(), m_classSn, safeText(m_key->text().trimmed())};
+}
+
+void MovementWindow::search()
+{
+    m_grid->setRecordset(m_cfg.query(filter()));
+}
+
+void MovementWindow::showClassPanel()
+{
+    m_classPanel->show();
+    m_tree->setFocus();
+}
+
+void MovementWindow::chooseClass()
+{
+    if (!m_tree->currentItem())
+        return;
+    m_classSn = m_tree->currentClassSn();
+    // The root stands for every class: the box stays empty.
+    m_class->setText(m_classSn.isEmpty() ? QString() : m_tree->currentClassName());
+    m_classPanel->hide();
+    search();
+}
+
+void MovementWindow::print()
+{
+    GridColumns columns;
+    for (const MovementColumn &c : m_cfg.columns)
+        if (m_cfg.printFields.contains(c.field))
+            columns << gridColumn(c, c.band == kGoodsBand ? c.caption : c.band + c.caption);
+    ListLayoutSpec spec = doclists::fromColumns(m_cfg.printName, m_cfg.title, columns, true);
+    spec.landscape = true;
+    std::optional<Report> r = ReportFiles::gridList(spec, *m_grid);
+    if (!r)
+        return;
+    r->setTextVariable(QStringLiteral("date1"), m_range->fromText());
+    r->setTextVariable(QStringLiteral("date2"), m_range->toText());
+    r->preview(this);
+}
+
+void MovementWindow::exportGrid()
+{
+    Recordset *rows = m_grid->model()->recordset();
+    if (!rows || m_grid->isEmpty())
+        return;
+    const QString path = GridExporter::askFileName(this, windowTitle() + QStringLiteral(".xlsx"));
+    if (path.isEmpty())
+        return;
+    // The same rows in the grid's order, each column named with its band: four columns
+    // read "数量" on the screen.
+    RecordTableModel qualified;
+    qualified.setColumns(gridColumns(m_cfg.columns, true));
+    qualified.setRecordset(rows);
+    const QHeaderView *header = m_grid->view()->horizontalHeader();
+    if (header->sortIndicatorSection() >= 0)
+        qualified.sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    QString error;
+    if (!GridExporter::write(qualified, path, &error))
+        showMsg(error, this);
+}
+
+bool MovementWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_class && event->type() == QEvent::MouseButtonPress)
+        showClassPanel();
+    return QDialog::eventFilter(watched, event);
+}
+
+void MovementWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2)
+        return search();
+    if (event->key() == Qt::Key_Escape && m_classPanel->isVisible())
+        return m_classPanel->hide();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- the two windows
+
+TF_Jxcmx::TF_Jxcmx(QWidget *parent)
+    : MovementWindow({QStringLiteral("TF_Jxcmx"), QStringLiteral("进销存明细表"), QStringLiteral("jxcmx"),
+                      stats::movementDetailColumns(),
+                      {QStringLiteral("gl_djh"), QStringLiteral("gl_kdrq"), QStringLiteral("g_name"), QStringLiteral("dnote"),
+                       QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje"),
+                       QStringLiteral("gl_kc"), QStringLiteral("gl_kczje")},
+                      &stats::movementDetail},
+                     parent)
+{
+}
+
+TF_Jxchz::TF_Jxchz(QWidget *parent)
+    : MovementWindow({QStringLiteral("TF_Jxchz"), QStringLiteral("进销存汇总表"), QStringLiteral("jxchz"),
+                      stats::movementSummaryColumns(),
+                      {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("gl_kc"),
+                       QStringLiteral("gl_kczje"), QStringLiteral("rksl"), QStringLiteral("rkzje"), QStringLiteral("cksl"),
+                       QStringLiteral("ckzje"), QStringLiteral("glkc"), QStringLiteral("glkczje")},
+                      &stats::movementSummary},
+                     parent)
+{
+}
+
+} // namespace jxc

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "stats/movement.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace jxc {
+
+class DataGrid;
+class DateRangeEdit;
+class GoodsClassTree;
+class MovementBandBar;
+
+// What sets the movement windows apart: the statement they run and the grid that shows it.
+struct MovementWindowConfig {
+    QString name;  // object name, "TF_Jxcmx"
+    QString title; // "进销存明细表"
+    QString printName;
+    QVector<stats::MovementColumn> columns;
+    QStringList printFields; // the columns a printed page has room for
+    std::function<Recordset(const stats::MovementFilter &)> query;
+};
+
+// The movement detail and summary: the range with its quick dates, the goods class panel,
+// the goods key, the banded grid with its totals, print and export.
+class MovementWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    MovementWindow(MovementWindowConfig config, QWidget *parent = nullptr);
+
+    DataGrid *grid() const { return m_grid; }
+    DateRangeEdit *range() const { return m_range; }
+    GoodsClassTree *classTree() const { return m_tree; }
+    MovementBandBar *bandBar() const { return m_bands; }
+    QWidget *classPanel() const { return m_classPanel; }
+    stats::MovementFilter filter() const;
+
+public slots:
+    void search();         // 查询(F2)
+    void showClassPanel(); // a click on 商品类别
+    void chooseClass();    // 确定 of the class panel, or a double click on a class
+    void print();
+    void exportGrid();     // 导出, under the band-qualified captions
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    MovementWindowConfig m_cfg;
+    DateRangeEdit *m_range;
+    QLineEdit *m_class;
+    QLineEdit *m_key;
+    QWidget *m_classPanel;
+    GoodsClassTree *m_tree;
+    MovementBandBar *m_bands;
+    DataGrid *m_grid;
+    QString m_classSn;
+};
+
+// 进销存明细表: every receipt and issue of the range with the running stock after it.
+class TF_Jxcmx : public MovementWindow
+{
+    Q_OBJECT
+public:
+    explicit TF_Jxcmx(QWidget *parent = nullptr);
+};
+
+// 进销存汇总表: per goods the opening stock, receipts, issues and closing stock.
+class TF_Jxchz : public MovementWindow
+{
+    Q_OBJECT
+public:
+    explicit TF_Jxchz(QWidget *parent = nullptr);
+};
+
+} // namespace jxc

@@ -1,0 +1,237 @@
+// The movement detail and summary windows as a user works them: the range typed or taken
+// from the quick dates, a class chosen in the panel, F2, the totals read from the footer,
+// the list printed and the grid exported; each window looked at on a 1366×768 screen.
+#include "movement_fixture.h"
+
+#include "support/look_checks.h"
+#include "support/widget_lookup.h"
+
+#include "stats/ui/movement_band_bar.h"
+#include "stats/ui/movement_window.h"
+#include "stats/ui/movement_windows.h"
+#include "ui/data_grid.h"
+#include "ui/date_preset_menu.h"
+#include "ui/date_range_edit.h"
+#include "ui/goods_class_tree.h"
+#include "ui/grid_exporter.h"
+#include "ui/message_service.h"
+#include "ui/report.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace jxc;
+using jxc::test::child;
+
+namespace {
+
+class MovementWindows : public test::MovementBooks
+{
+protected:
+    void SetUp() override
+    {
+        MovementBooks::SetUp();
+        MessageService::setInstance(&m_msgs);
+        Report::setPreviewHandler([this](const Report &r) {
+            QStringList texts;
+            for (int page = 0; page < r.pageCount(); ++page)
+                texts << r.pageTexts(page);
+            m_printed = texts.join(u'\n');
+            m_printErrors = r.errors();
+        });
+        GridExporter::setFileNameProvider([this](QWidget *, const QString &suggested) {
+            m_suggested = suggested;
+            return m_exportPath;
+        });
+    }
+    void TearDown() override
+    {
+        GridExporter::setFileNameProvider({});
+        Report::setPreviewHandler({});
+        MessageService::setInstance(nullptr);
+        MovementBooks::TearDown();
+    }
+
+    static void setRange(MovementWindow &w, const QDate &from, const QDate &to)
+    {
+        w.range()->fromEdit()->setDate(from);
+        w.range()->toEdit()->setDate(to);
+    }
+    static void march(MovementWindow &w)
+    {
+        setRange(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        QTest::keyClick(&w, Qt::Key_F2);
+    }
+    static QString column(const DataGrid *g, const char *field)
+    {
+        QStringList out;
+        const int c = g->model()->visibleColumnOf(QString::fromLatin1(field));
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << g->model()->displayText(r, c);
+        return out.join(u'|');
+    }
+    static QString footer(const DataGrid *g, const char *field)
+    {
+        return g->footerText(g->model()->visibleColumnOf(QString::fromLatin1(field)));
+    }
+    // Chooses the class in the panel as the user does: a click on the box, the node, 确定.
+    static void chooseClass(MovementWindow &w, const QString &name)
+    {
+        QTest::mouseClick(child<QLineEdit>(w, "tsplb"), Qt::LeftButton);
+        ASSERT_TRUE(w.classPanel()->isVisible());
+        const QList<QTreeWidgetItem *> found = w.classTree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        w.classTree()->setCurrentItem(found.first());
+        child<QPushButton>(w, "btnGClassOK")->click();
+        EXPECT_FALSE(w.classPanel()->isVisible());
+    }
+    // A CSV export read back: the header line and the rows, cells joined by "|".
+    QStringList exported(MovementWindow &w)
+    {
+        m_exportPath = m_dir.filePath(w.objectName() + QStringLiteral(".csv"));
+        child<QPushButton>(w, "btnExport")->click();
+        QFile f(m_exportPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (QString &l : lines)
+            l.replace(u',', u'|');
+        return lines;
+    }
+    // The window at 1366×768, rendered: nothing cut off, every band caption whole. The
+    // picture lands under artefacts/look for a look by eye.
+    static void look(MovementWindow &w)
+    {
+        w.resize(1366, 768);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
+        EXPECT_EQ(test::faultText(test::lowContrastTexts(&w)), QString());
+        const MovementBandBar *bands = w.bandBar();
+        for (int b = 0; b < bands->bands().size(); ++b)
+            EXPECT_TRUE(bands->captionFits(b)) << bands->bands()[b].caption.toStdString();
+        EXPECT_TRUE(w.grid()->footer()->isVisible());
+        QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+        w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1.png").arg(w.objectName()));
+    }
+
+    RecordingMessageService m_msgs;
+    QString m_printed;
+    QStringList m_printErrors;
+    QString m_exportPath;
+    QString m_suggested;
+};
+
+TEST_F(MovementWindows, SummaryFromOpeningToExport)
+{
+    TF_Jxchz w;
+    w.show();
+    // Opened on this month over every class: each goods once, moved or not.
+    EXPECT_EQ(w.range()->fromText(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-01")));
+    EXPECT_EQ(child<QLineEdit>(w, "tsplb")->text(), QString());
+    EXPECT_EQ(column(w.grid(), "g_sn"), QStringLiteral("10010001|10010002|10020001|10020002"));
+    EXPECT_EQ(column(w.grid(), "glkc"), QStringLiteral("23|0|8|3"));
+
+    march(w);
+    EXPECT_EQ(column(w.grid(), "gl_kc"), QStringLiteral("16|0|7|0"));
+    EXPECT_EQ(column(w.grid(), "rkzje"), QStringLiteral("￥64.00|￥50.00|￥1.50|￥0.00"));
+    EXPECT_EQ(column(w.grid(), "cksl"), QStringLiteral("6|5|0|0"));
+    EXPECT_EQ(column(w.grid(), "glkczje"), QStringLiteral("￥91.00|￥0.00|￥12.00|￥0.00"));
+    // The totals: 23 + 24 - 11 = 36.
+    const QStringList totals = {footer(w.grid(), "g_sn"), footer(w.grid(), "gl_kc"), footer(w.grid(), "gl_kczje"),
+                                footer(w.grid(), "rksl"), footer(w.grid(), "rkzje"), footer(w.grid(), "cksl"),
+                                footer(w.grid(), "ckzje"), footer(w.grid(), "glkc"), footer(w.grid(), "glkczje")};
+    EXPECT_EQ(totals.join(u'|'), QStringLiteral("记录数：4|23|62.50|24|115.50|11|87.75|36|103.00"));
+
+    // The class panel: 五金 takes its sub-class 螺丝类.
+    chooseClass(w, QStringLiteral("五金"));
+    EXPECT_EQ(child<QLineEdit>(w, "tsplb")->text(), QStringLiteral("五金"));
+    EXPECT_EQ(column(w.grid(), "gc_name"), QStringLiteral("螺丝类|五金"));
+    // Esc closes the open panel first, without closing the window.
+    QTest::mouseClick(child<QLineEdit>(w, "tsplb"), Qt::LeftButton);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.classPanel()->isVisible());
+    EXPECT_TRUE(w.isVisible());
+
+    child<QPushButton>(w, "btnPrin")->click();
+    EXPECT_TRUE(m_printErrors.isEmpty()) << m_printErrors.join(u'\n').toStdString();
+    for (const char *seen : {"进销存汇总表", "2024-03-01", "上期结存数量", "期末存量金额", "螺母", "27.75"})
+        EXPECT_TRUE(m_printed.contains(QString::fromUtf8(seen))) << seen << "\n" << m_printed.toStdString();
+
+    const QStringList csv = exported(w);
+    EXPECT_EQ(m_suggested, QStringLiteral("进销存汇总表.xlsx"));
+    ASSERT_EQ(csv.size(), 3);
+    EXPECT_EQ(csv[0], QStringLiteral("商品信息/商品编号|商品信息/商品名称|商品信息/单位|商品信息/规格型号|商品信息/颜色|"
+                                     "商品信息/类别名称|上期结存/数量|上期结存/金额|本期入库/数量|本期入库/金额|"
+                                     "本期出库/数量|本期出库/金额|期末存量/数量|期末存量/金额"));
+    EXPECT_EQ(csv[1], QStringLiteral("10010001|螺丝|个|M4|黑|螺丝类|16|52|18|64|6|27.75|28|91"));
+
+    // A quick date sets the range and runs the query: the month before 2024-03-15.
+    w.range()->presetMenu()->setToday([] { return QDate(2024, 3, 15); });
+    w.range()->presetMenu()->apply(DatePreset::PreviousMonth);
+    EXPECT_EQ(w.range()->fromText() + u'~' + w.range()->toText(), QStringLiteral("2024-02-01~2024-02-29"));
+    EXPECT_EQ(column(w.grid(), "gl_kc") + u'/' + column(w.grid(), "glkc"), QStringLiteral("10|0/16|0"));
+    look(w);
+}
+
+TEST_F(MovementWindows, DetailFromQueryToExport)
+{
+    TF_Jxcmx w;
+    w.show();
+    march(w);
+    EXPECT_EQ(column(w.grid(), "gl_djh").count(u'|'), 7);
+    EXPECT_EQ(column(w.grid(), "dnote"), QStringLiteral("采购入库单|库存盘点单|商品销售单|顾客退货单|采购入库单|库存盘点单|部门领用单|商品销售单"));
+    // The loss of 03-20 under 出库, the customer return under 入库, both positive.
+    EXPECT_EQ(column(w.grid(), "rksl"), QStringLiteral("16|1|0|2|5|0|0|0"));
+    EXPECT_EQ(column(w.grid(), "cksl"), QStringLiteral("0|0|3|0|0|1|2|5"));
+    EXPECT_EQ(column(w.grid(), "gl_kc"), QStringLiteral("32|8|29|31|5|30|28|0"));
+    EXPECT_EQ(column(w.grid(), "ckdj").section(u'|', 5, 5), QStringLiteral("￥3.25"));
+    EXPECT_EQ(footer(w.grid(), "gl_djh") + u'|' + footer(w.grid(), "rksl") + u'|' + footer(w.grid(), "rkje") + u'|'
+                  + footer(w.grid(), "cksl") + u'|' + footer(w.grid(), "ckje"),
+              QStringLiteral("记录数：8|24|115.50|11|87.75"));
+
+    chooseClass(w, QStringLiteral("电器"));
+    EXPECT_EQ(column(w.grid(), "gl_djh"), QStringLiteral("PD240308010001"));
+    child<QLineEdit>(w, "tkey")->setText(QStringLiteral("螺丝"));
+    chooseClass(w, QStringLiteral("所有类别"));
+    EXPECT_EQ(child<QLineEdit>(w, "tsplb")->text(), QString());
+    EXPECT_EQ(column(w.grid(), "gl_kczje"), QStringLiteral("￥104.00|￥94.25|￥100.75|￥97.50|￥91.00"));
+
+    child<QPushButton>(w, "btnPrin")->click();
+    EXPECT_TRUE(m_printErrors.isEmpty()) << m_printErrors.join(u'\n').toStdString();
+    for (const char *seen : {"进销存明细表", "XT240312010001", "顾客退货单", "结存数量", "100.75"})
+        EXPECT_TRUE(m_printed.contains(QString::fromUtf8(seen))) << seen << "\n" << m_printed.toStdString();
+
+    const QStringList csv = exported(w);
+    ASSERT_EQ(csv.size(), 6);
+    EXPECT_TRUE(csv[0].contains(QStringLiteral("|入库/数量|入库/单价|入库/金额|出库/数量|出库/单价|出库/金额|结存/数量|")))
+        << csv[0].toStdString();
+    EXPECT_TRUE(csv[4].startsWith(QStringLiteral("PD240320010001|2024-03-20||10010001|螺丝|螺丝类|个|M4|库存盘点单|0|0|0|1|3.25|3.25|30|3.25|97.5|")))
+        << csv[4].toStdString();
+    look(w);
+}
+
+// The main window's table opens both by these names.
+TEST_F(MovementWindows, RegisteredUnderTheirNames)
+{
+    QStringList names;
+    registerMovementWindows([&](const QString &name, MovementWindowFactory make) {
+        std::unique_ptr<QDialog> w(make(nullptr));
+        names << name + u'=' + w->objectName() + u'=' + w->windowTitle();
+    });
+    EXPECT_EQ(names.join(u','), QStringLiteral("TF_Jxcmx=TF_Jxcmx=进销存明细表,TF_Jxchz=TF_Jxchz=进销存汇总表"));
+}
+
+} // namespace
