@@ -123,8 +123,22 @@ protected:
         for (int b = 0; b < bands->bands().size(); ++b)
             EXPECT_TRUE(bands->captionFits(b)) << bands->bands()[b].caption.toStdString();
         EXPECT_TRUE(w.grid()->footer()->isVisible());
+        // Figures whole in their cells: "￥40…" would read as another amount.
+        const QFontMetrics fm(w.grid()->view()->font());
+        const RecordTableModel *m = w.grid()->model();
+        for (int c = 0; c < m->visibleColumnCount(); ++c)
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->kindOf(c) == ColumnKind::Amount || m->kindOf(c) == ColumnKind::Quantity)
+                    EXPECT_LE(fm.horizontalAdvance(m->displayText(r, c)) + 8, w.grid()->view()->columnWidth(c))
+                        << m->visibleColumn(c).field.toStdString() << " " << m->displayText(r, c).toStdString();
         QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
         w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1.png").arg(w.objectName()));
+        // The class panel open over the grid.
+        w.showClassPanel();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
+        w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1_classes.png").arg(w.objectName()));
+        w.classPanel()->hide();
     }
 
     RecordingMessageService m_msgs;

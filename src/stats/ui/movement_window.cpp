@@ -7,6 +7,7 @@
 #include "ui/data_grid.h"
 #include "ui/date_range_edit.h"
 #include "ui/goods_class_tree.h"
+#include "ui/grid_footer.h"
 #include "ui/grid_exporter.h"
 #include "ui/list_layout.h"
 #include "ui/message_service.h"
@@ -28,6 +29,8 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace jxc {
 
@@ -186,6 +189,29 @@ stats::MovementFilter MovementWindow::filter() const
 void MovementWindow::search()
 {
     m_grid->setRecordset(m_cfg.query(filter()));
+    growFigureColumns();
+}
+
+void MovementWindow::growFigureColumns()
+{
+    // The widths were fitted to the first rows; a later range may bring greater figures,
+    // which must not be cut ("￥40…" reads as another amount). Columns only grow, so what
+    // the user widened stays.
+    QTableView *view = m_grid->view();
+    const QFontMetrics fm(m_grid->footer()->font());
+    const QFontMetrics cells(view->font());
+    const RecordTableModel *model = m_grid->model();
+    const int least = fm.horizontalAdvance(QStringLiteral("￥0,000.00")) + GridFooter::kTextMargin;
+    const int rows = std::min(model->matchedRowCount(), 1000);
+    for (int c = 0; c < m_cfg.columns.size(); ++c) {
+        if (m_cfg.columns[c].kind < MovementColumn::Quantity)
+            continue;
+        int needed = std::max(least, fm.horizontalAdvance(m_grid->footerText(c)) + GridFooter::kTextMargin);
+        for (int r = 0; r < rows; ++r)
+            needed = std::max(needed, cells.horizontalAdvance(model->displayText(r, c)) + GridFooter::kTextMargin);
+        if (view->columnWidth(c) < needed)
+            view->setColumnWidth(c, needed);
+    }
 }
 
 void MovementWindow::showClassPanel()

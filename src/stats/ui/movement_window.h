@@ -54,6 +54,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void growFigureColumns();
+
     MovementWindowConfig m_cfg;
     DateRangeEdit *m_range;
     QLineEdit *m_class;
