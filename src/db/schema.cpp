@@ -562,12 +562,15 @@ QString createTableSql(const TableSpec &t, const QString &suffix)
 namespace {
 
 // Indexes for the ledgers' re-runs and the document look-ups; the layouts stay as they are.
+// The stock ledger's goods/date index also carries the movement itself (kind, quantity,
+// amount), so the movement summary sums a range from the index alone: a goods' rows lie
+// scattered over the table. The running figures stay out of it, as every re-run rewrites them.
 struct IndexSpec {
     const char *table;
     const char *columns;
 };
 const IndexSpec kIndexes[] = {
-    {"jxc_goodslist", "g_sn,gl_kdrq,id"},
+    {"jxc_goodslist", "g_sn,gl_kdrq,id,gl_flag,gl_sl,gl_zje"},
     {"jxc_goodslist", "gl_djh"},
     {"jxc_goodslist", "gl_kdrq"},
     {"jxc_ysyfk", "k_ghskh,k_rq,id"},

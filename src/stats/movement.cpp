@@ -129,7 +129,7 @@ const QVector<MovementColumn> &movementSummaryColumns()
     return columns;
 }
 
-Recordset movementDetail(const MovementFilter &f)
+MovementStatement movementDetailStatement(const MovementFilter &f)
 {
     QString flags;
     for (const KindNote &k : kKinds)
@@ -149,10 +149,10 @@ Recordset movementDetail(const MovementFilter &f)
     QVariantList params{f.from, rangeEnd(f)};
     sql += goodsCondition(f, params);
     sql += QStringLiteral(" order by a.gl_kdrq,a.id");
-    return books().query(sql, params);
+    return {sql, params};
 }
 
-Recordset movementSummary(const MovementFilter &f)
+MovementStatement movementSummaryStatement(const MovementFilter &f)
 {
     // Opening and closing come from the goods' own last row before the range and up to its
     // end (by date, then id: a back-dated row has a greater id than rows dated after it); an
@@ -175,7 +175,19 @@ Recordset movementSummary(const MovementFilter &f)
     sql += goodsCondition(f, params);
     // Grouped by the code alone: the goods are read in code order, one line each.
     sql += QStringLiteral(" group by b.g_sn order by b.g_sn");
-    return books().query(sql, params);
+    return {sql, params};
+}
+
+Recordset movementDetail(const MovementFilter &f)
+{
+    const MovementStatement s = movementDetailStatement(f);
+    return books().query(s.sql, s.params);
+}
+
+Recordset movementSummary(const MovementFilter &f)
+{
+    const MovementStatement s = movementSummaryStatement(f);
+    return books().query(s.sql, s.params);
 }
 
 QString goodsClassSn(const QString &className)

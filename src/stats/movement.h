@@ -31,6 +31,14 @@ struct MovementColumn {
 const QVector<MovementColumn> &movementDetailColumns();
 const QVector<MovementColumn> &movementSummaryColumns();
 
+// A statement with its values, as the reports run it.
+struct MovementStatement {
+    QString sql;
+    QVariantList params;
+};
+MovementStatement movementDetailStatement(const MovementFilter &filter);
+MovementStatement movementSummaryStatement(const MovementFilter &filter);
+
 // Every ledger row of a receipt or issue kind in the range, by date then posting order, with
 // its movement under 入库 (rkdj, rksl, rkje) or 出库 (ckdj, cksl, ckje), positive as the
 // document reads, and the running stock after it (gl_kc, gl_pjjj, gl_kczje). A stock-taking
