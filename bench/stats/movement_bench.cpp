@@ -38,14 +38,9 @@ const jxc::stats::MovementFilter kYear{QStringLiteral("2024-01-01"), QStringLite
 
 BenchBooks *g_books = nullptr;
 
-jxc::Database &db()
-{
-    return g_books->books();
-}
-
 sqlite3 *handle()
 {
-    return db().handle();
+    return g_books->books().handle();
 }
 
 QByteArray goodsSn(int g)
@@ -253,7 +248,7 @@ int main(int argc, char **argv)
         std::printf("books: %s stock ledger rows, %s goods\n",
                     qPrintable(jxc::getSqlValue(QStringLiteral("select count(*) from jxc_goodslist"))),
                     qPrintable(jxc::getSqlValue(QStringLiteral("select count(*) from jxc_goods"))));
-        plain::printPlans(db(), {jxc::stats::movementSummaryStatement(kYear).sql.toUtf8().constData()});
+        plain::printPlans(g_books->books(), {jxc::stats::movementSummaryStatement(kYear).sql.toUtf8().constData()});
         const std::vector<Line> ours = ourLines();
         if (ours.size() != kGoods || !sameLines(ours, plainLines())) {
             std::fprintf(stderr, "the two variants disagree\n");
