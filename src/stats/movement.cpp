@@ -24,12 +24,13 @@ const KindNote kKinds[] = {
     {"ly", "部门领用单"}, {"xt", "顾客退货单"}, {"lt", "部门退回单"}, {"pd", "库存盘点单"}, {"qc", "期初数"},
 };
 
-// Rows that add to the stock as stored, and rows that add to it with the sign undone.
-const QString kInAsStored = QStringLiteral("(a.gl_flag in ('cj','sc','qc') or (a.gl_flag='pd' and a.gl_sl>=0))");
+// Rows that add to the stock as stored, and rows that add to it with the sign undone. A
+// stock-taking row stays a receipt with its own sign: a loss is a receipt of less than nothing.
+const QString kInAsStored = QStringLiteral("a.gl_flag in ('cj','sc','qc','pd')");
 const QString kInNegated = QStringLiteral("a.gl_flag in ('xt','lt')");
-// Rows that take from the stock as stored, and with the sign undone (a stock-taking loss).
+// Rows that take from the stock as stored, and with the sign undone (returns to the supplier).
 const QString kOutAsStored = QStringLiteral("a.gl_flag in ('xs','ly')");
-const QString kOutNegated = QStringLiteral("(a.gl_flag in ('ct','st') or (a.gl_flag='pd' and a.gl_sl<0))");
+const QString kOutNegated = QStringLiteral("a.gl_flag in ('ct','st')");
 
 // The column's value on the side, positive as the document reads, 0 off that side.
 QString sided(const QString &asStored, const QString &negated, const QString &column)

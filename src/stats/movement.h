@@ -42,7 +42,7 @@ MovementStatement movementSummaryStatement(const MovementFilter &filter);
 // Every ledger row of a receipt or issue kind in the range, by date then posting order, with
 // its movement under 入库 (rkdj, rksl, rkje) or 出库 (ckdj, cksl, ckje), positive as the
 // document reads, and the running stock after it (gl_kc, gl_pjjj, gl_kczje). A stock-taking
-// surplus is a receipt, a loss an issue; opening rows ("qc") count as receipts.
+// row is a receipt with its own sign (a loss is negative); opening rows ("qc") count as receipts.
 Recordset movementDetail(const MovementFilter &filter);
 
 // One line per goods of the chosen classes, by code, whether it moved in the range or not:

@@ -43,7 +43,7 @@ const QString kMarchDetail = QStringLiteral(
     "XS240310010001|商品销售单|0|0|0|3|6|18|29|3.25|94.25\n"
     "XT240312010001|顾客退货单|2|6|12|0|0|0|31|3.25|100.75\n"
     "CJ240315010001|采购入库单|5|10|50|0|0|0|5|10|50\n"
-    "PD240320010001|库存盘点单|0|0|0|1|3.25|3.25|30|3.25|97.5\n"
+    "PD240320010001|库存盘点单|-1|3.25|-3.25|0|0|0|30|3.25|97.5\n"
     "LY240320010001|部门领用单|0|0|0|2|3.25|6.5|28|3.25|91\n"
     "XS240325010001|商品销售单|0|0|0|5|12|60|0|10|0");
 
@@ -76,10 +76,10 @@ TEST_F(Movement, SummaryOfMarchFigureByFigure)
 {
     // goods|opening qty|value|in qty|value|out qty|value|closing qty|value
     // A: opening from 02-20 (not the back-dated 02-10 row with the greater id); the return
-    // is a receipt, the stock-taking loss an issue; closing from the later row of 03-20.
+    // is a receipt, the stock-taking loss a receipt of -1; closing from the later row of 03-20.
     // B ends at 0 and C only gained by counting; D has no row before April: all listed.
     EXPECT_EQ(summary({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), {}, {}}),
-              QStringLiteral("10010001|16|52|18|64|6|27.75|28|91\n"
+              QStringLiteral("10010001|16|52|17|60.75|5|24.5|28|91\n"
                              "10010002|0|0|5|50|5|60|0|0\n"
                              "10020001|7|10.5|1|1.5|0|0|8|12\n"
                              "10020002|0|0|0|0|0|0|0|0"));
@@ -98,11 +98,11 @@ TEST_F(Movement, SummaryOtherRangesClassesAndKeys)
          "10020002|0|0|0|0|0|0|0|0"},
         {"one day: the loss and the requisition of 03-20, closing after the later one",
          {QStringLiteral("2024-03-20"), QStringLiteral("2024-03-20"), {}, QStringLiteral("螺丝")},
-         "10010001|31|100.75|0|0|3|9.75|28|91"},
+         "10010001|31|100.75|-1|-3.25|2|6.5|28|91"},
         {"a class takes its sub-classes", {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QStringLiteral("1001"), {}},
-         "10010001|16|52|18|64|6|27.75|28|91\n10010002|0|0|5|50|5|60|0|0"},
+         "10010001|16|52|17|60.75|5|24.5|28|91\n10010002|0|0|5|50|5|60|0|0"},
         {"a sub-class alone", {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QStringLiteral("1001001"), {}},
-         "10010001|16|52|18|64|6|27.75|28|91"},
+         "10010001|16|52|17|60.75|5|24.5|28|91"},
         {"the short code as key", {QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"), {}, QStringLiteral("cz")},
          "10020002|0|0|3|6|0|0|3|6"},
         {"the model as key", {QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"), {}, QStringLiteral("M6")},
@@ -147,7 +147,7 @@ TEST_F(Movement, CommandLinePrintsTheRowsUnderBandQualifiedCaptions)
     EXPECT_EQ(hz.out, QStringLiteral("商品信息/商品编号\t商品信息/商品名称\t商品信息/单位\t商品信息/规格型号\t商品信息/颜色\t"
                                      "商品信息/类别名称\t上期结存/数量\t上期结存/金额\t本期入库/数量\t本期入库/金额\t"
                                      "本期出库/数量\t本期出库/金额\t期末存量/数量\t期末存量/金额\n"
-                                     "10010001\t螺丝\t个\tM4\t黑\t螺丝类\t16\t52\t18\t64\t6\t27.75\t28\t91\n"
+                                     "10010001\t螺丝\t个\tM4\t黑\t螺丝类\t16\t52\t17\t60.75\t5\t24.5\t28\t91\n"
                                      "10010002\t螺母\t个\tM6\t黑\t五金\t0\t0\t5\t50\t5\t60\t0\t0\n"));
 
     const test::CliResult mx = test::runCli(QStringList{QStringLiteral("report"), QStringLiteral("jxcmx")} + range

@@ -160,14 +160,14 @@ TEST_F(MovementWindows, SummaryFromOpeningToExport)
 
     march(w);
     EXPECT_EQ(column(w.grid(), "gl_kc"), QStringLiteral("16|0|7|0"));
-    EXPECT_EQ(column(w.grid(), "rkzje"), QStringLiteral("￥64.00|￥50.00|￥1.50|￥0.00"));
-    EXPECT_EQ(column(w.grid(), "cksl"), QStringLiteral("6|5|0|0"));
+    EXPECT_EQ(column(w.grid(), "rkzje"), QStringLiteral("￥60.75|￥50.00|￥1.50|￥0.00"));
+    EXPECT_EQ(column(w.grid(), "cksl"), QStringLiteral("5|5|0|0"));
     EXPECT_EQ(column(w.grid(), "glkczje"), QStringLiteral("￥91.00|￥0.00|￥12.00|￥0.00"));
-    // The totals: 23 + 24 - 11 = 36.
+    // The totals: 23 + 23 - 10 = 36.
     const QStringList totals = {footer(w.grid(), "g_sn"), footer(w.grid(), "gl_kc"), footer(w.grid(), "gl_kczje"),
                                 footer(w.grid(), "rksl"), footer(w.grid(), "rkzje"), footer(w.grid(), "cksl"),
                                 footer(w.grid(), "ckzje"), footer(w.grid(), "glkc"), footer(w.grid(), "glkczje")};
-    EXPECT_EQ(totals.join(u'|'), QStringLiteral("记录数：4|23|62.50|24|115.50|11|87.75|36|103.00"));
+    EXPECT_EQ(totals.join(u'|'), QStringLiteral("记录数：4|23|62.50|23|112.25|10|84.50|36|103.00"));
 
     // The class panel: 五金 takes its sub-class 螺丝类.
     chooseClass(w, QStringLiteral("五金"));
@@ -181,7 +181,7 @@ TEST_F(MovementWindows, SummaryFromOpeningToExport)
 
     child<QPushButton>(w, "btnPrin")->click();
     EXPECT_TRUE(m_printErrors.isEmpty()) << m_printErrors.join(u'\n').toStdString();
-    for (const char *seen : {"进销存汇总表", "2024-03-01", "上期结存数量", "期末存量金额", "螺母", "27.75"})
+    for (const char *seen : {"进销存汇总表", "2024-03-01", "上期结存数量", "期末存量金额", "螺母", "60.75"})
         EXPECT_TRUE(m_printed.contains(QString::fromUtf8(seen))) << seen << "\n" << m_printed.toStdString();
 
     const QStringList csv = exported(w);
@@ -190,7 +190,7 @@ TEST_F(MovementWindows, SummaryFromOpeningToExport)
     EXPECT_EQ(csv[0], QStringLiteral("商品信息/商品编号|商品信息/商品名称|商品信息/单位|商品信息/规格型号|商品信息/颜色|"
                                      "商品信息/类别名称|上期结存/数量|上期结存/金额|本期入库/数量|本期入库/金额|"
                                      "本期出库/数量|本期出库/金额|期末存量/数量|期末存量/金额"));
-    EXPECT_EQ(csv[1], QStringLiteral("10010001|螺丝|个|M4|黑|螺丝类|16|52|18|64|6|27.75|28|91"));
+    EXPECT_EQ(csv[1], QStringLiteral("10010001|螺丝|个|M4|黑|螺丝类|16|52|17|60.75|5|24.5|28|91"));
 
     // A quick date sets the range and runs the query: the month before 2024-03-15.
     w.range()->presetMenu()->setToday([] { return QDate(2024, 3, 15); });
@@ -207,14 +207,14 @@ TEST_F(MovementWindows, DetailFromQueryToExport)
     march(w);
     EXPECT_EQ(column(w.grid(), "gl_djh").count(u'|'), 7);
     EXPECT_EQ(column(w.grid(), "dnote"), QStringLiteral("采购入库单|库存盘点单|商品销售单|顾客退货单|采购入库单|库存盘点单|部门领用单|商品销售单"));
-    // The loss of 03-20 under 出库, the customer return under 入库, both positive.
-    EXPECT_EQ(column(w.grid(), "rksl"), QStringLiteral("16|1|0|2|5|0|0|0"));
-    EXPECT_EQ(column(w.grid(), "cksl"), QStringLiteral("0|0|3|0|0|1|2|5"));
+    // The loss of 03-20 under 入库 as -1; the customer return under 入库, positive.
+    EXPECT_EQ(column(w.grid(), "rksl"), QStringLiteral("16|1|0|2|5|-1|0|0"));
+    EXPECT_EQ(column(w.grid(), "cksl"), QStringLiteral("0|0|3|0|0|0|2|5"));
     EXPECT_EQ(column(w.grid(), "gl_kc"), QStringLiteral("32|8|29|31|5|30|28|0"));
-    EXPECT_EQ(column(w.grid(), "ckdj").section(u'|', 5, 5), QStringLiteral("￥3.25"));
+    EXPECT_EQ(column(w.grid(), "rkdj").section(u'|', 5, 5), QStringLiteral("￥3.25"));
     EXPECT_EQ(footer(w.grid(), "gl_djh") + u'|' + footer(w.grid(), "rksl") + u'|' + footer(w.grid(), "rkje") + u'|'
                   + footer(w.grid(), "cksl") + u'|' + footer(w.grid(), "ckje"),
-              QStringLiteral("记录数：8|24|115.50|11|87.75"));
+              QStringLiteral("记录数：8|23|112.25|10|84.50"));
 
     chooseClass(w, QStringLiteral("电器"));
     EXPECT_EQ(column(w.grid(), "gl_djh"), QStringLiteral("PD240308010001"));
@@ -232,7 +232,7 @@ TEST_F(MovementWindows, DetailFromQueryToExport)
     ASSERT_EQ(csv.size(), 6);
     EXPECT_TRUE(csv[0].contains(QStringLiteral("|入库/数量|入库/单价|入库/金额|出库/数量|出库/单价|出库/金额|结存/数量|")))
         << csv[0].toStdString();
-    EXPECT_TRUE(csv[4].startsWith(QStringLiteral("PD240320010001|2024-03-20||10010001|螺丝|螺丝类|个|M4|库存盘点单|0|0|0|1|3.25|3.25|30|3.25|97.5|")))
+    EXPECT_TRUE(csv[4].startsWith(QStringLiteral("PD240320010001|2024-03-20||10010001|螺丝|螺丝类|个|M4|库存盘点单|-1|3.25|-3.25|0|0|0|30|3.25|97.5|")))
         << csv[4].toStdString();
     look(w);
 }
