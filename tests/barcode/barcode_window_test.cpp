@@ -1,7 +1,7 @@
 // The sale window scanned into as a counter clerk does: the focus waits in the scan box, a
 // handheld scanner types each code and Enter, the lines and totals follow, the sale is saved
 // and audited.
-#include "docflow/doc_fixture.h"
+#include "outbound_ui/sale_ui_fixture.h"
 #include "support/widget_lookup.h"
 
 #include "common/services.h"
@@ -19,26 +19,17 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace jxc;
 using jxc::test::child;
 
 namespace {
 
-class ScanSaleWindow : public test::DocFixture
+class ScanSaleWindow : public test::SaleUiFixture
 {
 protected:
     void SetUp() override
     {
-        DocFixture::SetUp();
-        loadSessionParams();
-        MessageService::setInstance(&msgs);
+        SaleUiFixture::SetUp();
         execSql(QStringLiteral("update jxc_goods set g_sj=10,g_sptm='6901234567892' where g_sn='10010001'"));
         execSql(QStringLiteral("update jxc_goods set g_sj=1.5,g_sptm='NUT-2' where g_sn='10010002'"));
         receive({{QStringLiteral("10010001"), 10}, {QStringLiteral("10010002"), 5}});
@@ -54,8 +45,7 @@ protected:
     void TearDown() override
     {
         DocDialog::setRunner({});
-        MessageService::setInstance(nullptr);
-        DocFixture::TearDown();
+        SaleUiFixture::TearDown();
     }
 
     // An audited purchase receipt of the goods at 4 each, so the stock is the ledger's.
@@ -85,8 +75,7 @@ protected:
 
     static QString stock(const QString &sn) { return value(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {sn}); }
 
-    RecordingMessageService msgs;
-    double auditPaid = 21.5;
+    double auditPaid = 0; // what 单据审核确认 is given as received
 };
 
 TEST_F(ScanSaleWindow, ThreeScansOfTwoGoodsThenSaveAndAudit)
