@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev
       libzip-dev libpugixml-dev libsodium-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      fonts-wqy-microhei xvfb xauth poppler-utils
+      fonts-wqy-microhei xvfb xauth poppler-utils zbar-tools libzint-dev
       clang libfuzzer-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -577,6 +577,7 @@ const IndexSpec kIndexes[] = {
     {"jxc_ysyfk", "gl_djh"},
     {"jxc_goods", "g_sn"},
     {"jxc_goods", "gc_sn"},
+    {"jxc_goods", "g_sptm"}, // scans look goods up by barcode; not unique, old books may hold doubles
     {"jxc_goodsclass", "gc_cid"},
     {"jxc_ghsxx", "ghs_sn"},
     {"jxc_khxx", "kh_sn"},

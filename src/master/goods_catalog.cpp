@@ -55,6 +55,12 @@ void insertOpeningRow(const QString &sn)
             {session().adminName, sn});
 }
 
+// An empty barcode is stored without a value.
+QVariant barcodeValue(const QString &barcode)
+{
+    return barcode.isEmpty() ? QVariant() : QVariant(barcode);
+}
+
 void insertGoods(const QString &sn, const QString &name, const ClassNode &cls, const GoodsInput &in)
 {
     const double jj = in.purchasePrice;
@@ -64,12 +70,12 @@ void insertGoods(const QString &sn, const QString &name, const ClassNode &cls, c
                            "g_dxdz,g_tj,g_hyj,g_yjlx,hj_name,g_tssp,g_jgpl,g_plpl) values "
                            "(?,?,?,?,?,?,0,?,?,?,?,?,0,0,0,?,?,?,?,?,?,?,?,0,?,?,1,0,0,0,0,?,?,?,0,0)"),
             {sn, name, getPyJm(name), jj, in.salePrice, in.minStock, in.origin.trimmed(), in.note.trimmed(), in.stock,
-             jj, jj, QVariant(), jj, getDefaultGhsSn(), cls.cid, cls.sn, in.unit.trimmed(), in.model.trimmed(),
+             jj, jj, barcodeValue(in.barcode.value_or(QString()).trimmed()), jj, getDefaultGhsSn(), cls.cid, cls.sn, in.unit.trimmed(), in.model.trimmed(),
              in.color.trimmed(), QVariant(), QVariant(), QVariant(), in.shelf.trimmed(), in.composed ? 1 : 0});
 }
 
-// Barcode, generic name, commission, preparation type, flags and counters are not on the
-// dialog and stay as they are.
+// Generic name, commission, preparation type, flags and counters are not on the dialog and
+// stay as they are; so does the barcode when the caller does not give one.
 void updateGoods(const QString &sn, const QString &name, const ClassNode &cls, const GoodsInput &in, bool stockFree)
 {
     QString sql = QStringLiteral("update jxc_goods set gc_cid=?,gc_sn=?,g_name=?,g_jm=?,gg_name=?,dw_name=?,"
@@ -77,6 +83,10 @@ void updateGoods(const QString &sn, const QString &name, const ClassNode &cls, c
     QVariantList params{cls.cid, cls.sn, name, getPyJm(name), in.model.trimmed(), in.unit.trimmed(),
                         in.color.trimmed(), in.minStock, in.purchasePrice, in.salePrice, in.origin.trimmed(),
                         in.note.trimmed(), in.shelf.trimmed(), in.composed ? 1 : 0};
+    if (in.barcode) {
+        sql += QStringLiteral(",g_sptm=?");
+        params << barcodeValue(in.barcode->trimmed());
+    }
     // Once a document is posted, stock, average cost and last purchase price are the ledger's.
     if (stockFree) {
         sql += QStringLiteral(",g_scjj=?,g_pjjj=?,g_kc=?");
@@ -127,10 +137,23 @@ MasterResult GoodsCatalog::save(GoodsMode mode, const GoodsInput &in)
         return MasterResult::refused(kUnitRequired, QStringLiteral("unit"));
 
     Transaction tx(books());
+    // "-1" owns the ingredient lines of adds in progress, so it is no goods code.
+    if (adding && (sn == kNewGoodsSn || found(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {sn})))
+        return MasterResult::refused(kCodeExists, QStringLiteral("code"));
+    if (in.barcode) {
+        const QString barcode = in.barcode->trimmed();
+        // A stored barcode that is kept is not judged again (books from before the rule may
+        // hold doubles; editing another field of such goods must still work).
+        const bool changed = adding
+            || barcode.compare(getSqlValue(QStringLiteral("select g_sptm from jxc_goods where g_sn=?"), {sn}), Qt::CaseInsensitive) != 0;
+        if (changed) {
+            if (const QString problem = barcodeProblem(barcode); !problem.isEmpty())
+                return MasterResult::refused(problem + QStringLiteral("！"), QStringLiteral("barcode"));
+            if (const std::optional<BarcodeHolder> holder = barcodeHolder(barcode, adding ? QString() : sn))
+                return MasterResult::refused(barcodeTaken(*holder) + QStringLiteral("，请重新输入！"), QStringLiteral("barcode"));
+        }
+    }
     if (adding) {
-        // "-1" owns the ingredient lines of adds in progress, so it is no goods code.
-        if (sn == kNewGoodsSn || found(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {sn}))
-            return MasterResult::refused(kCodeExists, QStringLiteral("code"));
         insertGoods(sn, name, *cls, in);
         if (in.composed)
             execSql(QStringLiteral("update jxc_plxx set g_sn=? where g_sn=? and a_name=?"),
@@ -150,6 +173,34 @@ MasterResult GoodsCatalog::save(GoodsMode mode, const GoodsInput &in)
     }
     tx.commit();
     return MasterResult::done(sn);
+}
+
+QString GoodsCatalog::barcodeProblem(const QString &barcode)
+{
+    if (barcode.size() > kBarcodeWidth)
+        return QStringLiteral("商品条码不能超过%1个字符").arg(kBarcodeWidth);
+    for (const QChar c : barcode) {
+        if (c.unicode() < 33 || c.unicode() > 126)
+            return QStringLiteral("商品条码只能由字母、数字和符号组成");
+    }
+    return {};
+}
+
+std::optional<BarcodeHolder> GoodsCatalog::barcodeHolder(const QString &barcode, const QString &exceptSn)
+{
+    const QString code = barcode.trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    const Recordset rs = books().query(
+        QStringLiteral("select top 1 g_sn,g_name from jxc_goods where g_sptm=? and g_sn<>? order by id"), {code, exceptSn});
+    if (rs.recordCount() == 0)
+        return std::nullopt;
+    return BarcodeHolder{rs.cellText(0, 0), rs.cellText(0, 1)};
+}
+
+QString GoodsCatalog::barcodeTaken(const BarcodeHolder &holder)
+{
+    return QStringLiteral("商品条码已被商品“%1”（%2）使用").arg(holder.name, holder.sn);
 }
 
 bool GoodsCatalog::hasPostings(const QString &sn)

@@ -24,6 +24,9 @@ struct GoodsInput {
     QString origin;           // g_sccs
     QString note;             // g_bz
     bool composed = false;    // g_tssp: made of ingredients
+    // g_sptm: unique among goods when not empty. Unset: a modify keeps the stored barcode
+    // (callers that do not show it); an add leaves it without a value.
+    std::optional<QString> barcode;
 };
 
 // A stored goods, as the modify dialog and the ingredient dialog show it.
@@ -37,7 +40,12 @@ struct GoodsRecord : GoodsInput {
     double averageCost = 0;       // g_pjjj
     double lastPurchasePrice = 0; // g_scjj
     double costPrice = 0;         // g_cbj
-    QString barcode;              // g_sptm
+};
+
+// The goods that holds a barcode.
+struct BarcodeHolder {
+    QString sn;
+    QString name;
 };
 
 // One ingredient line (jxc_plxx) with its goods.
@@ -73,6 +81,15 @@ public:
     static const QString kIngredientQuestion; // 您确定要删除当前选中的配料吗！
     static const QString kIngredientNote;  // 注：配料选择后，…
     static const QString kPictureNeedsCode; // 请选择商品类别！ (picture dialog without a goods code)
+
+    // ---- barcodes (g_sptm)
+    static constexpr int kBarcodeWidth = 64;
+    // Why a barcode cannot be stored ("" when it can): scanners type printable ASCII only.
+    static QString barcodeProblem(const QString &barcode);
+    // The goods other than exceptSn that holds the barcode; empty barcodes belong to nobody.
+    static std::optional<BarcodeHolder> barcodeHolder(const QString &barcode, const QString &exceptSn = {});
+    // 商品条码已被商品“name”（sn）使用
+    static QString barcodeTaken(const BarcodeHolder &holder);
 
     // The goods' picture: picture/<code>.jpg in the program folder.
     static QString picturePath(const QString &programFolder, const QString &sn);

@@ -3,6 +3,7 @@
 #include "db/datamodule.h"
 #include "db/spreadsheet.h"
 #include "db/sql_error.h"
+#include "master/goods_catalog.h"
 #include "master/goods_class.h"
 
 #include <QFileInfo>
@@ -19,6 +20,7 @@ const QString GoodsImport::kUnitEmpty = QStringLiteral("导入失败,单位不�
 const QString GoodsImport::kCodeExists = QStringLiteral("导入失败,商品编号已经存在!");
 const QString GoodsImport::kNameExists = QStringLiteral("导入失败,商品名称已经存在!");
 const QString GoodsImport::kImportedText = QStringLiteral("导入成功");
+const QString GoodsImport::kBarcodeTitle = QStringLiteral("商品条码");
 const QString GoodsImport::kFileFilter = QStringLiteral("Excel文件(*.xls *.xlsx)");
 const QString GoodsImport::kTemplatePath = QStringLiteral("模板文件/商品信息模板.xlsx");
 
@@ -54,6 +56,16 @@ QStringList sheetTitles(const SheetData &sheet)
 SheetData readNamedSheet(const QString &path, const QString &sheet)
 {
     return SpreadsheetFile::open(path).sheet(sheet);
+}
+
+// The goods column a spreadsheet title feeds: the fixed map, and the barcode, which books
+// made before it was offered do not have in that map.
+QString importFieldOf(const QString &title)
+{
+    const QString field = getImportFieldId(title, kGoodsTable);
+    if (field.isEmpty() && title.compare(GoodsImport::kBarcodeTitle, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("g_sptm");
+    return field;
 }
 
 // The spreadsheet column of each goods column, the first mapped one when several are.
@@ -158,7 +170,8 @@ QVariant numberCell(const SheetRow &row, const QHash<QString, QString> &map, con
 // only when it is the code).
 QString formulaFault(const SheetRow &row, const QHash<QString, QString> &map, bool autoCode)
 {
-    for (const char *f : {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_jj", "g_sj", "g_zdkc", "g_sccs", "g_bz"}) {
+    for (const char *f : {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_jj", "g_sj", "g_zdkc", "g_sccs", "g_bz",
+                          "g_sptm"}) {
         const QString field = QString::fromLatin1(f);
         if (row.valueless.contains(field) && !(autoCode && field == u"g_sn"))
             return GoodsImport::formulaWithoutValue(map.value(field));
@@ -175,7 +188,7 @@ QString lengthFault(const SheetRow &row, const QHash<QString, QString> &map, boo
         const char *field;
         bool trimmed;
     } texts[] = {{"g_sn", true},     {"g_name", true},      {"dw_name", false}, {"gg_name", false},
-                 {"color_name", false}, {"g_sccs", true}, {"g_bz", true}};
+                 {"color_name", false}, {"g_sccs", true}, {"g_bz", true}, {"g_sptm", true}};
     for (const auto &t : texts) {
         const QString field = QString::fromLatin1(t.field);
         if (!map.contains(field) || (autoCode && field == u"g_sn"))
@@ -302,7 +315,7 @@ MasterResult GoodsImport::openFile(const QString &path)
     Transaction tx(books());
     clearColumns();
     for (const QString &title : titles) {
-        const QString field = getImportFieldId(title, kGoodsTable);
+        const QString field = importFieldOf(title);
         execSql(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) values (?,?,?,0)"),
                 {field, title, field.isEmpty() ? 0 : 1});
     }
@@ -334,8 +347,13 @@ ComboItems GoodsImport::fieldChoices()
     Query &q = named("Q_Import");
     openQuery(q, QStringLiteral("select * from jxc_import where i_tablename='jxc_goods' order by id"));
     ComboItems items;
-    for (Recordset &rs = q.rs(); !rs.eof(); rs.next())
+    bool barcode = false;
+    for (Recordset &rs = q.rs(); !rs.eof(); rs.next()) {
         items.append({rs.text(QStringLiteral("i_fieldname")), rs.text(QStringLiteral("i_fieldid"))});
+        barcode = barcode || rs.text(QStringLiteral("i_fieldid")) == u"g_sptm";
+    }
+    if (!barcode)
+        items.append({kBarcodeTitle, QStringLiteral("g_sptm")});
     return items;
 }
 
@@ -473,7 +491,15 @@ MasterResult GoodsImport::run(const Progress &progress)
                 return kCodeExists;
             if (m_uniqueNames && exists(QStringLiteral("select g_name from jxc_goods where g_name=?"), name))
                 return kNameExists;
-            return lengthFault(row, map, m_autoCode);
+            if (const QString f = lengthFault(row, map, m_autoCode); !f.isEmpty())
+                return f;
+            // Rows imported before in this run count: they are in the books already.
+            const QString barcode = row.cell(QStringLiteral("g_sptm")).trimmed();
+            if (const QString problem = GoodsCatalog::barcodeProblem(barcode); !problem.isEmpty())
+                return QStringLiteral("导入失败,") + problem + u'!';
+            if (const std::optional<BarcodeHolder> holder = GoodsCatalog::barcodeHolder(barcode))
+                return QStringLiteral("导入失败,") + GoodsCatalog::barcodeTaken(*holder) + u'!';
+            return {};
         };
         QString failure = rowFault();
         const QVariant jj = numberCell(row, map, QStringLiteral("g_jj"), false, failure);
@@ -500,7 +526,7 @@ MasterResult GoodsImport::run(const Progress &progress)
                                "g_plpl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                 {code, name, getPyJm(name), jj, sj, zdkc, 0,
                  textCell(row, map, QStringLiteral("g_sccs"), true), textCell(row, map, QStringLiteral("g_bz"), true),
-                 0, jj, jj, 0, 0, 0, QString(), jj, supplier,
+                 0, jj, jj, 0, 0, 0, row.cell(QStringLiteral("g_sptm")).trimmed(), jj, supplier,
                  m_classCid, m_classSn, unit, model, color, 0, QString(), QVariant(),
                  1, 0, 0, 0, 0, 0, QStringLiteral("默认货架"), 0, QVariant(),
                  QVariant()});

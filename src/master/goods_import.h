@@ -61,6 +61,8 @@ public:
     static const QString kCodeExists;     // 导入失败,商品编号已经存在!
     static const QString kNameExists;     // 导入失败,商品名称已经存在!
     static const QString kImportedText;   // 导入成功
+    // The column title that feeds the barcode (g_sptm), offered even where jxc_import lacks it.
+    static const QString kBarcodeTitle;   // 商品条码
     // Reasons of rows whose cells cannot be taken: title of the spreadsheet column.
     static QString notANumber(const QString &title);
     static QString formulaWithoutValue(const QString &title);

@@ -264,31 +264,33 @@ QVector<ListLayoutSpec> all()
 
 ReportTemplate priceTags()
 {
-    // A4 printable 190 x 277 mm: two columns of 95 mm, four lines of 66 mm above the page
-    // footer, eight tags a page. Each tag is a 92 x 63 mm frame.
+    // A4 printable 190 x 277 mm: two columns of 95 mm, four lines of 67.5 mm above the page
+    // footer, eight tags a page. Each tag is a 92 x 66 mm frame with the goods' barcode at
+    // its foot.
     constexpr double kTagWidth = 92;
     constexpr double kLabel = 16;
-    constexpr double kCell = 7;
+    constexpr double kCell = 6.5;
     const auto field = [](const char *name) { return QStringLiteral("[%1.\"%2\"]").arg(kVoucherDataset, QLatin1String(name)); };
 
     ReportTemplate t;
     t.name = kPriceTagsName;
     t.datasets.push_back({kVoucherDataset,
                           {QStringLiteral("company"), QStringLiteral("g_name"), QStringLiteral("g_sn"),
-                           QStringLiteral("gg_name"), QStringLiteral("dw_name"), QStringLiteral("g_sj")}});
-    ReportBand &tag = t.addBand(BandType::MasterData, 66, kVoucherDataset);
+                           QStringLiteral("gg_name"), QStringLiteral("dw_name"), QStringLiteral("g_sj"),
+                           QStringLiteral("g_sptm")}});
+    ReportBand &tag = t.addBand(BandType::MasterData, 67.5, kVoucherDataset);
     tag.columns = 2;
 
     ReportObject frame;
     frame.kind = ReportObject::Kind::Frame;
-    frame.rect = QRectF(0, 0, kTagWidth, 63);
+    frame.rect = QRectF(0, 0, kTagWidth, 66);
     frame.lineWidth = 0.4;
     tag.objects.push_back(frame);
-    ReportObject company = text(2, 1.5, kTagWidth - 4, 6.5, field("company"), Qt::AlignCenter);
+    ReportObject company = text(2, 1, kTagWidth - 4, 6, field("company"), Qt::AlignCenter);
     company.font.size = 11;
     company.font.bold = true;
     tag.objects.push_back(company);
-    ReportObject heading = text(2, 8, kTagWidth - 4, 8, QStringLiteral("标价签"), Qt::AlignCenter);
+    ReportObject heading = text(2, 7, kTagWidth - 4, 7, QStringLiteral("标价签"), Qt::AlignCenter);
     heading.font.size = 16;
     heading.font.bold = true;
     tag.objects.push_back(heading);
@@ -300,7 +302,7 @@ ReportTemplate priceTags()
         tag.objects.push_back(text(left, y, kLabel, h, label, Qt::AlignCenter, FrameAll));
         tag.objects.push_back(text(valueX, y, valueWidth, h, value, Qt::AlignLeft | Qt::AlignVCenter, FrameAll));
     };
-    double y = 17;
+    double y = 14.5;
     row(y, kCell, QStringLiteral("品名"), field("g_name"));
     y += kCell;
     row(y, kCell, QStringLiteral("货号"), field("g_sn"));
@@ -316,13 +318,21 @@ ReportTemplate priceTags()
     y += kCell;
     row(y, kCell, QStringLiteral("产地"), QString());
     y += kCell;
-    tag.objects.push_back(text(left, y, kLabel, 9, QStringLiteral("单价"), Qt::AlignCenter, FrameAll));
-    ReportObject price = text(valueX, y, valueWidth, 9, QStringLiteral("￥") + field("g_sj"),
+    tag.objects.push_back(text(left, y, kLabel, 8.5, QStringLiteral("单价"), Qt::AlignCenter, FrameAll));
+    ReportObject price = text(valueX, y, valueWidth, 8.5, QStringLiteral("￥") + field("g_sj"),
                               Qt::AlignLeft | Qt::AlignVCenter, FrameAll);
     price.font.size = 14;
     price.font.bold = true;
     price.format = QStringLiteral("amount");
     tag.objects.push_back(price);
+    y += 8.5;
+    // Goods without a barcode leave this space blank.
+    ReportObject barcode;
+    barcode.kind = ReportObject::Kind::Barcode;
+    barcode.name = QStringLiteral("Barcode1");
+    barcode.rect = QRectF(left, y + 0.5, kTagWidth - 2 * left, 66 - y - 1);
+    barcode.text = field("g_sptm");
+    tag.objects.push_back(barcode);
 
     ReportBand &footer = t.addBand(BandType::PageFooter, 7);
     footer.objects.push_back(text(0, 1, t.printableWidth(), 6, QStringLiteral("第 [PAGE#] 页  共  [TOTALPAGES#]  页"),

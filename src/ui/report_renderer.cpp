@@ -3,6 +3,7 @@
 #include "db/recordset.h"
 #include "ui/display_formats.h"
 #include "ui/number_pattern.h"
+#include "ui/report_barcode.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -127,7 +128,7 @@ ReportRenderer::ReportRenderer(const ReportTemplate &layout, const QHash<QString
         m_masterName = master->dataset;
     for (const ReportBand &b : layout.bands) {
         for (const ReportObject &o : b.objects) {
-            if (o.kind != ReportObject::Kind::Text)
+            if (o.kind != ReportObject::Kind::Text && o.kind != ReportObject::Kind::Barcode)
                 continue;
             ReportText t = ReportText::parse(o.text);
             for (const QString &e : t.errors())
@@ -290,6 +291,13 @@ void ReportRenderer::paintPage(QPainter &painter, int page, double dpmm) const
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(r);
                 break;
+            case ReportObject::Kind::Barcode: {
+                QString error;
+                if (!paintBarcode(painter, r, textOf(o, scope), dpmm,
+                                  o.font.family.isEmpty() ? m_layout.font.family : o.font.family, &error))
+                    note(error);
+                break;
+            }
             case ReportObject::Kind::Text: {
                 QFont f(o.font.family.isEmpty() ? m_layout.font.family : o.font.family);
                 f.setPointSizeF(o.font.size > 0 ? o.font.size : (m_layout.font.size > 0 ? m_layout.font.size : 9));

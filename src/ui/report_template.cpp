@@ -97,6 +97,8 @@ QString kindName(ReportObject::Kind k)
         return QStringLiteral("line");
     case ReportObject::Kind::Frame:
         return QStringLiteral("frame");
+    case ReportObject::Kind::Barcode:
+        return QStringLiteral("barcode");
     case ReportObject::Kind::Text:
         break;
     }
@@ -134,8 +136,13 @@ QJsonObject objectJson(const ReportObject &o)
         }
         if (!o.format.isEmpty())
             j[QStringLiteral("format")] = o.format;
+    } else if (o.kind == ReportObject::Kind::Barcode) {
+        j[QStringLiteral("text")] = o.text;
+        const QJsonObject f = fontJson(o.font);
+        if (!f.isEmpty())
+            j[QStringLiteral("font")] = f;
     }
-    if (o.kind != ReportObject::Kind::Text || o.frame)
+    if (o.kind == ReportObject::Kind::Line || o.kind == ReportObject::Kind::Frame || o.frame)
         j[QStringLiteral("lineWidth")] = o.lineWidth;
     return j;
 }
@@ -150,6 +157,8 @@ std::optional<ReportObject> objectFrom(const QJsonObject &j, QString *error)
         o.kind = ReportObject::Kind::Line;
     else if (type == u"frame")
         o.kind = ReportObject::Kind::Frame;
+    else if (type == u"barcode")
+        o.kind = ReportObject::Kind::Barcode;
     else {
         fail(error, QStringLiteral("未知的对象类型 %1").arg(type));
         return std::nullopt;

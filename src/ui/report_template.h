@@ -28,7 +28,8 @@ struct ReportFont {
 enum ReportFrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
 struct ReportObject {
-    enum class Kind { Text, Line, Frame };
+    // Barcode: `text` gives the code (an expression as in a text), printed as a symbol.
+    enum class Kind { Text, Line, Frame, Barcode };
     Kind kind = Kind::Text;
     QString name;
     QRectF rect;  // in the band; a line runs from the top-left to the bottom-right corner

@@ -348,3 +348,91 @@ TEST_F(Goods, ProposedCodesAndTheWindowsStatements)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Goods, BarcodesAreUniqueAmongGoods)
+{
+    GoodsInput first = input(QStringLiteral("30000001"));
+    first.barcode = QStringLiteral(" 6901234567892 ");
+    added(first);
+    EXPECT_EQ(goodsRow(QStringLiteral("g_sptm"), QStringLiteral("30000001")), QStringLiteral("6901234567892"));
+
+    // Another goods cannot take it, typed with blanks around or in another letter case; nothing
+    // is written.
+    const QString taken = QStringLiteral("商品条码已被商品“螺丝刀”（30000001）使用，请重新输入！");
+    GoodsInput second = input(QStringLiteral("30000002"));
+    for (const QString &code : {QStringLiteral("6901234567892"), QStringLiteral("6901234567892 ")}) {
+        second.barcode = code;
+        const MasterResult r = GoodsCatalog::add(second);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, taken);
+        EXPECT_EQ(r.field, QStringLiteral("barcode"));
+    }
+    EXPECT_EQ(count(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='30000002'")), 0);
+    GoodsInput third = input(QStringLiteral("30000003"));
+    third.barcode = QStringLiteral("abc-1");
+    added(third);
+    second.barcode = QStringLiteral("ABC-1");
+    EXPECT_EQ(GoodsCatalog::add(second).message, QStringLiteral("商品条码已被商品“螺丝刀”（30000003）使用，请重新输入！"));
+
+    // Empty barcodes are nobody's: both goods are stored without one.
+    second.barcode = QString();
+    added(second);
+    GoodsInput fourth = input(QStringLiteral("30000004"));
+    fourth.barcode = QStringLiteral("  ");
+    added(fourth);
+    EXPECT_EQ(count(QStringLiteral("jxc_goods"), QStringLiteral("g_sn in ('30000002','30000004') and g_sptm is null")), 2);
+
+    // Modify: keeping its own barcode is fine, taking another's is not, a freed one may be taken.
+    first.barcode = QStringLiteral("6901234567892");
+    EXPECT_TRUE(GoodsCatalog::modify(first).ok);
+    second.barcode = QStringLiteral("6901234567892");
+    EXPECT_EQ(GoodsCatalog::modify(second).message, taken);
+    EXPECT_EQ(goodsRow(QStringLiteral("g_sptm"), QStringLiteral("30000002")), QString());
+    first.barcode = QStringLiteral("6901234567885");
+    ASSERT_TRUE(GoodsCatalog::modify(first).ok);
+    EXPECT_TRUE(GoodsCatalog::modify(second).ok);
+    EXPECT_EQ(goodsRow(QStringLiteral("g_sptm"), QStringLiteral("30000002")), QStringLiteral("6901234567892"));
+    // Clearing a barcode leaves the goods without one.
+    first.barcode = QString();
+    ASSERT_TRUE(GoodsCatalog::modify(first).ok);
+    EXPECT_EQ(count(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='30000001' and g_sptm is null")), 1);
+
+    // What a scanner cannot type is refused.
+    const struct {
+        const char *code;
+        const char *message;
+    } bad[] = {
+        {"69012 34567", "商品条码只能由字母、数字和符号组成！"},
+        {"条码123", "商品条码只能由字母、数字和符号组成！"},
+        {"12345678901234567890123456789012345678901234567890123456789012345", "商品条码不能超过64个字符！"},
+    };
+    for (const auto &b : bad) {
+        fourth.barcode = QString::fromUtf8(b.code);
+        const MasterResult r = GoodsCatalog::modify(fourth);
+        EXPECT_EQ(r.message, QString::fromUtf8(b.message)) << b.code;
+        EXPECT_EQ(r.field, QStringLiteral("barcode"));
+    }
+    EXPECT_EQ(count(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='30000004' and g_sptm is null")), 1);
+}
+
+// Books from before the rule may hold a barcode twice: the goods can still be edited as long
+// as the barcode is kept, and the catalogue names the first holder.
+TEST_F(Goods, DoubledBarcodesOfOlderBooksAreKeptOnModify)
+{
+    added(input(QStringLiteral("30000001")));
+    added(input(QStringLiteral("30000002")));
+    execSql(QStringLiteral("update jxc_goods set g_sptm='200' where g_sn in ('30000001','30000002')"));
+    GoodsInput in = input(QStringLiteral("30000002"));
+    in.name = QStringLiteral("扳手");
+    in.barcode = QStringLiteral("200");
+    ASSERT_TRUE(GoodsCatalog::modify(in).ok);
+    EXPECT_EQ(goodsRow(QStringLiteral("g_name,g_sptm"), QStringLiteral("30000002")), QStringLiteral("扳手|200"));
+    const std::optional<BarcodeHolder> holder = GoodsCatalog::barcodeHolder(QStringLiteral("200"), QStringLiteral("30000002"));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->sn, QStringLiteral("30000001"));
+    EXPECT_FALSE(GoodsCatalog::barcodeHolder(QString()));
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,11 +154,13 @@ TEST_F(GoodsImportTest, ColumnMapDecidesWhatIsRead)
             false);
     EXPECT_TRUE(GoodsImport::lines().isEmpty()) << "neither code nor name is mapped";
 
+    // The ten columns of jxc_import, then the barcode.
     const ComboItems choices = GoodsImport::fieldChoices();
-    ASSERT_EQ(choices.size(), 10);
+    ASSERT_EQ(choices.size(), 11);
     EXPECT_EQ(choices.first().text, QStringLiteral("商品编号"));
     EXPECT_EQ(choices.first().value, QStringLiteral("g_sn"));
-    EXPECT_EQ(choices.last().value, QStringLiteral("g_bz"));
+    EXPECT_EQ(choices[9].value, QStringLiteral("g_bz"));
+    EXPECT_EQ(choices.last().value, QStringLiteral("g_sptm"));
 
     QVector<ImportColumn> cols = GoodsImport::columns();
     ASSERT_EQ(cols.size(), 3);
@@ -536,6 +539,52 @@ TEST_F(GoodsImportTest, OnlyAClassWithoutSubClassesTakesGoods)
     ASSERT_TRUE(work.setClass(child));
     EXPECT_EQ(work.classSn(), QStringLiteral("1003100"));
     EXPECT_EQ(work.className(), QStringLiteral("新类别"));
+}
+
+} // namespace
+
+namespace {
+
+// A 商品条码 column feeds g_sptm, also in books whose jxc_import lacks it. Barcodes stay unique:
+// a row whose barcode another goods (one imported earlier in the same run too) holds fails.
+TEST_F(GoodsImportTest, BarcodeColumnIsImportedAndKeptUnique)
+{
+    GoodsCatalog::add([&] {
+        GoodsInput in;
+        in.sn = QStringLiteral("10000001");
+        in.name = QStringLiteral("旧货");
+        in.classCid = classId;
+        in.unit = QStringLiteral("个");
+        in.barcode = QStringLiteral("ABC-7");
+        return in;
+    }());
+    const QString barcodeTitle = QStringLiteral("商品条码");
+    const ComboItems choices = GoodsImport::fieldChoices();
+    EXPECT_TRUE(std::any_of(choices.begin(), choices.end(),
+                            [&](const ComboItem &c) { return c.text == barcodeTitle && c.value == u"g_sptm"; }));
+
+    GoodsImport work;
+    const QVariantList titles{QStringLiteral("商品名称"), QStringLiteral("单位"), barcodeTitle};
+    prepare(work,
+            {titles,
+             {QStringLiteral("甲"), QStringLiteral("个"), 6901234567892.0}, // a number cell, as spreadsheets keep digits
+             {QStringLiteral("乙"), QStringLiteral("个"), QStringLiteral("6901234567892")},
+             {QStringLiteral("丙"), QStringLiteral("个"), QStringLiteral(" abc-7 ")},
+             {QStringLiteral("丁"), QStringLiteral("个"), QStringLiteral("条码1")},
+             {QStringLiteral("戊"), QStringLiteral("个")}},
+            true);
+    EXPECT_EQ(rowsText(QStringLiteral("select i_excelfield,i_fieldid from jxc_importchk order by id")),
+              QStringLiteral("商品名称|g_name\n单位|dw_name\n商品条码|g_sptm"));
+    ASSERT_TRUE(work.run().ok);
+    EXPECT_EQ(lineTexts(), (QStringList{
+                               QStringLiteral("[50000001]甲|2|导入成功"),
+                               QStringLiteral("[50000002]乙|3|导入失败,商品条码已被商品“甲”（50000001）使用!"),
+                               QStringLiteral("[50000003]丙|3|导入失败,商品条码已被商品“旧货”（10000001）使用!"),
+                               QStringLiteral("[50000004]丁|3|导入失败,商品条码只能由字母、数字和符号组成!"),
+                               QStringLiteral("[50000005]戊|2|导入成功"),
+                           }));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_name,g_sptm from jxc_goods where g_sn like '5%' order by g_sn")),
+              QStringLiteral("50000001|甲|6901234567892\n50000002|戊|"));
 }
 
 } // namespace

@@ -278,7 +278,8 @@ TEST_F(GoodsImportWindowTest, ImportEndedFromItsProgressDialog)
     EXPECT_EQ(waiting, 6 - imported);
 }
 
-// The template written at build time carries jxc_import's titles in a sheet the import reads.
+// The template written at build time carries jxc_import's titles, then 商品条码, in a sheet
+// the import reads, every column mapped.
 TEST_F(GoodsImportWindowTest, BuiltTemplateHoldsTheMappedTitles)
 {
     const QString path = QCoreApplication::applicationDirPath() + u'/' + GoodsImport::kTemplatePath;
@@ -288,6 +289,7 @@ TEST_F(GoodsImportWindowTest, BuiltTemplateHoldsTheMappedTitles)
     for (const QString &row : rowsText(QStringLiteral("select i_fieldname from jxc_import where i_tablename='jxc_goods' order by id"))
                                   .split(u'\n'))
         expected << row;
+    expected << QStringLiteral("商品条码");
     EXPECT_EQ(sheet.columns, expected);
     EXPECT_TRUE(sheet.rows.isEmpty());
 

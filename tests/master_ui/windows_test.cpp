@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QSet>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -655,6 +656,58 @@ TEST_F(MasterWindows, GoodsDialogsKeepValuesOutsideTheDictionaries)
     EXPECT_EQ(m_msg.messages, QStringList{});
     EXPECT_EQ(rowsText("select dw_name,color_name,hj_name,gg_name from jxc_goods where g_sn='30000001'"),
               QStringLiteral("把|银色|B区3排|8寸"));
+}
+
+// The barcode box of the add and modify dialogs: a scanner's code and Enter lands there and
+// moves on, a code another goods holds is refused naming it (the focus back in the box), the
+// modify dialog shows the stored code and keeps it; the quick search finds goods by it.
+TEST_F(MasterWindows, GoodsBarcodeInTheDialogsAndTheQuickSearch)
+{
+    const MasterResult cls = createClass(kRootClassId, QStringLiteral("五金"));
+    ASSERT_TRUE(cls.ok);
+    GoodsInput in;
+    in.sn = QStringLiteral("30000001");
+    in.name = QStringLiteral("扳手");
+    in.classCid = cls.value.toInt();
+    in.unit = QStringLiteral("把");
+    in.barcode = QStringLiteral("6901234567892");
+    ASSERT_TRUE(GoodsCatalog::add(in).ok);
+
+    GoodsDialog add(GoodsMode::Add);
+    add.show();
+    add.chooseClass(cls.value.toInt());
+    child<QLineEdit>(&add, "tsn")->setText(QStringLiteral("30000002"));
+    child<QLineEdit>(&add, "tspname")->setText(QStringLiteral("钳子"));
+    selectComboText(child<QComboBox>(&add, "cbUnit"), QStringLiteral("台"));
+    auto *barcode = child<QLineEdit>(&add, "tsptm");
+    barcode->setFocus();
+    QTest::keyClicks(barcode, QStringLiteral("6901234567892"));
+    QTest::keyClick(barcode, Qt::Key_Return);
+    EXPECT_NE(add.focusWidget(), barcode) << "Enter goes on to the next field";
+    EXPECT_TRUE(add.isVisible());
+    EXPECT_FALSE(add.save());
+    EXPECT_EQ(m_msg.last(), QStringLiteral("商品条码已被商品“扳手”（30000001）使用，请重新输入！"));
+    EXPECT_EQ(add.focusWidget(), barcode);
+    EXPECT_EQ(rowsText("select count(*) from jxc_goods where g_sn='30000002'"), QStringLiteral("0"));
+    barcode->setText(QStringLiteral("JXC-0002"));
+    EXPECT_TRUE(add.save());
+    EXPECT_EQ(barcode->text(), QString()) << "cleared for the next goods";
+    EXPECT_EQ(rowsText("select g_name,g_sptm from jxc_goods where g_sn='30000002'"), QStringLiteral("钳子|JXC-0002"));
+
+    GoodsDialog modify(GoodsMode::Modify, QStringLiteral("30000002"));
+    EXPECT_EQ(child<QLineEdit>(&modify, "tsptm")->text(), QStringLiteral("JXC-0002"));
+    child<QLineEdit>(&modify, "tspname")->setText(QStringLiteral("尖嘴钳"));
+    EXPECT_TRUE(modify.save());
+    EXPECT_EQ(rowsText("select g_name,g_sptm from jxc_goods where g_sn='30000002'"), QStringLiteral("尖嘴钳|JXC-0002"));
+
+    GoodsWindow window;
+    window.show();
+    ASSERT_EQ(window.grid()->rowCount(), 2);
+    child<QLineEdit>(&window, "tkey")->setText(QStringLiteral("6901234567892"));
+    ASSERT_EQ(window.grid()->rowCount(), 1);
+    window.grid()->selectViewRow(0);
+    EXPECT_EQ(window.grid()->currentText("g_sn"), QStringLiteral("30000001"));
+    EXPECT_EQ(window.grid()->currentText("g_sptm"), QStringLiteral("6901234567892"));
 }
 
 TEST_F(MasterWindows, GoodsAddAsksForAClassAndAUnitFirst)

@@ -6,6 +6,7 @@
 #include "db/number_text.h"
 #include "db/sql_error.h"
 #include "docflow/ui/doc_dialogs.h"
+#include "docflow/ui/scan_box.h"
 #include "ui/data_grid.h"
 #include "ui/display_formats.h"
 #include "ui/date_preset_menu.h"
@@ -159,6 +160,8 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     for (QPushButton *b : {addOldBtn, addNewBtn, m_btnModi, m_btnDel, m_btnPrin})
         lineButtons->addWidget(b);
     lineButtons->addStretch();
+    m_scan = new ScanBox(*m_flow, m_cfg, [this] { return m_number; }, [this] { return m_partnerSn; }, entry);
+    lineButtons->addWidget(m_scan, 2);
     el->addLayout(lineButtons);
     m_lines = grid(QStringLiteral("cxGridView"), m_cfg.lineColumns, entry);
     el->addWidget(m_lines, 1);
@@ -227,6 +230,10 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     connect(m_btnModi, &QPushButton::clicked, this, &DocWindow::modifyLine);
     connect(m_btnDel, &QPushButton::clicked, this, &DocWindow::deleteLine);
     connect(m_btnPrin, &QPushButton::clicked, this, &DocWindow::printEntry);
+    connect(m_scan, &ScanBox::lineAdded, this, [this] {
+        reloadLines();
+        updateBottomJe();
+    });
     connect(ok, &QPushButton::clicked, this, &DocWindow::save);
     connect(cancel, &QPushButton::clicked, this, &DocWindow::reject);
     connect(pick, &QToolButton::clicked, m_panel, &PartnerChooser::showChooser);
@@ -496,6 +503,7 @@ void DocWindow::activate()
     m_panel->reload();
     m_picker->reload();
     searchPending();
+    m_scan->focusBox(); // keyboard first: a scanner types into the box at once
 }
 
 // ---------------------------------------------------------------- tab 1

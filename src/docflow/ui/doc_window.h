@@ -26,6 +26,7 @@ class DocLineDialog;
 class NumberEdit;
 class PartnerPanel;
 class PartnerPicker;
+class ScanBox;
 
 // The window of a stock document kind: tab 1 enters a document, tab 2 keeps the pending
 // ones (change, delete, audit), tab 3 queries the audited ones (documents, summary by
@@ -130,6 +131,7 @@ protected:
     QPushButton *m_addOld, *m_addNew;
     QLineEdit *m_note;
     PartnerPanel *m_panel;
+    ScanBox *m_scan;
     // tab 2
     QWidget *m_pendingPage;
     QLineEdit *m_pendingPartner, *m_pendingKey;

@@ -137,6 +137,10 @@ void GoodsDialog::buildForm()
     classButton->setStyleSheet(QStringLiteral("color: red"));
     m_code = lineEdit(this, "tsn");
     m_name = lineEdit(this, "tspname");
+    // A scanner types the code and Enter into this box.
+    m_barcode = lineEdit(this, "tsptm");
+    m_barcode->setMaxLength(GoodsCatalog::kBarcodeWidth);
+    m_barcode->setPlaceholderText(QStringLiteral("可用扫描枪录入"));
     m_model = lineEdit(this, "tgg");
     m_origin = lineEdit(this, "tsccs");
     m_note = lineEdit(this, "tbz");
@@ -159,6 +163,7 @@ void GoodsDialog::buildForm()
     form->addRow(QStringLiteral("商品类别："), classRow);
     form->addRow(QStringLiteral("商品编号："), m_code);
     form->addRow(QStringLiteral("商品名称："), m_name);
+    form->addRow(QStringLiteral("商品条码："), m_barcode);
     form->addRow(QStringLiteral("单位："), m_unit);
     form->addRow(QStringLiteral("规格型号："), m_model);
     form->addRow(QStringLiteral("颜色："), m_color);
@@ -262,6 +267,8 @@ void GoodsDialog::buildForm()
         m_tree->menu()->popup(classOp->mapToGlobal(QPoint(0, classOp->height())));
     });
     connect(m_composed, &QCheckBox::toggled, m_ingredients, &QWidget::setEnabled);
+    // The scanner's Enter goes on to the next field instead of doing nothing.
+    connect(m_barcode, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     for (auto kind : {DictionaryKind::Unit, DictionaryKind::Colour, DictionaryKind::Shelf}) {
         connect(listOf(kind), &QComboBox::activated, this, [this, kind](int index) {
             if (index == 0)
@@ -321,6 +328,7 @@ void GoodsDialog::resetInputs()
 {
     m_code->clear();
     m_name->clear();
+    m_barcode->clear();
     m_model->clear();
     m_minStock->setValue(0);
     m_jj->setValue(0);
@@ -343,6 +351,7 @@ void GoodsDialog::loadGoods(const QString &sn)
     m_code->setText(g->sn);
     m_code->setEnabled(false);
     m_name->setText(g->name);
+    m_barcode->setText(g->barcode.value_or(QString()));
     m_model->setText(g->model);
     showStoredValue(m_unit, g->unit);
     showStoredValue(m_color, g->color);
@@ -400,6 +409,10 @@ void GoodsDialog::focusField(const QString &field)
         m_name->setFocus();
     else if (field == u"unit")
         m_unit->setFocus();
+    else if (field == u"barcode") {
+        m_barcode->setFocus();
+        m_barcode->selectAll();
+    }
 }
 
 bool GoodsDialog::save()
@@ -407,6 +420,7 @@ bool GoodsDialog::save()
     GoodsInput in;
     in.sn = m_code->text();
     in.name = m_name->text();
+    in.barcode = m_barcode->text().trimmed();
     in.classCid = m_class->text().isEmpty() ? 0 : m_classId;
     in.unit = listText(m_unit);
     in.model = m_model->text().trimmed();

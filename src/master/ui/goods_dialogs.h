@@ -73,7 +73,7 @@ private:
     QString m_lastSaved;
     Recordset m_lineRows, m_pickRows;
 
-    QLineEdit *m_class, *m_code, *m_name, *m_model, *m_origin, *m_note, *m_goodsKey;
+    QLineEdit *m_class, *m_code, *m_name, *m_barcode, *m_model, *m_origin, *m_note, *m_goodsKey;
     QComboBox *m_unit, *m_color, *m_shelf;
     NumberEdit *m_jj, *m_sj, *m_kc;
     QSpinBox *m_minStock;

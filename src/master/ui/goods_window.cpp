@@ -78,11 +78,13 @@ GoodsWindow::GoodsWindow(QWidget *parent)
         GridColumn::text(QStringLiteral("g_jm"), QStringLiteral("名称简码")),
         GridColumn::text(QStringLiteral("g_sccs"), QStringLiteral("产品产地")),
         GridColumn::text(QStringLiteral("g_bz"), QStringLiteral("备注")),
+        GridColumn::text(QStringLiteral("g_sptm"), QStringLiteral("商品条码")),
         GridColumn::hidden(QStringLiteral("id")),
         GridColumn::hidden(QStringLiteral("gc_sn")),
         GridColumn::hidden(QStringLiteral("gc_cid")),
     });
-    m_grid->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn"), QStringLiteral("gg_name")});
+    m_grid->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn"), QStringLiteral("gg_name"),
+                             QStringLiteral("g_sptm")});
     m_grid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计:"));
     m_grid->setFooterCountField(QStringLiteral("g_name"));
 

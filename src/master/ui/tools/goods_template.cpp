@@ -10,9 +10,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <商品信息模板.xlsx>\n", argv[0]);
         return 2;
     }
-    // The same titles, in the same order, as the column map jxc_import.
+    // The titles of the column map jxc_import, in its order, then the barcode.
     const char *const titles[] = {"商品编号", "商品名称", "单位", "规格型号", "颜色",
-                                  "预设进价", "预设售价", "最低库存", "生产厂商", "备注"};
+                                  "预设进价", "预设售价", "最低库存", "生产厂商", "备注", "商品条码"};
     lxw_workbook *wb = workbook_new(argv[1]);
     if (!wb) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
