@@ -68,7 +68,7 @@ public:
     {
         return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_s, c)), sqlite3_column_bytes(m_s, c));
     }
-    sqlite3_stmt *handle() const { return m_s; }
+    sqlite3_stmt *stmt() const { return m_s; }
 
 private:
     sqlite3_stmt *m_s;

@@ -107,7 +107,7 @@ public:
         m_s.text(i, m_texts[i]);
         return *this;
     }
-    std::vector<std::vector<QVariant>> rows() { return plain::readRows(m_s.handle()); }
+    std::vector<std::vector<QVariant>> rows() { return plain::readRows(m_s.stmt()); }
 
 private:
     plain::Stmt m_s;

@@ -282,10 +282,15 @@ TEST_F(StockWindows, AnOvertakenCountIsReportedAndStaysPending)
     child<QPushButton>(w, "btnSearch2")->click();
     const QString why = QStringLiteral("在【2024-02-01】日期之后已发生业务，不能盘点，该盘点单 %1 不能审核！").arg(n);
     EXPECT_EQ(pending->currentText(QStringLiteral("djzt")), QStringLiteral("不能审核"));
-    for (const char *field : {"gl_djh", "djzt", "pd_note"}) {
+    for (const auto &[field, colour] : {std::pair{"gl_djh", Qt::gray}, std::pair{"djzt", Qt::red}, std::pair{"pd_note", Qt::gray}}) {
         EXPECT_EQ(cell(field, Qt::ToolTipRole).toString(), why) << field;
-        EXPECT_EQ(cell(field, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray)) << field;
+        EXPECT_EQ(cell(field, Qt::ForegroundRole).value<QColor>(), QColor(colour)) << field;
     }
+    w.resize(1366, 768);
+    pending->view()->clearSelection();
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+    w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/kcpd_tab2_overtaken.png"));
     msgs.messages.clear();
     child<QPushButton>(w, "btn_Check")->click();
     EXPECT_EQ(msgs.last(), why);

@@ -318,13 +318,13 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     prow->addWidget(search2);
     pl->addLayout(prow);
     m_pending = grid(QStringLiteral("cxGrid2View"), m_cfg.pendingColumns, m_pendingPage);
-    // A document the flow would refuse to audit is greyed, its refusal over every cell.
+    // A document the flow would refuse to audit is greyed, its state red, its refusal over every cell.
     m_pending->setCellRule([unaudited = textColorRule(QStringLiteral("未审核"), Qt::red)](const CellInfo &cell, CellStyle &style) {
         unaudited(cell, style);
         const int why = cell.rs.fieldIndex(QStringLiteral("djzt_why"));
         if (why < 0 || cell.rs.cellText(cell.sourceRow, why).isEmpty())
             return;
-        style.foreground = Qt::gray;
+        style.foreground = cell.field == QLatin1String("djzt") ? QColor(Qt::red) : QColor(Qt::gray);
         style.toolTip = cell.rs.cellText(cell.sourceRow, why);
     });
     pl->addWidget(m_pending, 2);

@@ -83,7 +83,8 @@ struct DocWindowConfig {
     GridColumns pendingLineColumns;
     QString askAuditAll;
     // When set, the pending list gains the field "djzt": "待审核", or this text for a document
-    // the flow refuses to audit now, whose row is drawn grey with the refusal as its tooltip.
+    // the flow refuses to audit now, whose row is drawn grey (the state red) with the refusal
+    // as its tooltip.
     QString pendingRefusedText;
 
     // query tab
