@@ -196,6 +196,33 @@ void BM_MovementWindow(benchmark::State &state)
     });
 }
 
+// The same window without a row to show: what opening costs whatever the goods.
+void BM_MovementWindowEmpty(benchmark::State &state)
+{
+    runLoads(state, [] {
+        jxc::TF_Kccx_Mx w(QStringLiteral("99999999"), QStringLiteral("无此商品"));
+        w.range()->setRange(QDate::fromString(kFrom, Qt::ISODate), QDate::fromString(kTo, Qt::ISODate));
+        w.search();
+        w.show();
+        QApplication::processEvents();
+        return w.grid()->rowCount();
+    });
+}
+
+// 查询 of an open detail window: the statement, the grid's model and footer, the rows laid out.
+void BM_MovementReload(benchmark::State &state)
+{
+    jxc::TF_Kccx_Mx w(movedGoods(), QStringLiteral("测试商品"));
+    w.range()->setRange(QDate::fromString(kFrom, Qt::ISODate), QDate::fromString(kTo, Qt::ISODate));
+    w.show();
+    QApplication::processEvents();
+    runLoads(state, [&w] {
+        w.search();
+        QApplication::processEvents();
+        return w.grid()->rowCount();
+    });
+}
+
 void BM_PlainMovements(benchmark::State &state)
 {
     runLoads(state, [] { return int(plainMovements().size()); });
@@ -203,6 +230,8 @@ void BM_PlainMovements(benchmark::State &state)
 
 BENCHMARK(BM_MovementStatement)->Iterations(kIterations * 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovementWindow)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovementWindowEmpty)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovementReload)->Iterations(kIterations * 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMovements)->Iterations(kIterations * 10)->Unit(benchmark::kMillisecond);
 
 // Both sides must read the same rows: the same count, the same goods first and last.
@@ -277,7 +306,9 @@ int main(int argc, char **argv)
     printRatio(rep, "stock query statement/plain", "BM_StockStatement", "BM_PlainStock", note);
     printRatio(rep, "stock query window/plain", "BM_StockWindow", "BM_PlainStock", note);
     printRatio(rep, "movement detail statement/plain", "BM_MovementStatement", "BM_PlainMovements", note);
+    printRatio(rep, "movement detail reload/plain", "BM_MovementReload", "BM_PlainMovements", note);
     printRatio(rep, "movement detail window/plain", "BM_MovementWindow", "BM_PlainMovements", note);
+    printRatio(rep, "  of it the window without rows", "BM_MovementWindowEmpty", "BM_PlainMovements", "");
 
     delete g_books;
     benchmark::Shutdown();
