@@ -45,6 +45,19 @@ struct BenchBooks {
     }
 };
 
+// Runs the set-up of the books; a failure is told and ends the program (false).
+template <typename Setup>
+bool setUp(Setup setup)
+{
+    try {
+        setup();
+        return true;
+    } catch (const jxc::SqlError &e) {
+        std::fprintf(stderr, "setup failed: %s\n", qPrintable(e.fullText()));
+        return false;
+    }
+}
+
 // The plain side of every ratio: the sqlite3 API on the books' own connection.
 namespace plain {
 

@@ -195,22 +195,22 @@ inline void fill(jxc::Database &db, int goods, const QByteArray &cacheSize = {})
         goodsRow.num(6, money(basePrice(g))).num(7, money(basePrice(g) * 1.3)).num(8, money(basePrice(g)));
         goodsRow.run();
     }
-    Stmt supplier(h, "insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_forbid) values (?,?,?,?,0,0)");
-    for (int s = 0; s < kSuppliers; ++s) {
-        const QByteArray code = QByteArray::number(300001 + s);
-        const QByteArray n = QStringLiteral("供货商%1").arg(s + 1).toUtf8();
-        const QByteArray j = "GHS" + QByteArray::number(s + 1);
-        supplier.text(1, code).text(2, n).text(3, j).num(4, supplierBalance[s]);
-        supplier.run();
-    }
-    Stmt customer(h, "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_forbid) values (?,?,?,?,0,0)");
-    for (int c = 0; c < kCustomers; ++c) {
-        const QByteArray code = QByteArray::number(400001 + c);
-        const QByteArray n = QStringLiteral("客户%1").arg(c + 1).toUtf8();
-        const QByteArray j = "KH" + QByteArray::number(c + 1);
-        customer.text(1, code).text(2, n).text(3, j).num(4, customerBalance[c]);
-        customer.run();
-    }
+    // Suppliers 300001.. and customers 400001.. with their closing balances.
+    const auto partners = [h](const char *insert, int first, const QString &name, const QByteArray &jm,
+                              const std::vector<double> &balances) {
+        Stmt row(h, insert);
+        for (int i = 0; i < int(balances.size()); ++i) {
+            const QByteArray code = QByteArray::number(first + i);
+            const QByteArray n = name.arg(i + 1).toUtf8();
+            const QByteArray j = jm + QByteArray::number(i + 1);
+            row.text(1, code).text(2, n).text(3, j).num(4, balances[i]);
+            row.run();
+        }
+    };
+    partners("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_forbid) values (?,?,?,?,0,0)", 300001,
+             QStringLiteral("供货商%1"), "GHS", supplierBalance);
+    partners("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_forbid) values (?,?,?,?,0,0)", 400001,
+             QStringLiteral("客户%1"), "KH", customerBalance);
     db.commit();
 
     for (const QByteArray &sql : indexes)

@@ -13,6 +13,7 @@
 #include "ui/date_range_edit.h"
 
 #include "../bench_books.h"
+#include "../offscreen_app.h"
 #include "../million_ledger.h"
 #include "../ratio_reporter.h"
 
@@ -141,18 +142,10 @@ void runLoads(benchmark::State &state, Load load)
     state.counters["rows"] = rows;
 }
 
-// ---- the stock query
-
-void BM_StockStatement(benchmark::State &state)
+// 查询 of an open window, timed: the statement, the grid's model and footer, the first rows laid out.
+template <typename Window>
+void runSearches(benchmark::State &state, Window &w)
 {
-    runLoads(state, [] { return jxc::stockviews::stock({}, {}).recordCount(); });
-}
-
-// 查询 of an open window: the statement, the grid's model and footer, the first rows laid out.
-void BM_StockWindow(benchmark::State &state)
-{
-    jxc::TF_Kccx w;
-    w.resize(1366, 768);
     w.show();
     QApplication::processEvents();
     runLoads(state, [&w] {
@@ -160,6 +153,20 @@ void BM_StockWindow(benchmark::State &state)
         QApplication::processEvents();
         return w.grid()->rowCount();
     });
+}
+
+// ---- the stock query
+
+void BM_StockStatement(benchmark::State &state)
+{
+    runLoads(state, [] { return jxc::stockviews::stock({}, {}).recordCount(); });
+}
+
+void BM_StockWindow(benchmark::State &state)
+{
+    jxc::TF_Kccx w;
+    w.resize(1366, 768);
+    runSearches(state, w);
     if (w.grid()->view()->rowAt(0) != 0)
         state.SkipWithError("the grid shows no rows");
 }
@@ -181,46 +188,35 @@ void BM_MovementStatement(benchmark::State &state)
     runLoads(state, [&goods] { return jxc::stockviews::movements(goods, kFrom, kTo, {}).recordCount(); });
 }
 
-// The detail window opening on the whole range: construction, its first query, the range
-// set and the query again, the rows laid out.
+// The detail window of a goods opened on the whole range: construction, its first query, the
+// range set and the query again, the rows laid out.
+int openDetail(const QString &goods)
+{
+    jxc::TF_Kccx_Mx w(goods, QStringLiteral("测试商品"));
+    w.range()->setRange(QDate::fromString(kFrom, Qt::ISODate), QDate::fromString(kTo, Qt::ISODate));
+    w.search();
+    w.show();
+    QApplication::processEvents();
+    return w.grid()->rowCount();
+}
+
 void BM_MovementWindow(benchmark::State &state)
 {
     const QString goods = movedGoods();
-    runLoads(state, [&goods] {
-        jxc::TF_Kccx_Mx w(goods, QStringLiteral("测试商品"));
-        w.range()->setRange(QDate::fromString(kFrom, Qt::ISODate), QDate::fromString(kTo, Qt::ISODate));
-        w.search();
-        w.show();
-        QApplication::processEvents();
-        return w.grid()->rowCount();
-    });
+    runLoads(state, [&goods] { return openDetail(goods); });
 }
 
 // The same window without a row to show: what opening costs whatever the goods.
 void BM_MovementWindowEmpty(benchmark::State &state)
 {
-    runLoads(state, [] {
-        jxc::TF_Kccx_Mx w(QStringLiteral("99999999"), QStringLiteral("无此商品"));
-        w.range()->setRange(QDate::fromString(kFrom, Qt::ISODate), QDate::fromString(kTo, Qt::ISODate));
-        w.search();
-        w.show();
-        QApplication::processEvents();
-        return w.grid()->rowCount();
-    });
+    runLoads(state, [] { return openDetail(QStringLiteral("99999999")); });
 }
 
-// 查询 of an open detail window: the statement, the grid's model and footer, the rows laid out.
 void BM_MovementReload(benchmark::State &state)
 {
     jxc::TF_Kccx_Mx w(movedGoods(), QStringLiteral("测试商品"));
     w.range()->setRange(QDate::fromString(kFrom, Qt::ISODate), QDate::fromString(kTo, Qt::ISODate));
-    w.show();
-    QApplication::processEvents();
-    runLoads(state, [&w] {
-        w.search();
-        QApplication::processEvents();
-        return w.grid()->rowCount();
-    });
+    runSearches(state, w);
 }
 
 void BM_PlainMovements(benchmark::State &state)
@@ -264,38 +260,24 @@ void printPlans()
 
 int main(int argc, char **argv)
 {
-    // The offscreen platform warns about size hints on every show; that is no news here.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (text.contains(QLatin1String("propagateSizeHints")))
-            return;
-        if (previous)
-            previous(type, context, text);
-        else
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quietOffscreen();
     const auto options = consoleOptions(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    try {
+    const bool ready = setUp([] {
         openBooks();
         std::printf("books: %s ledger rows, %s goods, loaded in %.1f s\n",
                     qPrintable(jxc::getSqlValue(QStringLiteral("select count(*) from jxc_goodslist"))),
                     qPrintable(jxc::getSqlValue(QStringLiteral("select count(*) from jxc_goods"))), g_fillSeconds);
         printPlans();
-        if (!sameRows()) {
-            std::fprintf(stderr, "the two variants read different rows\n");
-            return 1;
-        }
+        if (!sameRows())
+            throw jxc::SqlError(QStringLiteral("the two variants read different rows"));
         std::printf("\n");
-    } catch (const jxc::SqlError &e) {
-        std::fprintf(stderr, "setup failed: %s\n", qPrintable(e.fullText()));
+    });
+    if (!ready)
         return 1;
-    }
 
     RatioReporter rep(options);
     benchmark::RunSpecifiedBenchmarks(&rep);
