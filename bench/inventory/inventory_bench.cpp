@@ -75,12 +75,12 @@ void openBooks()
         const QByteArray sn = QStringLiteral("3%1").arg(g, 7, 10, QLatin1Char('0')).toUtf8();
         const QByteArray name = QStringLiteral("库存商品%1").arg(g).toUtf8();
         const QByteArray jm = QStringLiteral("KCSP%1").arg(g).toUtf8();
-        const QByteArray spec = QStringLiteral("规格%1").arg(g % 30).toUtf8();
+        const QByteArray model = QStringLiteral("规格%1").arg(g % 30).toUtf8();
         const QByteArray colour = QStringLiteral("颜色%1").arg(g % 8).toUtf8();
         const QByteArray origin = QStringLiteral("产地%1").arg(g % 40).toUtf8();
         const QByteArray cls = QByteArray::number(1001 + g % 4);
         const double price = 1.5 + (g % 97) * 0.25;
-        goods.text(1, sn).text(2, name).text(3, jm).text(4, spec).text(5, colour).num(6, g % 500).num(7, g % 20);
+        goods.text(1, sn).text(2, name).text(3, jm).text(4, model).text(5, colour).num(6, g % 500).num(7, g % 20);
         goods.num(8, price).num(9, price).num(10, price * 1.3).text(11, origin).text(12, cls);
         goods.run();
     }
