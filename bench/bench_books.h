@@ -9,10 +9,12 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // A new account set in a temporary folder, opened on the global data module; each
 // benchmark derives its own state from it.
@@ -42,6 +44,19 @@ struct BenchBooks {
         }
     }
 };
+
+// Runs the set-up of the books; a failure is told and ends the program (false).
+template <typename Setup>
+bool setUp(Setup setup)
+{
+    try {
+        setup();
+        return true;
+    } catch (const jxc::SqlError &e) {
+        std::fprintf(stderr, "setup failed: %s\n", qPrintable(e.fullText()));
+        return false;
+    }
+}
 
 // The plain side of every ratio: the sqlite3 API on the books' own connection.
 namespace plain {
@@ -78,6 +93,41 @@ inline double money(double v)
 {
     const double r = jxc::roundDecimal(v, 4, jxc::RoundMode::HalfAwayFromZero);
     return r == 0 ? 0.0 : r;
+}
+
+// Every row the statement gives, each cell as a QVariant of its storage class: what a plain
+// program keeps of a list it shows.
+inline std::vector<std::vector<QVariant>> readRows(sqlite3_stmt *s)
+{
+    const int n = sqlite3_column_count(s);
+    std::vector<std::vector<QVariant>> out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::vector<QVariant> row(n);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                row[c] = qlonglong(sqlite3_column_int64(s, c));
+                break;
+            case SQLITE_FLOAT:
+                row[c] = sqlite3_column_double(s, c);
+                break;
+            case SQLITE_BLOB:
+                row[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+                break;
+            default:
+                row[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+                break;
+            }
+        }
+        out.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail(sqlite3_db_handle(s));
+    sqlite3_reset(s);
+    return out;
 }
 
 // The plans SQLite chose for these Jet statements, as the translator gives them.

@@ -331,39 +331,10 @@ void BM_QueryPlain(benchmark::State &state)
     sqlite3_stmt *s = nullptr;
     try {
         s = plain::prepare(db().handle(), "select * from jxc_goodslist where g_sn=? order by gl_kdrq,id");
-        const int n = sqlite3_column_count(s);
         for (auto _ : state) {
             const QByteArray sn = goodsSn(i++).toUtf8();
             sqlite3_bind_text(s, 1, sn.constData(), sn.size(), SQLITE_TRANSIENT);
-            std::vector<std::vector<QVariant>> out;
-            int rc;
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-                std::vector<QVariant> row(n);
-                for (int c = 0; c < n; ++c) {
-                    switch (sqlite3_column_type(s, c)) {
-                    case SQLITE_NULL:
-                        break;
-                    case SQLITE_INTEGER:
-                        row[c] = qlonglong(sqlite3_column_int64(s, c));
-                        break;
-                    case SQLITE_FLOAT:
-                        row[c] = sqlite3_column_double(s, c);
-                        break;
-                    case SQLITE_BLOB:
-                        row[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)),
-                                            sqlite3_column_bytes(s, c));
-                        break;
-                    default:
-                        row[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                                   sqlite3_column_bytes(s, c));
-                        break;
-                    }
-                }
-                out.push_back(std::move(row));
-            }
-            if (rc != SQLITE_DONE)
-                throw jxc::SqlError(QString::fromUtf8(sqlite3_errmsg(db().handle())));
-            sqlite3_reset(s);
+            const std::vector<std::vector<QVariant>> out = plain::readRows(s);
             rows += qint64(out.size());
             benchmark::DoNotOptimize(out);
         }

@@ -6,6 +6,7 @@
 #include "common/services.h"
 #include "common/session_context.h"
 #include "../bench_books.h"
+#include "../offscreen_app.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
 #include "master/goods_catalog.h"
@@ -209,18 +210,7 @@ BENCHMARK(BM_RecordsetGoods)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    // The offscreen platform warns about size hints on every show; that is no news here.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (text.contains(QLatin1String("propagateSizeHints")))
-            return;
-        if (previous)
-            previous(type, context, text);
-        else
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quietOffscreen();
     const auto options = consoleOptions(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

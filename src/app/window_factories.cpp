@@ -56,14 +56,17 @@ void registerWindowFactories(WindowRegistry &r)
     // The partner panels of the document windows add and modify through TF_Ghsgl_Add/_Modi and
     // TF_Khgl_Add/_Modi.
     DocWindow::setPartnerEditor([](QWidget *parent, const QString &codeField, const QString &code) {
-        if (codeField == QLatin1String("de_sn")) { // departments: the departments window
-            CodeListWindow dialog(DictionaryKind::Department, {}, {}, parent);
+        if (codeField == QLatin1String("de_sn")) { // departments: the departments window, whose 确定 hands one back
+            QString chosen;
+            CodeListWindow dialog(DictionaryKind::Department, parent ? parent->objectName() : QStringLiteral("doc"),
+                                  [&chosen](const QString &name) { chosen = name; }, parent);
             runModal(&dialog);
-            return;
+            return chosen;
         }
         PartnerDialog dialog(codeField == QLatin1String("kh_sn") ? PartnerBook::customers() : PartnerBook::suppliers(),
                              code, parent);
         runModal(&dialog);
+        return QString();
     });
     r.setFactory(QStringLiteral("TF_Skin"), [](QWidget *p) { return new TF_Skin(p); });
     r.setFactory(QStringLiteral("TF_Mryt"), [](QWidget *p) { return new TF_Mryt(p); });

@@ -78,7 +78,7 @@ struct DocKind {
     // operation log texts: %1 the document number, %2 the number of lines
     QString logSave;        // "增加未审核进货单%1，共%2种商品"
     QString logAudit;       // "进货单%1通过审核，共%2种商品"
-    QString logAuditDialog; // the audit dialog's text
+    QString logAuditDialog; // the audit dialog's text; empty: logAudit
     QString logUnaudit;     // "取消审核采购入库单：%1"
 
     // editing the lines of a pending document resets the paid amount to the new total too

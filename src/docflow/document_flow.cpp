@@ -528,7 +528,7 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
         goodsOnAudit(lineRows, partner);
         reCalcKc(number, lineRows.text(QStringLiteral("g_sn")), QStringLiteral("0"));
     }
-    writeLog((dialog ? k.logAuditDialog : k.logAudit).arg(number).arg(lines));
+    writeLog((dialog && !k.logAuditDialog.isEmpty() ? k.logAuditDialog : k.logAudit).arg(number).arg(lines));
     tx.commit();
 }
 

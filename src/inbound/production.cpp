@@ -40,7 +40,6 @@ DocKind ProductionReceipt::describe()
     k.ledgerFlag = QStringLiteral("sc");
     k.logSave = QStringLiteral("增加未审核生产入库单%1，共%2种商品");
     k.logAudit = QStringLiteral("生产入库单%1通过审核，共%2种商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核生产入库单：%1");
     k.entryRight = 5;
     k.auditRight = 6;
@@ -58,7 +57,6 @@ DocKind DefectRework::describe()
     k.stockSign = -1;
     k.logSave = QStringLiteral("增加次品返工商品%1，共%2种商品");
     k.logAudit = QStringLiteral("生产入库单%1通过审核，共%2种商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核次品返工单：%1");
     k.entryRight = 7;
     k.auditRight = 8;

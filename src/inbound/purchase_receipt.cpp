@@ -30,7 +30,6 @@ DocKind PurchaseReceipt::describe()
     k.modes = {QStringLiteral("按实付款结算"), QStringLiteral("余款记入应付帐")};
     k.logSave = QStringLiteral("增加未审核进货单%1，共%2种商品");
     k.logAudit = QStringLiteral("进货单%1通过审核，共%2种商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核采购入库单：%1");
     k.rightsColumn = QStringLiteral("cggl");
     return k;
@@ -60,7 +59,6 @@ DocKind PurchaseReturn::describe()
     k.stockSign = -1;
     k.logSave = QStringLiteral("增加未审核退货单%1，共%2种商品");
     k.logAudit = QStringLiteral("采购退货单%1通过审核，共%2种商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核采购退货单：%1");
     k.pendingEditResetsPaid = true;
     k.entryRight = 3;

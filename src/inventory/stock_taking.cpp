@@ -24,7 +24,6 @@ DocKind StockTaking::describe()
     k.ledgerNote = QStringLiteral("库存盘点");
     k.logSave = QStringLiteral("增加库存盘点单%1，共%2种商品");
     k.logAudit = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核库存盘点单：%1");
     k.rightsColumn = QStringLiteral("kcgl");
     k.entryRight = 1;

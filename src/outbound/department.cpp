@@ -39,7 +39,6 @@ DocKind DeptRequisition::describe()
     k.stockSign = -1;
     k.logSave = QStringLiteral("增加未审核部门领用单%1，共%2种商品");
     k.logAudit = QStringLiteral("部门领用单%1通过审核，共%2种商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核部门领用单：%1");
     k.entryRight = 5;
     k.auditRight = 6;
@@ -57,7 +56,6 @@ DocKind DeptReturn::describe()
     k.stockSign = 1;
     k.logSave = QStringLiteral("增加未审核部门退回单%1，共%2种商品");
     k.logAudit = QStringLiteral("部门退回单%1通过审核，共%2种商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核部门退回单：%1");
     k.entryRight = 7;
     k.auditRight = 8;

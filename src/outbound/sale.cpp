@@ -75,7 +75,6 @@ DocKind CustomerReturn::describe()
     k.counterBackOnUnaudit = false; // the sale counter keeps what the audit added
     k.logSave = QStringLiteral("增加未审核顾客退货单%1，共%2种商品");
     k.logAudit = QStringLiteral("顾客退货单%1通过审核，共%2种商品");
-    k.logAuditDialog = k.logAudit;
     k.logUnaudit = QStringLiteral("取消审核顾客退货单：%1");
     k.entryRight = 3;
     k.auditRight = 4;

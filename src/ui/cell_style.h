@@ -13,6 +13,7 @@ struct CellStyle {
     QColor foreground;
     QColor background;
     bool bold = false;
+    QString toolTip; // shown over the cell; empty: none
 };
 
 // What a cell rule sees of the cell being drawn.

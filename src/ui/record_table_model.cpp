@@ -533,6 +533,10 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         const QColor c = styleOf(src, column).background;
         return c.isValid() ? QVariant(c) : QVariant();
     }
+    case Qt::ToolTipRole: {
+        const QString tip = styleOf(src, column).toolTip;
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::FontRole:
         if (styleOf(src, column).bold) {
             QFont f;

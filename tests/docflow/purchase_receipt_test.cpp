@@ -190,6 +190,9 @@ TEST_F(Receipt, AuditDialogTakesItsOwnPaidModeAndNote)
               QStringLiteral("100|60|0|1|部分付款'x"));
     EXPECT_EQ(rowsText(QStringLiteral("select k_djtxt,k_note,k_ljje from jxc_ysyfk")), QStringLiteral("采购进货单审核|部分付款'x|40"));
     EXPECT_EQ(value(QStringLiteral("select gl_note from jxc_goodslist")), QStringLiteral("部分付款'x"));
+    // The receipt names no text of its own for the dialog: the audit's text is logged.
+    EXPECT_EQ(value(QStringLiteral("select log_note from jxc_log order by id desc")),
+              QStringLiteral("进货单%1通过审核，共1种商品").arg(n));
 }
 
 } // namespace

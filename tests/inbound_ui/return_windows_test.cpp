@@ -80,6 +80,34 @@ protected:
     QHash<QString, QString> entryPrint;
 };
 
+// The caption a box is labelled with.
+QString captionOf(QWidget &w, const char *box)
+{
+    const QWidget *target = child<QWidget>(w, box);
+    for (const QLabel *l : w.findChildren<QLabel *>())
+        if (target && l->buddy() == target)
+            return l->text();
+    return {};
+}
+
+TEST_F(ReturnWindows, PendingAndQueryTabsNameTheirPartnerBoxes)
+{
+    TF_Cgth cgth;
+    TF_Xsth xsth;
+    const struct {
+        DocWindow &w;
+        const char *box;
+        const char *caption;
+    } cases[] = {
+        {cgth, "tGhsName", "供货商信息："},
+        {cgth, "tchkKey", "供货商/单据号："},
+        {xsth, "tGhsName", "客户名称："},
+        {xsth, "tchkKey", "客户/单据号："},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(captionOf(c.w, c.box), QString::fromUtf8(c.caption)) << c.w.objectName().toStdString() << " " << c.box;
+}
+
 TEST_F(ReturnWindows, PurchaseReturnFromEntryToUnaudit)
 {
     TF_Cgth w;

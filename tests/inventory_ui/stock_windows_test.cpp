@@ -14,7 +14,9 @@
 
 #include "ui/date_range_edit.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -41,6 +43,16 @@ protected:
     }
 
     QString stock() { return value(QStringLiteral("select g_kc&'|'&g_pjjj from jxc_goods where g_sn='10010001'")); }
+
+    // The department chosen on the entry tab's list, as a click in its open list does.
+    void chooseDept(DocWindow &w, const QString &code)
+    {
+        auto *list = child<QComboBox>(w, "comDept");
+        const int i = list->findData(code);
+        ASSERT_GE(i, 0) << code.toStdString();
+        emit list->activated(i);
+        EXPECT_EQ(w.partnerSn(), code);
+    }
 
     // Picks the lines, saves; returns the saved number.
     QString enterAndSave(DocWindow &w, const std::vector<test::Line> &picked)
@@ -90,7 +102,7 @@ TEST_F(StockWindows, ProductionReceiptAndReworkFromEntryToUnaudit)
     sc.show();
     QTest::keyClick(&sc, Qt::Key_F5);
     EXPECT_EQ(msgs.last(), QStringLiteral("单据中没有业务发生，不能保存！"));
-    choosePartner(sc, "RzPanelDept", "de_sn", QStringLiteral("100001"));
+    chooseDept(sc, QStringLiteral("100001"));
     const QString n = enterAndSave(sc, {{QStringLiteral("10010001"), 5, 6}});
     EXPECT_EQ(seenPrice, 4); // the cost starts at the average
     EXPECT_EQ(printed.value(QStringLiteral("deName")), QStringLiteral("'生产部'"));
@@ -104,7 +116,7 @@ TEST_F(StockWindows, ProductionReceiptAndReworkFromEntryToUnaudit)
 
     TF_Sctk st;
     st.show();
-    choosePartner(st, "RzPanelDept", "de_sn", QStringLiteral("100001"));
+    chooseDept(st, QStringLiteral("100001"));
     const QString m = enterAndSave(st, {{QStringLiteral("10010001"), 2, 4}});
     EXPECT_TRUE(m.startsWith(QStringLiteral("ST")));
     EXPECT_EQ(rowsText(QStringLiteral("select sc_yfje,sc_sfje,sc_flag from jxc_scrkd where gl_djh='%1'").arg(m)), QStringLiteral("-8|-8|-1"));
@@ -122,7 +134,7 @@ TEST_F(StockWindows, DepartmentRequisitionAndReturnFromEntryToUnaudit)
 {
     TF_Bmly ly;
     ly.show();
-    choosePartner(ly, "RzPanelDept", "de_sn", QStringLiteral("100002"));
+    chooseDept(ly, QStringLiteral("100002"));
     // More than the 10 in stock is refused by the line dialog.
     session().cs_kc = QStringLiteral("0");
     lines = {{QStringLiteral("10010001"), 11, 3.5}};
@@ -141,7 +153,7 @@ TEST_F(StockWindows, DepartmentRequisitionAndReturnFromEntryToUnaudit)
     // A return above the stock on hand is taken.
     TF_Bmth lt;
     lt.show();
-    choosePartner(lt, "RzPanelDept", "de_sn", QStringLiteral("100002"));
+    chooseDept(lt, QStringLiteral("100002"));
     const QString m = enterAndSave(lt, {{QStringLiteral("10010001"), 8, 3.5}});
     EXPECT_TRUE(m.startsWith(QStringLiteral("LT")));
     EXPECT_EQ(rowsText(QStringLiteral("select ly_zje,ly_status from jxc_bmlyd where gl_djh='%1'").arg(m)), QStringLiteral("-28|0"));
@@ -170,19 +182,121 @@ TEST_F(StockWindows, StockTakingFromEntryToUnaudit)
     EXPECT_EQ(stock(), QStringLiteral("10|4"));
 }
 
+// The department lists: the first department proposed, the arrow keys of the closed list
+// stopping before 添加新部门..., which opens the departments window and takes its choice back
+// (none: nothing chosen, and saving asks for one); the query tab's list narrows each view.
+TEST_F(StockWindows, DepartmentListsChooseAddAndFilter)
+{
+    QString opened;
+    QString handBack = QStringLiteral("研发部");
+    DocWindow::setPartnerEditor([&](QWidget *parent, const QString &codeField, const QString &) {
+        opened = parent->objectName() + u'/' + codeField;
+        execSql(QStringLiteral("insert into jxc_dept (de_sn,de_name) values ('100005','研发部')"));
+        return handBack;
+    });
+    TF_Bmly ly;
+    ly.show();
+    auto *list = child<QComboBox>(ly, "comDept");
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("生产部"), QStringLiteral("设备部"), QStringLiteral("工程部"), QStringLiteral("其他部门"),
+                                  QStringLiteral("添加新部门...")}));
+    EXPECT_EQ(ly.partnerSn(), QStringLiteral("100001"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(ly.partnerSn(), QStringLiteral("100002"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentText(), QStringLiteral("其他部门"));
+    EXPECT_EQ(ly.partnerSn(), QStringLiteral("100004"));
+    EXPECT_TRUE(opened.isEmpty());
+
+    emit list->activated(list->count() - 1); // 添加新部门... in the open list
+    EXPECT_EQ(opened, QStringLiteral("TF_Bmly/de_sn"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("研发部"));
+    EXPECT_EQ(ly.partnerSn(), QStringLiteral("100005"));
+    EXPECT_EQ(list->itemText(list->count() - 1), QStringLiteral("添加新部门..."));
+    handBack.clear(); // 退出 of the departments window
+    emit list->activated(list->count() - 1);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_TRUE(ly.partnerSn().isEmpty());
+    lines = {{QStringLiteral("10010001"), 1, 3.5}};
+    QTest::keyClick(&ly, Qt::Key_F2);
+    QTest::keyClick(&ly, Qt::Key_F5);
+    EXPECT_EQ(msgs.last(), QStringLiteral("请选择领用部门！"));
+    DocWindow::setPartnerEditor({});
+
+    // Two requisitions of two departments, audited.
+    chooseDept(ly, QStringLiteral("100001"));
+    const QString a = ly.number();
+    QTest::keyClick(&ly, Qt::Key_F5);
+    chooseDept(ly, QStringLiteral("100003"));
+    const QString b = enterAndSave(ly, {{QStringLiteral("10010001"), 2, 3.5}});
+    ly.flow().checkAll({a, b});
+    ly.tabs()->setCurrentIndex(2);
+    auto *depts = child<QComboBox>(ly, "comDeptcx");
+    EXPECT_EQ(depts->itemText(0), QStringLiteral("所有部门"));
+    auto *caption = child<QLabel>(ly, "lDisp");
+    const struct {
+        const char *view, *grid, *caption;
+    } views[] = {{"rDjb", "cxGridDjView", "单据编号信息："}, {"rHzb", "cxGridHzView", "商品名称编号："}, {"rMxb", "cxGridMxView", "商品名称编号："}};
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.view);
+        depts->setCurrentIndex(0);
+        child<QRadioButton>(ly, v.view)->click();
+        EXPECT_EQ(caption->text(), QString::fromUtf8(v.caption));
+        EXPECT_EQ(child<DataGrid>(ly, v.grid)->rowCount(), 2);
+        depts->setCurrentIndex(depts->findText(QStringLiteral("工程部")));
+        child<QPushButton>(ly, "btnSearch3")->click();
+        ASSERT_EQ(child<DataGrid>(ly, v.grid)->rowCount(), 1);
+    }
+    // The summary's row lists its own department's lines only.
+    depts->setCurrentIndex(0);
+    child<QRadioButton>(ly, "rHzb")->click();
+    auto *summary = child<DataGrid>(ly, "cxGridHzView");
+    ASSERT_TRUE(test::selectRow(summary, QStringLiteral("de_sn"), QStringLiteral("100003")));
+    auto *lines3 = child<DataGrid>(ly, "cxGridHzMxView");
+    ASSERT_EQ(lines3->rowCount(), 1);
+    EXPECT_EQ(lines3->currentText(QStringLiteral("gl_djh")), b);
+}
+
 // A count overtaken by a later movement stays pending; the batch audit says why.
 TEST_F(StockWindows, AnOvertakenCountIsReportedAndStaysPending)
 {
     TF_Kcpd w;
     w.show();
     const QString n = enterAndSave(w, {{QStringLiteral("10010001"), 9, 0}});
-    execSql(QStringLiteral("update jxc_kcpd set pd_rq='2024-02-01' where gl_djh=?"), {n});
     w.tabs()->setCurrentIndex(1);
+    auto *pending = child<DataGrid>(w, "cxGrid2View");
+    const auto cell = [pending](const char *field, int role) {
+        const int column = pending->model()->visibleColumnOf(QString::fromLatin1(field));
+        return pending->model()->index(0, column).data(role);
+    };
+    // Dated today, after every movement: it may be audited and looks like any other.
+    EXPECT_EQ(pending->currentText(QStringLiteral("djzt")), QStringLiteral("待审核"));
+    EXPECT_FALSE(cell("gl_djh", Qt::ToolTipRole).isValid());
+
+    execSql(QStringLiteral("update jxc_kcpd set pd_rq='2024-02-01' where gl_djh=?"), {n});
+    child<QPushButton>(w, "btnSearch2")->click();
+    const QString why = QStringLiteral("在【2024-02-01】日期之后已发生业务，不能盘点，该盘点单 %1 不能审核！").arg(n);
+    EXPECT_EQ(pending->currentText(QStringLiteral("djzt")), QStringLiteral("不能审核"));
+    for (const auto &[field, colour] : {std::pair{"gl_djh", Qt::gray}, std::pair{"djzt", Qt::red}, std::pair{"pd_note", Qt::gray}}) {
+        EXPECT_EQ(cell(field, Qt::ToolTipRole).toString(), why) << field;
+        EXPECT_EQ(cell(field, Qt::ForegroundRole).value<QColor>(), QColor(colour)) << field;
+    }
+    w.resize(1366, 768);
+    pending->view()->clearSelection();
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+    w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/kcpd_tab2_overtaken.png"));
     msgs.messages.clear();
     child<QPushButton>(w, "btn_Check")->click();
-    EXPECT_EQ(msgs.last(), QStringLiteral("在【2024-02-01】日期之后已发生业务，不能盘点，该盘点单 %1 不能审核！").arg(n));
+    EXPECT_EQ(msgs.last(), why);
     EXPECT_EQ(w.flow().status(n), 0);
-    EXPECT_EQ(child<DataGrid>(w, "cxGrid2View")->rowCount(), 1);
+    EXPECT_EQ(pending->rowCount(), 1);
+    EXPECT_EQ(pending->currentText(QStringLiteral("djzt")), QStringLiteral("不能审核"));
 }
 
 // Each window at 1366×768, every tab with a document on it: nothing cut off. The pictures
@@ -193,12 +307,12 @@ TEST_F(StockWindows, EveryWindowFitsTheScreen)
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     };
-    const auto look = [&](DocWindow &w, const char *name, const char *panel, const test::Line &line) {
+    const auto look = [&](DocWindow &w, const char *name, bool department, const test::Line &line) {
         SCOPED_TRACE(name);
         w.resize(1366, 768);
         w.show();
-        if (panel)
-            choosePartner(w, panel, "de_sn", QStringLiteral("100001"));
+        if (department)
+            chooseDept(w, QStringLiteral("100001"));
         enterAndSave(w, {line});
         lines = {line};
         QTest::keyClick(&w, Qt::Key_F2); // lines on the entry tab too
@@ -218,15 +332,15 @@ TEST_F(StockWindows, EveryWindowFitsTheScreen)
         w.flow().discardLines(w.number());
     };
     TF_Scrk sc;
-    look(sc, "scrk", "RzPanelDept", {QStringLiteral("10010001"), 1234.5, 12.3456});
+    look(sc, "scrk", true, {QStringLiteral("10010001"), 1234.5, 12.3456});
     TF_Sctk st;
-    look(st, "sctk", "RzPanelDept", {QStringLiteral("10010001"), 2, 4});
+    look(st, "sctk", true, {QStringLiteral("10010001"), 2, 4});
     TF_Bmly ly;
-    look(ly, "bmly", "RzPanelDept", {QStringLiteral("10010001"), 3, 3.5});
+    look(ly, "bmly", true, {QStringLiteral("10010001"), 3, 3.5});
     TF_Bmth lt;
-    look(lt, "bmth", "RzPanelDept", {QStringLiteral("10010001"), 3, 3.5});
+    look(lt, "bmth", true, {QStringLiteral("10010001"), 3, 3.5});
     TF_Kcpd pd;
-    look(pd, "kcpd", nullptr, {QStringLiteral("10010001"), 9, 0});
+    look(pd, "kcpd", false, {QStringLiteral("10010001"), 9, 0});
 }
 
 TEST_F(StockWindows, RegistersTheInventoryWindows)

@@ -33,11 +33,18 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
     c.partnerPanel = QStringLiteral("RzPanelDept");
     c.partnerPicker = QStringLiteral("RzPanel_Dept2");
     c.partnerPickButton = QStringLiteral("btnSeleDept");
-    c.pendingPartnerBox = QStringLiteral("tDeptName");
-    c.queryPartnerBox = QStringLiteral("comDeptcx");
+    c.pendingPartnerBox.clear(); // the pending tab is searched by number and note
+    // Departments are few: chosen from lists, the query's own list headed by 所有部门.
+    c.partnerList = true;
+    c.partnerListAdd = QStringLiteral("添加新部门...");
+    c.partnerListAll = QStringLiteral("所有部门");
+    c.queryPartnerList = QStringLiteral("comDeptcx");
+    c.queryPartnerListCaption = partyCaption;
+    c.queryPartnerBox = QStringLiteral("tKey");
     c.caption = k.code; // each window names itself
     c.partnerCaption = partyCaption;
-    c.partnerFilterCaption = QStringLiteral("部门/单据号：");
+    c.partnerFilterCaption = QStringLiteral("单据编号信息：");
+    c.queryKeyCaptions = {c.partnerFilterCaption, QStringLiteral("商品名称编号："), QStringLiteral("商品名称编号：")};
     c.noPartnerMsg = noPartyMsg;
     c.partnerVariablePrefix = QStringLiteral("de");
     // The first department is proposed, as the list shows them.
@@ -61,12 +68,12 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
     c.askUnauditAll = QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）");
     c.unauditOnlyInDocs = QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）");
     c.auditDialog = false;
-    c.pendingParams = {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("key"), QStringLiteral("key")};
-    c.docsParams = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("key"), QStringLiteral("key")};
-    c.summaryParams = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("key"),
+    c.pendingParams = {QStringLiteral("key"), QStringLiteral("key")};
+    c.docsParams = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("key"), QStringLiteral("partner")};
+    c.summaryParams = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("partner"), QStringLiteral("key"), QStringLiteral("key"),
                        QStringLiteral("key")};
-    c.summaryLedgerParams = {QStringLiteral("goods"), QStringLiteral("d1"), QStringLiteral("d2")};
-    c.detailParams = {QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("d1"),
+    c.summaryLedgerParams = {QStringLiteral("goods"), QStringLiteral("rowPartner"), QStringLiteral("d1"), QStringLiteral("d2")};
+    c.detailParams = {QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("partner"), QStringLiteral("d1"),
                       QStringLiteral("d2")};
 
     // Stored negative by the returning kinds; shown as what moved.
@@ -77,7 +84,7 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
                      col(K::Amount, k.priceCol, QStringLiteral("单价")), col(K::Quantity, k.qtyCol, t.qty, true),
                      col(K::Amount, k.amountCol, t.cost, true)};
     c.pendingSql = QStringLiteral("select a.*,e.de_name,%1a.%2 as zje from %3 a,jxc_dept e where a.de_sn=e.de_sn and a.%4=0 and %5 "
-                                  "and (e.de_name like ? or e.de_sn like ?) and (a.gl_djh like ? or a.%6 like ?) order by a.id")
+                                  "and (a.gl_djh like ? or a.%6 like ?) order by a.id")
                        .arg(sign, k.payableCol, k.headTable, k.statusCol, kindOf(k, QStringLiteral("a")), k.noteCol);
     c.pendingColumns = {doccols::docNumber("gl_djh", "单据号"), col(K::Date, k.dateCol, QStringLiteral("开单日期")),
                         col(K::Amount, QStringLiteral("zje"), t.cost, true), col(K::Text, QStringLiteral("de_name"), QStringLiteral("部门名称")),
@@ -90,7 +97,7 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
     c.docsSql = QStringLiteral("select a.gl_djh as djh,a.%1 as rq,a.de_sn,c.de_name,e.zsl,%2a.%3 as zje,a.a_name,a.%4 as dnote,"
                                "a.%5 as checker,a.%6 as chkrq from %7 a,jxc_dept c,(select gl_djh,sum(%8) as zsl from %9 group by gl_djh) e "
                                "where a.de_sn=c.de_sn and a.gl_djh=e.gl_djh and a.%10=1 and %11 and a.%1>=? and a.%1<=? "
-                               "and (a.gl_djh like ? or c.de_name like ?) order by a.id desc")
+                               "and a.gl_djh like ? and a.de_sn like ? order by a.id desc")
                     .arg(k.dateCol, sign, k.payableCol, k.noteCol, k.checkerCol, k.checkDateCol, k.headTable, k.qtyCol, k.lineTable)
                     .arg(k.statusCol, kindOf(k, QStringLiteral("a")));
     c.docsColumns = {doccols::docNumber("djh", "单据号"), col(K::Date, QStringLiteral("rq"), t.date),
@@ -105,16 +112,17 @@ DocWindowConfig departmentWindowConfig(const DocKind &k, const DepartmentCaption
     c.summarySql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,c.de_name,b.de_sn,b.sl,b.zje "
                                   "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.%1) as sl,sum(m.%2) as zje from %3 m,%4 n "
                                   "where m.gl_djh=n.gl_djh and %5 and n.%6=1 and n.%7>=? and n.%7<=? group by m.g_sn,n.de_sn) b,jxc_dept c "
-                                  "where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (a.g_sn like ? or a.g_name like ? or a.g_jm like ? "
-                                  "or c.de_name like ?) order by b.de_sn,a.g_sn")
+                                  "where a.g_sn=b.g_sn and b.de_sn=c.de_sn and b.de_sn like ? and (a.g_sn like ? or a.g_name like ? "
+                                  "or a.g_jm like ?) order by b.de_sn,a.g_sn")
                        .arg(k.qtyCol, k.amountCol, k.lineTable, k.headTable, kindOf(k, QStringLiteral("n")), k.statusCol, k.dateCol);
     c.summaryColumns = {col(K::Text, QStringLiteral("de_name"), t.partyColumn), col(K::Text, QStringLiteral("g_sn"), QStringLiteral("商品编号")),
                         col(K::Text, QStringLiteral("g_name"), QStringLiteral("商品名称")), col(K::Text, QStringLiteral("dw_name"), QStringLiteral("单位")),
                         col(K::Text, QStringLiteral("gg_name"), QStringLiteral("规格型号")), col(K::Text, QStringLiteral("color_name"), QStringLiteral("颜色")),
                         col(K::Quantity, QStringLiteral("sl"), QStringLiteral("总数量"), true), col(K::Amount, QStringLiteral("zje"), t.cost, true)};
     const QString ledger = QStringLiteral("select *,%1gl_sl as sl,%1gl_zje as zje from jxc_goodslist where gl_flag='%2' ").arg(sign, k.ledgerFlag);
-    c.summaryLedgerSql = ledger + QStringLiteral("and g_sn=? and gl_kdrq>=? and gl_kdrq<=? order by id");
-    c.detailSql = ledger + QStringLiteral("and (g_sn like ? or g_name like ? or g_jm like ? or ghs_name like ?) "
+    // The ledger rows carry the department as their partner (ghs_sn).
+    c.summaryLedgerSql = ledger + QStringLiteral("and g_sn=? and ghs_sn=? and gl_kdrq>=? and gl_kdrq<=? order by id");
+    c.detailSql = ledger + QStringLiteral("and (g_sn like ? or g_name like ? or g_jm like ?) and ghs_sn like ? "
                                           "and gl_kdrq>=? and gl_kdrq<=? order by id desc");
     c.detailColumns = {doccols::docNumber("gl_djh", "单据号"), col(K::Date, QStringLiteral("gl_kdrq"), t.date),
                        col(K::Text, QStringLiteral("g_sn"), QStringLiteral("商品编号")), col(K::Text, QStringLiteral("g_name"), QStringLiteral("商品名称")),

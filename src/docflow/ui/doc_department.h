@@ -17,7 +17,7 @@ struct DepartmentCaptions {
 };
 
 // The frame of a window whose documents are booked on a department and owe nothing: the
-// department panel and pickers, the total of the lines, the questions of saving and
+// department lists (entry and query tab), the total of the lines, the questions of saving and
 // auditing (no audit dialog), and the statements and grids of the pending and query tabs,
 // all derived from the kind's tables and signs. Quantities and amounts show positive.
 DocWindowConfig departmentWindowConfig(const DocKind &kind, const DepartmentCaptions &captions);

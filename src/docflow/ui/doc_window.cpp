@@ -7,6 +7,7 @@
 #include "db/sql_error.h"
 #include "docflow/ui/doc_dialogs.h"
 #include "docflow/ui/scan_box.h"
+#include "docflow/ui/partner_list.h"
 #include "ui/data_grid.h"
 #include "ui/display_formats.h"
 #include "ui/date_preset_menu.h"
@@ -139,6 +140,16 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
         for (QWidget *w : {static_cast<QWidget *>(partnerLabel), static_cast<QWidget *>(m_partnerBox), static_cast<QWidget *>(pick)})
             w->hide();
         head->addStretch(1);
+    } else if (m_cfg.partnerList) {
+        // The list stands in for box and panel; the box keeps the chosen name for the checks.
+        m_partnerList = new PartnerList(m_cfg.partner, {}, m_cfg.partnerListAdd, entry);
+        m_partnerList->setObjectName(m_cfg.partnerBox);
+        m_partnerBox->setObjectName({});
+        m_partnerBox->hide();
+        pick->hide();
+        partnerLabel->setBuddy(m_partnerList);
+        head->addWidget(m_partnerList);
+        head->addStretch(1);
     }
     head->addWidget(new QLabel(m_cfg.dateCaption, entry));
     head->addWidget(m_date);
@@ -263,6 +274,22 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
         }
     };
     connect(m_panel, &PartnerPanel::addRequested, this, [editPartner] { editPartner({}); });
+    if (m_partnerList) {
+        connect(m_partnerList, &PartnerList::chosen, this, [this](const QString &code, const QString &name) {
+            m_partnerSn = code;
+            m_partnerName = name;
+            m_partnerBox->setText(name);
+        });
+        // The editor's choice comes back selected; leaving it without one leaves the list empty.
+        connect(m_partnerList, &PartnerList::addRequested, this, [this] {
+            if (!partnerEditor())
+                return showMsg(QStringLiteral("本版本不提供此功能！"), this);
+            const QString name = partnerEditor()(this, m_cfg.partner.codeField, {});
+            m_partnerList->reload();
+            m_partnerList->selectName(name);
+            m_partnerList->setFocus();
+        });
+    }
     connect(m_panel, &PartnerPanel::modifyRequested, this, editPartner);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (m_loading)
@@ -282,11 +309,13 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     pickPending->setText(QStringLiteral("…"));
     m_pendingKey = textBox(m_cfg.pendingKeyBox, m_pendingPage);
     auto *search2 = button(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), m_pendingPage);
-    auto *pendingPartnerCaption = new QLabel(m_cfg.partnerFilterCaption, m_pendingPage);
+    auto *pendingPartnerCaption = new QLabel(
+        m_cfg.pendingFilterCaption.isEmpty() ? m_cfg.partnerFilterCaption : m_cfg.pendingFilterCaption, m_pendingPage);
+    pendingPartnerCaption->setBuddy(m_pendingPartner);
     prow->addWidget(pendingPartnerCaption);
     prow->addWidget(m_pendingPartner);
     prow->addWidget(pickPending);
-    if (!m_flow->kind().hasPartner()) {
+    if (!m_flow->kind().hasPartner() || m_cfg.pendingPartnerBox.isEmpty()) {
         for (QWidget *w : {static_cast<QWidget *>(pendingPartnerCaption), static_cast<QWidget *>(m_pendingPartner),
                            static_cast<QWidget *>(pickPending)})
             w->hide();
@@ -296,7 +325,15 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     prow->addWidget(search2);
     pl->addLayout(prow);
     m_pending = grid(QStringLiteral("cxGrid2View"), m_cfg.pendingColumns, m_pendingPage);
-    m_pending->setCellRule(textColorRule(QStringLiteral("未审核"), Qt::red));
+    // A document the flow would refuse to audit is greyed, its state red, its refusal over every cell.
+    m_pending->setCellRule([unaudited = textColorRule(QStringLiteral("未审核"), Qt::red)](const CellInfo &cell, CellStyle &style) {
+        unaudited(cell, style);
+        const int why = cell.rs.fieldIndex(QStringLiteral("djzt_why"));
+        if (why < 0 || cell.rs.cellText(cell.sourceRow, why).isEmpty())
+            return;
+        style.foreground = cell.field == QLatin1String("djzt") ? QColor(Qt::red) : QColor(Qt::gray);
+        style.toolTip = cell.rs.cellText(cell.sourceRow, why);
+    });
     pl->addWidget(m_pending, 2);
     m_pendingPartnerLabel = new QLabel(m_pendingPage);
     m_pendingPartnerLabel->setObjectName(m_cfg.pendingPartnerLabel);
@@ -369,7 +406,18 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     m_rMxb->setObjectName(QStringLiteral("rMxb"));
     m_rDjb->setChecked(true);
     qrow->addWidget(m_range);
-    qrow->addWidget(new QLabel(m_cfg.partnerFilterCaption, query));
+    if (m_cfg.partnerList && m_flow->kind().hasPartner()) {
+        m_queryList = new PartnerList(m_cfg.partner, m_cfg.partnerListAll, {}, query);
+        m_queryList->setObjectName(m_cfg.queryPartnerList);
+        auto *listCaption = new QLabel(m_cfg.queryPartnerListCaption, query);
+        listCaption->setBuddy(m_queryList);
+        qrow->addWidget(listCaption);
+        qrow->addWidget(m_queryList);
+    }
+    m_queryKeyCaption = new QLabel(m_cfg.queryKeyCaptions.isEmpty() ? m_cfg.partnerFilterCaption : m_cfg.queryKeyCaptions.value(0), query);
+    m_queryKeyCaption->setObjectName(QStringLiteral("lDisp"));
+    m_queryKeyCaption->setBuddy(m_queryPartner);
+    qrow->addWidget(m_queryKeyCaption);
     qrow->addWidget(m_queryPartner);
     qrow->addWidget(search3);
     qrow->addWidget(m_rDjb);
@@ -435,7 +483,7 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     m_picker = new PartnerPicker(m_cfg.partner, this);
     m_picker->setObjectName(m_cfg.partnerPicker);
     // Without a partner the query box takes a number or a goods, typed freely.
-    if (m_flow->kind().hasPartner()) {
+    if (m_flow->kind().hasPartner() && !m_cfg.partnerList) {
         m_picker->attachTo(m_pendingPartner);
         m_picker->attachTo(m_queryPartner);
     }
@@ -492,6 +540,14 @@ void DocWindow::activate()
     m_partnerSn = m_cfg.defaultPartnerSn ? m_cfg.defaultPartnerSn() : QString();
     m_partnerName = m_cfg.defaultPartnerName ? m_cfg.defaultPartnerName() : QString();
     m_partnerBox->setText(m_partnerName);
+    if (m_partnerList) {
+        m_partnerList->reload();
+        m_partnerList->selectCode(m_partnerSn);
+    }
+    if (m_queryList) {
+        m_queryList->reload();
+        m_queryList->setCurrentIndex(0);
+    }
     m_date->setDate(QDate::currentDate());
     m_number = m_flow->newNumber(today());
     m_jsn->setText(m_number);
@@ -527,7 +583,9 @@ void DocWindow::setButtons()
     m_btnPrin->setVisible(any);
     if (m_cfg.lockPartnerWithLines && m_flow->kind().hasPartner()) {
         m_partnerBox->setEnabled(!any);
-        m_pick->setVisible(!any);
+        m_pick->setVisible(!any && !m_partnerList);
+        if (m_partnerList)
+            m_partnerList->setEnabled(!any);
     }
 }
 
@@ -790,8 +848,8 @@ void DocWindow::reloadPending(const QString &keep)
 {
     const QString name = like(m_cfg.partner.searchKey(m_pendingPartner->text().trimmed()));
     const QString key = like(m_pendingKey->text().trimmed());
-    m_pending->setRecordset(books().query(m_cfg.pendingSql, bound(m_cfg.pendingParams, {{QStringLiteral("name"), name},
-                                                                                         {QStringLiteral("key"), key}})));
+    m_pending->setRecordset(withRefusals(books().query(m_cfg.pendingSql, bound(m_cfg.pendingParams, {{QStringLiteral("name"), name},
+                                                                                                      {QStringLiteral("key"), key}}))));
     if (!keep.isEmpty()) {
         const Recordset *rs = m_pending->model()->recordset();
         for (int row = 0; rs && row < rs->recordCount(); ++row)
@@ -800,6 +858,29 @@ void DocWindow::reloadPending(const QString &keep)
     }
     showPendingLines();
     updatePendingButtons();
+}
+
+Recordset DocWindow::withRefusals(Recordset rs) const
+{
+    if (m_cfg.pendingRefusedText.isEmpty())
+        return rs;
+    std::vector<FieldInfo> fields = rs.fields();
+    fields.push_back({QStringLiteral("djzt"), {}, {}, ColumnType::Text});
+    fields.push_back({QStringLiteral("djzt_why"), {}, {}, ColumnType::Text});
+    const int number = rs.fieldIndex(QStringLiteral("gl_djh"));
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(rs.recordCount());
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        std::vector<QVariant> row;
+        row.reserve(fields.size());
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            row.push_back(rs.cell(r, c));
+        const QString why = m_flow->auditRefusal(rs.cellText(r, number)).trimmed();
+        row.push_back(why.isEmpty() ? QStringLiteral("待审核") : m_cfg.pendingRefusedText);
+        row.push_back(why);
+        rows.push_back(std::move(row));
+    }
+    return Recordset(nullptr, std::move(fields), std::move(rows));
 }
 
 void DocWindow::updatePendingButtons()
@@ -942,8 +1023,13 @@ void DocWindow::searchQuery()
     const QString d1 = m_range->fromText();
     const QString d2 = m_range->toEndText();
     const QString key = like(m_cfg.partner.searchKey(m_queryPartner->text().trimmed()));
-    const QHash<QString, QVariant> values{{QStringLiteral("d1"), d1}, {QStringLiteral("d2"), d2}, {QStringLiteral("key"), key}};
+    const QHash<QString, QVariant> values{{QStringLiteral("d1"), d1},
+                                          {QStringLiteral("d2"), d2},
+                                          {QStringLiteral("key"), key},
+                                          {QStringLiteral("partner"), queryPartnerPattern()}};
     const int view = queryView();
+    if (!m_cfg.queryKeyCaptions.isEmpty())
+        m_queryKeyCaption->setText(m_cfg.queryKeyCaptions.value(view));
     m_views->setCurrentIndex(view);
     m_docTitle->clear();
     m_docs->setFilterText({});
@@ -985,9 +1071,17 @@ void DocWindow::showSummaryLedger()
     m_goodsTitle->setText(m_summary->currentText(QStringLiteral("g_name")));
     m_summaryLedger->setRecordset(books().query(
         m_cfg.summaryLedgerSql, bound(m_cfg.summaryLedgerParams, {{QStringLiteral("goods"), goods},
+                                                                  {QStringLiteral("rowPartner"), m_summary->currentText(m_flow->kind().partnerCol)},
+                                                                  {QStringLiteral("partner"), queryPartnerPattern()},
                                                                   {QStringLiteral("key"), key},
                                                                   {QStringLiteral("d1"), m_range->fromText()},
                                                                   {QStringLiteral("d2"), m_range->toEndText()}})));
+}
+
+QString DocWindow::queryPartnerPattern() const
+{
+    const QString code = m_queryList ? m_queryList->code() : QString();
+    return code.isEmpty() ? QStringLiteral("%") : code;
 }
 
 QString DocWindow::queryNumber() const

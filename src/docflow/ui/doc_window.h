@@ -24,6 +24,7 @@ class DocAddGoodsWindow;
 class DocCheckDialog;
 class DocLineDialog;
 class NumberEdit;
+class PartnerList;
 class PartnerPanel;
 class PartnerPicker;
 class ScanBox;
@@ -48,7 +49,8 @@ public:
 
     // The partner module's add (code empty) or modify dialog for the partner kind whose code
     // column is codeField ("ghs_sn", "kh_sn"); set once by the program.
-    using PartnerEditor = std::function<void(QWidget *parent, const QString &codeField, const QString &code)>;
+    // Returns the name of the partner chosen in it, "" when none was.
+    using PartnerEditor = std::function<QString(QWidget *parent, const QString &codeField, const QString &code)>;
     static void setPartnerEditor(PartnerEditor editor);
 
 public slots:
@@ -104,10 +106,12 @@ protected:
     void showPendingLines();
     void updatePendingButtons();
     void reloadPending(const QString &keep);
+    Recordset withRefusals(Recordset rs) const; // the pending rows with their state (pendingRefusedText)
     void showDocLedger();
     void showSummaryLedger();
     int queryView() const;
     QString queryNumber() const;
+    QString queryPartnerPattern() const; // the query list's choice as "partner"
     void printStored(const QString &number);
     void printList(const ListLayoutSpec &spec, const DataGrid *grid, const QStringList &vars);
 
@@ -132,6 +136,7 @@ protected:
     QLineEdit *m_note;
     PartnerPanel *m_panel;
     ScanBox *m_scan;
+    PartnerList *m_partnerList = nullptr;
     // tab 2
     QWidget *m_pendingPage;
     QLineEdit *m_pendingPartner, *m_pendingKey;
@@ -141,6 +146,8 @@ protected:
     // tab 3
     DateRangeEdit *m_range;
     QLineEdit *m_queryPartner;
+    PartnerList *m_queryList = nullptr;
+    QLabel *m_queryKeyCaption;
     QRadioButton *m_rDjb, *m_rHzb, *m_rMxb;
     QStackedWidget *m_views;
     DataGrid *m_docs, *m_docLedger, *m_summary, *m_summaryLedger, *m_detail;

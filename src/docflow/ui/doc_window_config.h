@@ -26,12 +26,23 @@ struct DocWindowConfig {
     PartnerConfig partner;
     // object names: the entry box ("tghs"), its panel ("RzPanelGhs") and button ("btnSeleGhs"),
     // the picker of tabs 2 and 3 ("RzPanel_Ghs2") with its button ("btnSearchGhs"), the partner
-    // boxes of tabs 2 ("tGhsName") and 3 ("tGhsname3"), the label over the pending lines ("ghsname")
+    // boxes of tabs 2 ("tGhsName"; empty: tab 2 has none) and 3 ("tGhsname3"), the label over
+    // the pending lines ("ghsname")
     QString partnerBox, partnerPanel, partnerPicker, partnerPickButton, pendingPartnerBox, queryPartnerBox;
     QString pendingPickButton, pendingPartnerLabel;
     QString partnerCaption;          // "供  货  商：" beside the entry box
-    QString partnerFilterCaption;    // "供货商名称：" on tabs 2 and 3
+    QString partnerFilterCaption;    // "供货商名称：" on tab 3, and on tab 2 unless:
+    QString pendingFilterCaption;    // beside tab 2's partner box ("供货商信息：")
     QString noPartnerMsg;            // "请选择供货商！"
+    // Partners chosen from a drop-down list rather than searched in the panel: the entry box
+    // (partnerBox) is a list ending with partnerListAdd, which opens the partner editor; the
+    // query tab gets a list (queryPartnerList, captioned queryPartnerListCaption) headed by
+    // partnerListAll, whose choice binds as "partner": its code as a like pattern, "%" for
+    // all. The query box then takes the key alone, captioned by view (queryKeyCaptions).
+    bool partnerList = false;
+    QString partnerListAdd, partnerListAll; // "添加新部门...", "所有部门"
+    QString queryPartnerList, queryPartnerListCaption;
+    QStringList queryKeyCaptions; // for 单据表, 汇总表, 明细表; empty: partnerFilterCaption
     bool partnerBeforeGoods = false; // goods are added only with a partner chosen
     bool lockPartnerWithLines = false; // the partner is fixed while the document has lines
     QString partnerLxr, partnerTele, partnerAddress; // columns printed under the partner
@@ -71,10 +82,15 @@ struct DocWindowConfig {
     GridColumns pendingColumns;
     GridColumns pendingLineColumns;
     QString askAuditAll;
+    // When set, the pending list gains the field "djzt": "待审核", or this text for a document
+    // the flow refuses to audit now, whose row is drawn grey (the state red) with the refusal
+    // as its tooltip.
+    QString pendingRefusedText;
 
     // query tab
     // Each statement binds its parameters in the order its list names them: "d1", "d2"
-    // (the range), "key" (the query box as a like pattern), "goods" (the summary's goods).
+    // (the range), "key" (the query box as a like pattern), "partner" (see partnerList),
+    // "goods" and "rowPartner" (the goods and the partner code of the summary's row).
     QString docsSql, summarySql, summaryLedgerSql, detailSql;
     QStringList docsParams{QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("key"), QStringLiteral("key"),
                            QStringLiteral("key")};

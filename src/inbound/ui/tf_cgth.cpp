@@ -39,6 +39,7 @@ DocWindowConfig TF_Cgth::windowConfig()
     // The query box takes a supplier or a document number.
     c.queryPartnerBox = QStringLiteral("tchkKey");
     c.partnerFilterCaption = QStringLiteral("供货商/单据号：");
+    c.pendingFilterCaption = QStringLiteral("供货商信息：");
     useKindStatements(c, PurchaseReturn::describe(), "供货商名称", QStringLiteral("采购退货"));
     c.docsTitle = QStringLiteral("采购退货单据表");
     c.docsTitleAllPartners.clear();

@@ -18,6 +18,13 @@ void productionDialogs(DocWindowConfig &c, const QString &lineTitle)
     };
     c.add.objectName = QStringLiteral("TF_Scrk_Add");
 }
+
+// The query tab's department list and key box as the production windows name them.
+void productionQuery(DocWindowConfig &c)
+{
+    c.queryPartnerListCaption = QStringLiteral("部门：");
+    c.queryPartnerBox = QStringLiteral("tkey3");
+}
 } // namespace
 
 DocWindowConfig TF_Scrk::windowConfig()
@@ -31,6 +38,7 @@ DocWindowConfig TF_Scrk::windowConfig()
     c.pendingTab = QStringLiteral("待审核入库单");
     c.queryTab = QStringLiteral("生产入库查询");
     c.addOldCaption = QStringLiteral("产品添加(F2)");
+    productionQuery(c);
     c.auditRightName = QStringLiteral("生产入库审核");
     c.voucher = VoucherKind::ProductionReceipt;
     productionDialogs(c, QStringLiteral("生产入库商品设置"));
@@ -48,6 +56,7 @@ DocWindowConfig TF_Sctk::windowConfig()
     c.pendingTab = QStringLiteral("待审核单据");
     c.queryTab = QStringLiteral("次品返工查询");
     c.addOldCaption = QStringLiteral("产品添加(F2)");
+    productionQuery(c);
     c.auditRightName = QStringLiteral("次品返工审核");
     c.voucher = VoucherKind::DefectRework;
     productionDialogs(c, QStringLiteral("生产退库商品设置"));

@@ -42,9 +42,11 @@ DocWindowConfig TF_Kcpd::windowConfig()
     c.pendingSql = QStringLiteral("select *,pd_sl-kc_sl as cysl from jxc_kcpd where pd_status=0 and (gl_djh like ? or pd_note like ?) "
                                   "order by id desc");
     c.pendingParams = {QStringLiteral("key"), QStringLiteral("key")};
-    c.pendingColumns = {docNumber("gl_djh", "单据号"),            date("pd_rq", "盘点日期"),         quantity("pd_sl", "盘点数量", true),
-                        quantity("kc_sl", "库存数量", true), quantity("cysl", "差异数量", true), text("a_name", "操作员"),
-                        text("pd_note", "备注")};
+    // A count overtaken by later movements can no longer be audited: it says so in its row.
+    c.pendingRefusedText = QStringLiteral("不能审核");
+    c.pendingColumns = {docNumber("gl_djh", "单据号"),       text("djzt", "单据状态"),                date("pd_rq", "盘点日期"),
+                        quantity("pd_sl", "盘点数量", true), quantity("kc_sl", "库存数量", true), quantity("cysl", "差异数量", true),
+                        text("a_name", "操作员"),            text("pd_note", "备注")};
     c.pendingLineColumns = {docNumber("gl_djh", "单据号"),  text("g_sn", "商品编号"),        text("g_name", "商品名称"),
                             text("gg_name", "规格型号"), text("color_name", "颜色"),      text("dw_name", "单位"),
                             quantity("pd_sl", "盘点数量", true), quantity("kc_sl", "库存数量", true)};

@@ -37,6 +37,7 @@ DocWindowConfig TF_Xsth::windowConfig()
     c.rangeToName = QStringLiteral("tdate2");
     c.queryPartnerBox = QStringLiteral("tchkKey");
     c.partnerFilterCaption = QStringLiteral("客户/单据号：");
+    c.pendingFilterCaption = QStringLiteral("客户名称：");
     useKindStatements(c, CustomerReturn::describe(), "客户名称", QStringLiteral("销售退货"));
     c.docsLedgerColumns = {text("g_sn", "商品编号"), text("g_name", "商品名称"),     text("dw_name", "单位"),
                            amount("gl_dj", "单价"),  quantity("sl", "数量", true), amount("zje", "总金额", true),
