@@ -44,7 +44,7 @@ QString orDefault(const QString &value, const QString &fallback)
     return value.trimmed().isEmpty() ? fallback : value;
 }
 
-QString sampleValue(const QString &name, const ReportTemplate &layout)
+QString sampleValue(const QString &name)
 {
     const SessionContext &s = session();
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -72,7 +72,7 @@ QString sampleValue(const QString &name, const ReportTemplate &layout)
     if (key == u"sf")
         return getDxJe(QStringLiteral("1000"));
     if (key == u"btitle")
-        return layout.name;
+        return QStringLiteral("单据清单");
     return fixed.value(key, name);
 }
 
@@ -93,8 +93,10 @@ std::shared_ptr<Recordset> sampleRows(const QStringList &fields, const QString &
         for (const QString &f : fields) {
             const QString k = f.toLower();
             QVariant v;
-            if (k == u"gl_djh")
-                v = prefix + QStringLiteral("130521010001");
+            if (k == u"gl_djh" || k == u"djh")
+                v = prefix + QStringLiteral("13052101000%1").arg(n + 1);
+            else if (k.endsWith(u"rq"))
+                v = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
             else if (k == u"g_sn")
                 v = QStringLiteral("1001000%1").arg(n + 1);
             else if (k == u"g_name")
@@ -149,7 +151,7 @@ void fillSamples(DesignerContext &c, const QString &prefix)
             c.variables.push_back({v.name, v.caption.isEmpty() ? variableCaption(v.name) : v.caption});
     }
     for (const ReportVariableInfo &v : c.variables)
-        c.sampleValues.insert(v.name, sampleValue(v.name, c.builtIn));
+        c.sampleValues.insert(v.name, sampleValue(v.name));
     for (const ReportDatasetInfo &d : c.builtIn.datasets) {
         if (d.name.compare(c.dataset, Qt::CaseInsensitive) == 0)
             addFields(c.fields, d.fields);

@@ -188,6 +188,7 @@ QRectF ObjectItem::boundingRect() const
 QPainterPath ObjectItem::shape() const
 {
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill); // the handles overlap the rectangle
     // lines and thin objects stay easy to hit
     path.addRect(localRect().adjusted(-3, -3, 3, 3));
     if (isSelected()) {
@@ -368,6 +369,13 @@ DesignerScene::DesignerScene(DesignerDocument *doc, QObject *parent)
     connect(doc, &DesignerDocument::selectionChanged, this, &DesignerScene::showSelection);
     connect(this, &QGraphicsScene::selectionChanged, this, &DesignerScene::takeSelection);
     rebuild();
+}
+
+DesignerScene::~DesignerScene()
+{
+    // The items go before the lists that name them.
+    m_syncing = true;
+    clear();
 }
 
 void DesignerScene::setGridMm(double mm)

@@ -95,6 +95,7 @@ class DesignerScene : public QGraphicsScene
     Q_OBJECT
 public:
     explicit DesignerScene(DesignerDocument *doc, QObject *parent = nullptr);
+    ~DesignerScene() override;
 
     DesignerDocument *document() const { return m_doc; }
     double gridMm() const { return m_gridMm; }

@@ -343,7 +343,8 @@ void ReportRenderer::paintText(QPainter &painter, const ReportObject &o, const Q
     painter.setFont(f);
     painter.setPen(Qt::black);
     const double pad = kTextPadding * dpmm;
-    const int flags = int(o.align) | (o.wordWrap ? Qt::TextWordWrap : 0);
+    // A line break typed into a value prints even where the box holds one line.
+    const int flags = int(o.align) | (o.wordWrap ? Qt::TextWordWrap : 0) | (text.contains(u'\n') ? Qt::TextDontClip : 0);
     painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
     paintFrameSides(painter, o, r, dpmm);
 }
