@@ -34,8 +34,8 @@ constexpr Caption kCaptions[] = {
     {"ghsName", "供货商名称"},     {"ghsLxr", "供货商联系人"},    {"ghsTele", "供货商电话"},
     {"ghsAddress", "供货商地址"},  {"khName", "客户名称"},        {"khLxr", "客户联系人"},
     {"khTele", "客户电话"},        {"khAddress", "客户地址"},     {"deName", "部门名称"},
-    {"jhDate", "单据日期"},        {"Note", "单据备注"},          {"yf", "应付（应收）金额大写"},
-    {"sf", "实付（实收）金额大写"}, {"date1", "起始日期"},         {"date2", "截止日期"},
+    {"jhDate", "单据日期"},        {"Note", "单据备注"},          {"yf", "应付金额大写"},
+    {"sf", "实付金额大写"}, {"date1", "起始日期"},         {"date2", "截止日期"},
     {"bTitle", "标题"},            {"goodsclass", "商品类别"},
 };
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,6 @@ QDoubleSpinBox *mmBox(const char *name, double min = -1000)
     b->setRange(min, 1000);
     b->setDecimals(2);
     b->setSingleStep(0.5);
-    b->setSuffix(QStringLiteral(" mm"));
     return b;
 }
 
@@ -68,23 +68,27 @@ PropertyPanel::PropertyPanel(DesignerDocument *doc, QWidget *parent)
     m_kind->setWordWrap(true);
     root->addWidget(m_kind);
 
-    auto *geo = new QFormLayout;
+    auto *geo = new QGridLayout;
     m_x = mmBox("editX");
     m_y = mmBox("editY");
     m_width = mmBox("editWidth");
     m_height = mmBox("editHeight");
-    geo->addRow(QStringLiteral("左："), m_x);
-    geo->addRow(QStringLiteral("上："), m_y);
-    geo->addRow(QStringLiteral("宽："), m_width);
-    geo->addRow(QStringLiteral("高："), m_height);
-    root->addWidget(m_geometry = group(QStringLiteral("位置和大小"), "grpGeometry", geo));
+    geo->addWidget(new QLabel(QStringLiteral("左")), 0, 0);
+    geo->addWidget(m_x, 0, 1);
+    geo->addWidget(new QLabel(QStringLiteral("上")), 0, 2);
+    geo->addWidget(m_y, 0, 3);
+    geo->addWidget(new QLabel(QStringLiteral("宽")), 1, 0);
+    geo->addWidget(m_width, 1, 1);
+    geo->addWidget(new QLabel(QStringLiteral("高")), 1, 2);
+    geo->addWidget(m_height, 1, 3);
+    root->addWidget(m_geometry = group(QStringLiteral("位置和大小（mm）"), "grpGeometry", geo));
     for (QDoubleSpinBox *b : {m_x, m_y, m_width, m_height})
         connect(b, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::editGeometry);
 
     auto *text = new QVBoxLayout;
     m_textEdit = new QPlainTextEdit;
     m_textEdit->setObjectName(QStringLiteral("editText"));
-    m_textEdit->setMinimumHeight(60);
+    m_textEdit->setFixedHeight(64);
     m_textEdit->setToolTip(QStringLiteral("方括号中是变量、字段或表达式，如 [comName]、[frxDBDataset1.\"g_name\"]、[Page#]"));
     m_insert = new QComboBox;
     m_insert->setObjectName(QStringLiteral("cbInsert"));
@@ -104,7 +108,7 @@ PropertyPanel::PropertyPanel(DesignerDocument *doc, QWidget *parent)
         }
     });
 
-    auto *font = new QFormLayout;
+    auto *font = new QVBoxLayout;
     m_family = new QComboBox;
     m_family->setObjectName(QStringLiteral("cbFontFamily"));
     m_family->addItem(QStringLiteral("（模板字体）"), QString());
@@ -114,20 +118,22 @@ PropertyPanel::PropertyPanel(DesignerDocument *doc, QWidget *parent)
     m_size->setObjectName(QStringLiteral("spinFontSize"));
     m_size->setRange(0, 72);
     m_size->setDecimals(1);
-    m_size->setSpecialValueText(QStringLiteral("（模板字号）"));
+    m_size->setSpecialValueText(QStringLiteral("默认"));
+    m_size->setSuffix(QStringLiteral(" 磅"));
+    m_size->setToolTip(QStringLiteral("字号，默认：模板的字号"));
     auto *styles = new QHBoxLayout;
-    m_bold = new QCheckBox(QStringLiteral("粗体"));
+    m_bold = new QCheckBox(QStringLiteral("粗"));
     m_bold->setObjectName(QStringLiteral("chkBold"));
-    m_italic = new QCheckBox(QStringLiteral("斜体"));
+    m_italic = new QCheckBox(QStringLiteral("斜"));
     m_italic->setObjectName(QStringLiteral("chkItalic"));
     m_underline = new QCheckBox(QStringLiteral("下划线"));
     m_underline->setObjectName(QStringLiteral("chkUnderline"));
     styles->addWidget(m_bold);
     styles->addWidget(m_italic);
     styles->addWidget(m_underline);
-    font->addRow(QStringLiteral("字体："), m_family);
-    font->addRow(QStringLiteral("字号："), m_size);
-    font->addRow(styles);
+    styles->insertWidget(0, m_size);
+    font->addWidget(m_family);
+    font->addLayout(styles);
     root->addWidget(m_font = group(QStringLiteral("字体"), "grpFont", font));
     connect(m_family, &QComboBox::activated, this, [this](int i) {
         const QString f = m_family->itemData(i).toString();
@@ -145,18 +151,21 @@ PropertyPanel::PropertyPanel(DesignerDocument *doc, QWidget *parent)
     style(m_italic, QStringLiteral("斜体"), &ReportFont::italic);
     style(m_underline, QStringLiteral("下划线"), &ReportFont::underline);
 
-    auto *align = new QFormLayout;
+    auto *align = new QHBoxLayout;
     m_hAlign = new QComboBox;
     m_hAlign->setObjectName(QStringLiteral("cbAlign"));
-    m_hAlign->addItems({QStringLiteral("左"), QStringLiteral("居中"), QStringLiteral("右")});
+    m_hAlign->setToolTip(QStringLiteral("水平对齐"));
+    m_hAlign->addItems({QStringLiteral("居左"), QStringLiteral("水平居中"), QStringLiteral("居右")});
     m_vAlign = new QComboBox;
     m_vAlign->setObjectName(QStringLiteral("cbVAlign"));
-    m_vAlign->addItems({QStringLiteral("上"), QStringLiteral("居中"), QStringLiteral("下")});
-    m_wrap = new QCheckBox(QStringLiteral("自动换行"));
+    m_vAlign->setToolTip(QStringLiteral("垂直对齐"));
+    m_vAlign->addItems({QStringLiteral("靠上"), QStringLiteral("垂直居中"), QStringLiteral("靠下")});
+    m_wrap = new QCheckBox(QStringLiteral("换行"));
     m_wrap->setObjectName(QStringLiteral("chkWordWrap"));
-    align->addRow(QStringLiteral("水平："), m_hAlign);
-    align->addRow(QStringLiteral("垂直："), m_vAlign);
-    align->addRow(m_wrap);
+    m_wrap->setToolTip(QStringLiteral("文字过长时自动换行"));
+    align->addWidget(m_hAlign);
+    align->addWidget(m_vAlign);
+    align->addWidget(m_wrap);
     root->addWidget(m_align = group(QStringLiteral("对齐"), "grpAlign", align));
     const auto setAlign = [this] {
         const Qt::Alignment a = kHorizontal[std::max(0, m_hAlign->currentIndex())] | kVertical[std::max(0, m_vAlign->currentIndex())];
@@ -168,7 +177,6 @@ PropertyPanel::PropertyPanel(DesignerDocument *doc, QWidget *parent)
         edit(QStringLiteral("自动换行"), {}, PropWordWrap, [on](ReportObject &o) { o.wordWrap = on; });
     });
 
-    auto *frame = new QFormLayout;
     auto *sides = new QHBoxLayout;
     const char *sideNames[] = {"chkFrameLeft", "chkFrameTop", "chkFrameRight", "chkFrameBottom"};
     const QString sideCaptions[] = {QStringLiteral("左"), QStringLiteral("上"), QStringLiteral("右"), QStringLiteral("下")};
@@ -184,9 +192,9 @@ PropertyPanel::PropertyPanel(DesignerDocument *doc, QWidget *parent)
     }
     m_lineWidth = mmBox("spinLineWidth", 0);
     m_lineWidth->setSingleStep(0.1);
-    frame->addRow(QStringLiteral("边框："), sides);
-    frame->addRow(QStringLiteral("线宽："), m_lineWidth);
-    root->addWidget(m_frame = group(QStringLiteral("边框和线"), "grpFrame", frame));
+    m_lineWidth->setToolTip(QStringLiteral("线宽（mm）"));
+    sides->addWidget(m_lineWidth);
+    root->addWidget(m_frame = group(QStringLiteral("边框和线宽（mm）"), "grpFrame", sides));
     connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         edit(QStringLiteral("线宽"), QStringLiteral("lineWidth"), PropLineWidth, [v](ReportObject &o) { o.lineWidth = v; });
     });

@@ -107,7 +107,7 @@ ReportDesigner::ReportDesigner(DesignerContext context, ReportTemplate layout, Q
     scroll->setMinimumWidth(280);
     split->addWidget(scroll);
     split->setStretchFactor(1, 1);
-    split->setSizes({210, 800, 290});
+    split->setSizes({240, 800, 290});
     root->addWidget(split, 1);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("lblStatus"));

@@ -36,8 +36,8 @@ QString listTitle(const ReportTemplate &layout)
     for (const ListLayoutSpec &spec : builtinlists::all()) {
         if (spec.name == layout.name) {
             const QString title = QString(spec.title).remove(QRegularExpression(QStringLiteral("\\[[^\\]]*\\]"))).trimmed();
-            if (!title.isEmpty())
-                return title;
+            // a title the window sets ("[bTitle]") names a list of documents
+            return title.isEmpty() ? QStringLiteral("单据列表") : title;
         }
     }
     if (layout.name == builtinlists::kPriceTagsName)
