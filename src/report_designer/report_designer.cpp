@@ -194,12 +194,15 @@ void ReportDesigner::buildToolbars()
         for (QAction *a : bands->actions())
             a->setEnabled(!m_doc->layout().band(BandType(a->data().toInt())));
     });
-    auto *addBandButton = new QToolButton;
-    addBandButton->setObjectName(QStringLiteral("btnAddBand"));
-    addBandButton->setText(QStringLiteral("添加报表区"));
-    addBandButton->setMenu(bands);
-    addBandButton->setPopupMode(QToolButton::InstantPopup);
-    m_fileBar->addWidget(addBandButton);
+    const auto menuButton = [](QToolBar *bar, const char *name, const QString &text, QMenu *menu) {
+        auto *button = new QToolButton;
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        bar->addWidget(button);
+    };
+    menuButton(m_fileBar, "btnAddBand", QStringLiteral("添加报表区"), bands);
     act(m_fileBar, "actionRemoveBand", QStringLiteral("删除报表区"), {}, [this] { removeBand(); });
     m_fileBar->addSeparator();
     QAction *snap = act(m_fileBar, "actionSnap", QStringLiteral("对齐网格"), {}, [this](bool on) { m_scene->setSnapping(on); });
@@ -241,13 +244,7 @@ void ReportDesigner::buildToolbars()
         QAction *a = fields->addAction(f);
         connect(a, &QAction::triggered, this, [this, f] { addText(fieldCode(m_context.dataset, f), m_doc->targetBand(), {}); });
     }
-    auto *fieldButton = new QToolButton;
-    fieldButton->setObjectName(QStringLiteral("btnAddField"));
-    fieldButton->setText(QStringLiteral("字段"));
-    fieldButton->setToolTip(QStringLiteral("添加数据字段"));
-    fieldButton->setMenu(fields);
-    fieldButton->setPopupMode(QToolButton::InstantPopup);
-    m_objectBar->addWidget(fieldButton);
+    menuButton(m_objectBar, "btnAddField", QStringLiteral("字段"), fields);
     act(m_objectBar, "actionDelete", QStringLiteral("删除"), {}, [this] { deleteSelection(); });
     m_objectBar->addSeparator();
     const struct {
