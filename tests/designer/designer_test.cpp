@@ -15,11 +15,14 @@
 #include "ui/voucher_layout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QJsonDocument>
+#include <QMimeData>
+#include <QTreeWidget>
 #include <QPainter>
 #include <QTest>
 #include <QUndoStack>
@@ -368,6 +371,47 @@ TEST_F(DesignerTest, PreviewPrintsTheLayoutWithSampleData)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
     for (const char *expected : {"商品销售单", "示例客户", "螺丝刀", "电钻", "XS130521010001", "8.00", "7.20"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << "\n" << texts.toStdString();
+}
+
+// The data tree puts a variable into the chosen text (double-click) or, dropped on a band,
+// makes a text of it there.
+TEST_F(DesignerTest, DataTreeInsertsIntoTheChosenTextOrDropsANewText)
+{
+    auto d = designer(VoucherKind::Sale);
+    d->resize(1300, 720);
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    const ObjectRef title = find(d->document()->layout(), QStringLiteral("商品销售单"));
+    select(*d, {title});
+    auto *tree = d->findChild<QTreeWidget *>(QStringLiteral("treeData"));
+    const QList<QTreeWidgetItem *> found = tree->findItems(QStringLiteral("khName"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->scrollToItem(found.first());
+    const QPoint at = tree->visualItemRect(found.first()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(d->document()->object(title)->text, QStringLiteral("商品销售单[khName]"));
+
+    // Dropped 30 mm right and 4 mm down in the master band.
+    int master = 0;
+    while (d->document()->layout().bands[master].type != BandType::MasterData)
+        ++master;
+    const double u = designerUnitsPerMm();
+    BandItem *band = d->scene()->bandItem(master);
+    d->view()->ensureVisible(band);
+    const QPoint drop = d->view()->mapFromScene(band->mapToScene(QPointF(30 * u, 4 * u)));
+    QMimeData data;
+    data.setData(DesignerView::kTextMime, QByteArray("[frxDBDataset1.\"g_sptm\"]"));
+    QDragEnterEvent enter(drop, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(d->view()->viewport(), &enter);
+    QDropEvent dropped(drop, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(d->view()->viewport(), &dropped);
+    const ReportObject &made = d->document()->layout().bands[master].objects.back();
+    EXPECT_EQ(made.text, QStringLiteral("[frxDBDataset1.\"g_sptm\"]"));
+    EXPECT_EQ(made.rect.topLeft(), QPointF(30, 4));
+    EXPECT_EQ(d->document()->selection().objects, (QVector<ObjectRef>{{master, int(d->document()->layout().bands[master].objects.size()) - 1}}));
+    d->document()->markSaved();
+    d->close();
 }
 
 // A picture object shows the goods picture of each line, in proportion; one that cannot be
