@@ -19,6 +19,7 @@
 #include "master/ui/partner_windows.h"
 #include "outbound/ui/outbound_windows.h"
 #include "stats/ui/movement_windows.h"
+#include "report_designer/tf_bbsj.h"
 
 namespace jxc {
 
@@ -68,6 +69,7 @@ void registerWindowFactories(WindowRegistry &r)
         runModal(&dialog);
         return QString();
     });
+    r.setFactory(QStringLiteral("TF_Bbsj"), [](QWidget *p) { return new TF_Bbsj(p); });
     r.setFactory(QStringLiteral("TF_Skin"), [](QWidget *p) { return new TF_Skin(p); });
     r.setFactory(QStringLiteral("TF_Mryt"), [](QWidget *p) { return new TF_Mryt(p); });
     r.setFactory(QStringLiteral("TF_About"), [](QWidget *p) { return new TF_About(p); });

@@ -4,7 +4,10 @@
 #include "ui/display_formats.h"
 #include "ui/number_pattern.h"
 #include "ui/report_barcode.h"
+#include "ui/report_files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -22,6 +25,28 @@ NumberPattern patternFor(const QString &format)
     if (format.compare(QLatin1String("quantity"), Qt::CaseInsensitive) == 0)
         return NumberPattern(quantityPrintPattern());
     return NumberPattern(format);
+}
+
+QPen linePen(double widthMm, double dpmm)
+{
+    QPen p(Qt::black);
+    p.setWidthF(std::max(1.0, widthMm * dpmm));
+    return p;
+}
+
+void paintFrameSides(QPainter &painter, const ReportObject &o, const QRectF &r, double dpmm)
+{
+    if (!o.frame)
+        return;
+    painter.setPen(linePen(o.lineWidth, dpmm));
+    if (o.frame & FrameLeft)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (o.frame & FrameTop)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (o.frame & FrameRight)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (o.frame & FrameBottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 } // namespace
 
@@ -128,9 +153,10 @@ ReportRenderer::ReportRenderer(const ReportTemplate &layout, const QHash<QString
         m_masterName = master->dataset;
     for (const ReportBand &b : layout.bands) {
         for (const ReportObject &o : b.objects) {
-            if (o.kind != ReportObject::Kind::Text && o.kind != ReportObject::Kind::Barcode)
+            if (o.kind != ReportObject::Kind::Text && o.kind != ReportObject::Kind::Picture
+                && o.kind != ReportObject::Kind::Barcode)
                 continue;
-            ReportText t = ReportText::parse(o.text);
+            ReportText t = ReportText::parse(o.kind == ReportObject::Kind::Picture ? o.picture : o.text);
             for (const QString &e : t.errors())
                 note(e);
             m_texts.emplace(&o, std::move(t));
@@ -270,11 +296,7 @@ void ReportRenderer::paintPage(QPainter &painter, int page, double dpmm) const
     if (page < 0 || page >= pageCount())
         return;
     const auto dev = [dpmm](const QPointF &mm) { return QPointF(mm.x() * dpmm, mm.y() * dpmm); };
-    const auto pen = [dpmm](double widthMm) {
-        QPen p(Qt::black);
-        p.setWidthF(std::max(1.0, widthMm * dpmm));
-        return p;
-    };
+    const auto pen = [dpmm](double widthMm) { return linePen(widthMm, dpmm); };
     painter.save();
     for (const Placed &placed : m_pages[page].bands) {
         const Scope scope(*this, placed, page);
@@ -298,34 +320,69 @@ void ReportRenderer::paintPage(QPainter &painter, int page, double dpmm) const
                     note(error);
                 break;
             }
-            case ReportObject::Kind::Text: {
-                QFont f(o.font.family.isEmpty() ? m_layout.font.family : o.font.family);
-                f.setPointSizeF(o.font.size > 0 ? o.font.size : (m_layout.font.size > 0 ? m_layout.font.size : 9));
-                f.setBold(o.font.bold || m_layout.font.bold);
-                f.setItalic(o.font.italic);
-                f.setUnderline(o.font.underline);
-                painter.setFont(f);
-                painter.setPen(Qt::black);
-                const double pad = kTextPadding * dpmm;
-                const int flags = int(o.align) | (o.wordWrap ? Qt::TextWordWrap : 0);
-                painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, textOf(o, scope));
-                if (o.frame) {
-                    painter.setPen(pen(o.lineWidth));
-                    if (o.frame & FrameLeft)
-                        painter.drawLine(r.topLeft(), r.bottomLeft());
-                    if (o.frame & FrameTop)
-                        painter.drawLine(r.topLeft(), r.topRight());
-                    if (o.frame & FrameRight)
-                        painter.drawLine(r.topRight(), r.bottomRight());
-                    if (o.frame & FrameBottom)
-                        painter.drawLine(r.bottomLeft(), r.bottomRight());
+            case ReportObject::Kind::Text:
+                paintText(painter, o, r, dpmm, m_layout.font, textOf(o, scope));
+                break;
+            case ReportObject::Kind::Picture: {
+                const QString file = pictureFile(textOf(o, scope));
+                auto image = m_images.constFind(file);
+                if (image == m_images.cend()) {
+                    QImage loaded(file);
+                    if (loaded.isNull() && !file.isEmpty())
+                        note(QStringLiteral("无法读取图片 %1").arg(QDir::toNativeSeparators(file)));
+                    image = m_images.insert(file, loaded);
                 }
+                paintPicture(painter, o, r, dpmm, *image);
                 break;
             }
             }
         }
     }
     painter.restore();
+}
+
+void ReportRenderer::paintText(QPainter &painter, const ReportObject &o, const QRectF &r, double dpmm,
+                               const ReportFont &base, const QString &text)
+{
+    QFont f(o.font.family.isEmpty() ? base.family : o.font.family);
+    f.setPointSizeF(o.font.size > 0 ? o.font.size : (base.size > 0 ? base.size : 9));
+    f.setBold(o.font.bold || base.bold);
+    f.setItalic(o.font.italic);
+    f.setUnderline(o.font.underline);
+    painter.setFont(f);
+    painter.setPen(Qt::black);
+    const double pad = kTextPadding * dpmm;
+    // A line break typed into a value prints even where the box holds one line.
+    const int flags = int(o.align) | (o.wordWrap ? Qt::TextWordWrap : 0) | (text.contains(u'\n') ? Qt::TextDontClip : 0);
+    painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
+    paintFrameSides(painter, o, r, dpmm);
+}
+
+void ReportRenderer::paintPicture(QPainter &painter, const ReportObject &o, const QRectF &r, double dpmm,
+                                  const QImage &image)
+{
+    if (!image.isNull()) {
+        // Kept in proportion, placed in the rectangle by the alignment.
+        const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        double x = r.left(), y = r.top();
+        if (o.align & Qt::AlignHCenter)
+            x += (r.width() - size.width()) / 2;
+        else if (o.align & Qt::AlignRight)
+            x = r.right() - size.width();
+        if (o.align & Qt::AlignVCenter)
+            y += (r.height() - size.height()) / 2;
+        else if (o.align & Qt::AlignBottom)
+            y = r.bottom() - size.height();
+        painter.drawImage(QRectF(QPointF(x, y), size), image);
+    }
+    paintFrameSides(painter, o, r, dpmm);
+}
+
+QString ReportRenderer::pictureFile(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo(path).isAbsolute())
+        return path;
+    return QDir(QFileInfo(ReportFiles::folder()).path()).filePath(path);
 }
 
 void ReportRenderer::render(QPainter &painter, QPagedPaintDevice &device)

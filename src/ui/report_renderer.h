@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QStringList>
@@ -50,6 +51,15 @@ public:
     std::vector<BandPlacement> placements(int page) const;
     QStringList errors() const { return m_errors; }
 
+    // One object drawn into r (device units, dotsPerMm of them to the mm); the designer
+    // draws its objects with these too. base: the template's font.
+    static void paintText(QPainter &painter, const ReportObject &o, const QRectF &r, double dotsPerMm,
+                          const ReportFont &base, const QString &text);
+    static void paintPicture(QPainter &painter, const ReportObject &o, const QRectF &r, double dotsPerMm,
+                             const QImage &image);
+    // A picture's file: a relative path is taken from the program folder.
+    static QString pictureFile(const QString &path);
+
 private:
     class Scope;
     struct Placed {
@@ -76,6 +86,7 @@ private:
     std::unordered_map<const ReportObject *, ReportText> m_texts;
     mutable QHash<QString, ReportExpression> m_variableExpressions;
     mutable QHash<QString, double> m_sums;
+    mutable QHash<QString, QImage> m_images; // by file
     std::vector<Page> m_pages;
     QDateTime m_now;
     mutable QStringList m_errors;

@@ -99,10 +99,26 @@ QString kindName(ReportObject::Kind k)
         return QStringLiteral("frame");
     case ReportObject::Kind::Barcode:
         return QStringLiteral("barcode");
+    case ReportObject::Kind::Picture:
+        return QStringLiteral("picture");
     case ReportObject::Kind::Text:
         break;
     }
     return QStringLiteral("text");
+}
+
+void putFrame(QJsonObject &j, int frame)
+{
+    if (frame == FrameAll) {
+        j[QStringLiteral("frame")] = QStringLiteral("all");
+    } else if (frame) {
+        QJsonArray sides;
+        for (const SideName &s : kSides) {
+            if (frame & s.side)
+                sides.append(QLatin1String(s.name));
+        }
+        j[QStringLiteral("frame")] = sides;
+    }
 }
 
 QJsonObject objectJson(const ReportObject &o)
@@ -124,16 +140,7 @@ QJsonObject objectJson(const ReportObject &o)
         j[QStringLiteral("valign")] = vAlignName(o.align);
         if (o.wordWrap)
             j[QStringLiteral("wordWrap")] = true;
-        if (o.frame == FrameAll) {
-            j[QStringLiteral("frame")] = QStringLiteral("all");
-        } else if (o.frame) {
-            QJsonArray sides;
-            for (const SideName &s : kSides) {
-                if (o.frame & s.side)
-                    sides.append(QLatin1String(s.name));
-            }
-            j[QStringLiteral("frame")] = sides;
-        }
+        putFrame(j, o.frame);
         if (!o.format.isEmpty())
             j[QStringLiteral("format")] = o.format;
     } else if (o.kind == ReportObject::Kind::Barcode) {
@@ -141,6 +148,12 @@ QJsonObject objectJson(const ReportObject &o)
         const QJsonObject f = fontJson(o.font);
         if (!f.isEmpty())
             j[QStringLiteral("font")] = f;
+    }
+    if (o.kind == ReportObject::Kind::Picture) {
+        j[QStringLiteral("picture")] = o.picture;
+        j[QStringLiteral("align")] = hAlignName(o.align);
+        j[QStringLiteral("valign")] = vAlignName(o.align);
+        putFrame(j, o.frame);
     }
     if (o.kind == ReportObject::Kind::Line || o.kind == ReportObject::Kind::Frame || o.frame)
         j[QStringLiteral("lineWidth")] = o.lineWidth;
@@ -159,6 +172,8 @@ std::optional<ReportObject> objectFrom(const QJsonObject &j, QString *error)
         o.kind = ReportObject::Kind::Frame;
     else if (type == u"barcode")
         o.kind = ReportObject::Kind::Barcode;
+    else if (type == u"picture")
+        o.kind = ReportObject::Kind::Picture;
     else {
         fail(error, QStringLiteral("未知的对象类型 %1").arg(type));
         return std::nullopt;
@@ -183,6 +198,7 @@ std::optional<ReportObject> objectFrom(const QJsonObject &j, QString *error)
     }
     o.lineWidth = j.value(QStringLiteral("lineWidth")).toDouble(0.2);
     o.format = j.value(QStringLiteral("format")).toString();
+    o.picture = j.value(QStringLiteral("picture")).toString();
     return o;
 }
 } // namespace
@@ -414,6 +430,29 @@ bool ReportTemplate::operator==(const ReportTemplate &o) const
     return name == o.name && pageSize.isEquivalentTo(o.pageSize) && orientation == o.orientation
            && margins == o.margins && font == o.font && variables == o.variables && datasets == o.datasets
            && bands == o.bands;
+}
+
+const std::vector<ReportObjectKindInfo> &reportObjectKinds()
+{
+    static const std::vector<ReportObjectKindInfo> kinds{
+        {ReportObject::Kind::Text, QStringLiteral("text"), QStringLiteral("文本"), {30, 6},
+         PropText | PropFont | PropAlign | PropWordWrap | PropFrame | PropLineWidth | PropFormat},
+        {ReportObject::Kind::Line, QStringLiteral("line"), QStringLiteral("线条"), {40, 0}, PropLineWidth},
+        {ReportObject::Kind::Frame, QStringLiteral("frame"), QStringLiteral("方框"), {40, 20}, PropLineWidth},
+        {ReportObject::Kind::Picture, QStringLiteral("picture"), QStringLiteral("图片"), {30, 30},
+         PropPicture | PropAlign | PropFrame | PropLineWidth},
+        {ReportObject::Kind::Barcode, QStringLiteral("barcode"), QStringLiteral("条码"), {40, 12}, PropText | PropFont},
+    };
+    return kinds;
+}
+
+const ReportObjectKindInfo *reportObjectKind(ReportObject::Kind kind)
+{
+    for (const ReportObjectKindInfo &k : reportObjectKinds()) {
+        if (k.kind == kind)
+            return &k;
+    }
+    return nullptr;
 }
 
 } // namespace jxc

@@ -29,7 +29,7 @@ enum ReportFrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom 
 
 struct ReportObject {
     // Barcode: `text` gives the code (an expression as in a text), printed as a symbol.
-    enum class Kind { Text, Line, Frame, Barcode };
+    enum class Kind { Text, Line, Frame, Picture, Barcode };
     Kind kind = Kind::Text;
     QString name;
     QRectF rect;  // in the band; a line runs from the top-left to the bottom-right corner
@@ -40,6 +40,7 @@ struct ReportObject {
     int frame = 0;          // ReportFrameSide flags (text objects)
     double lineWidth = 0.2; // frame and line width
     QString format;         // numbers of the expressions: a NumberPattern, "amount" or "quantity"
+    QString picture;        // picture objects: the image file, may hold [expressions]
     bool operator==(const ReportObject &) const = default;
 };
 
@@ -97,5 +98,30 @@ public:
 
     bool operator==(const ReportTemplate &other) const;
 };
+
+// What a designer offers for each kind of object, in toolbar order: one row per kind in
+// reportObjectKinds() (report_template.cpp). A new kind adds its row there, its file key
+// beside "picture" and its drawing to ReportRenderer.
+enum ReportObjectProperty {
+    PropText = 1,      // the text with [expressions]
+    PropFont = 2,
+    PropAlign = 4,
+    PropWordWrap = 8,
+    PropFrame = 16,    // frame sides
+    PropLineWidth = 32,
+    PropFormat = 64,   // number format of the expressions
+    PropPicture = 128, // image file
+};
+
+struct ReportObjectKindInfo {
+    ReportObject::Kind kind;
+    QString type;    // as in the file: "text", "line", ...
+    QString caption; // as the designer names it
+    QSizeF size;     // mm, when added
+    int properties;  // ReportObjectProperty flags
+};
+
+const std::vector<ReportObjectKindInfo> &reportObjectKinds();
+const ReportObjectKindInfo *reportObjectKind(ReportObject::Kind kind);
 
 } // namespace jxc

@@ -4,6 +4,7 @@
 // answered through DocDialog's runner, message boxes through RecordingMessageService and
 // print previews are read instead of shown. The shipped print templates are installed
 // beside the books, as the program has them.
+#include "support/pdf_text.h"
 #include "support/widget_lookup.h"
 #include "docflow/doc_fixture.h"
 
@@ -48,22 +49,6 @@ inline bool selectRow(DataGrid *grid, const QString &field, const QString &value
         }
     }
     return false;
-}
-
-// poppler's pdftotext reads printed PDFs back; without it only the file itself is checked.
-inline bool havePdfToText()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-// The text of a PDF without blanks (pdftotext spaces glyphs as it sees fit).
-inline QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 // A CSV export read back: one map per row, caption -> text.

@@ -206,7 +206,7 @@ TEST(ReportTemplateTest, RefusesWhatIsNoTemplate)
         {R"({"format":"other"})", "不是报表模板文件"},
         {R"({"format":"jxc-report","version":99})", "版本"},
         {R"({"format":"jxc-report","version":1,"bands":[{"type":"groupHeader"}]})", "groupHeader"},
-        {R"({"format":"jxc-report","version":1,"bands":[{"type":"summary","objects":[{"type":"picture"}]}]})", "picture"},
+        {R"({"format":"jxc-report","version":1,"bands":[{"type":"summary","objects":[{"type":"chart"}]}]})", "chart"},
         {R"({"format":"jxc-report","version":1,"page":{"size":"Z9"}})", "Z9"},
     };
     for (const Case &c : cases) {
