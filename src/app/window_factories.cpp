@@ -18,6 +18,7 @@
 #include "master/ui/modal_runner.h"
 #include "master/ui/partner_windows.h"
 #include "outbound/ui/outbound_windows.h"
+#include "stats/ui/ledger_rows_windows.h"
 
 namespace jxc {
 
@@ -31,6 +32,7 @@ void registerWindowFactories(WindowRegistry &r)
     registerOutboundWindows(add);
     registerInventoryWindows(add);
     registerAccountsWindows(add);
+    registerLedgerRowWindows(add);
     registerAdminWindows(add, [](QWidget *parent, const QString &name) {
         for (QWidget *w = parent; w; w = w->parentWidget())
             if (auto *main = qobject_cast<TF_MainForm *>(w)) {
