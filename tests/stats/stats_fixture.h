@@ -42,17 +42,17 @@ struct PostedLine {
     double price;
 };
 
-class StatsBooks : public DocFixture
-{
-protected:
-    void SetUp() override
+// The documents of the ledger, by their place in the list above.
+struct StatsLedger {
+    QString cj1, sc, xs1, cj2, xt, ct, xs2, ly, pd, xs3;
+
+    // Classes and the documents; the books must hold DocFixture's goods and partners and the
+    // goods 10020001 and 10020002.
+    void make()
     {
-        DocFixture::SetUp();
         for (const char *row : {"('五金工具','1000',1,2)", "('紧固件','1000100',2,3)", "('电子元件','1002',1,4)"})
             execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ") + QString::fromUtf8(row));
         execSql(QStringLiteral("update jxc_goods set gc_sn='1000100' where g_sn='10010002'"));
-        addGoods(QStringLiteral("10020001"), QStringLiteral("电阻"), 0, 0, 5);
-        addGoods(QStringLiteral("10020002"), QStringLiteral("电容"), 4, 2.5, 4);
         execSql(QStringLiteral("update jxc_goods set gc_sn='1002' where g_sn in ('10020001','10020002')"));
         execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
                                "gl_kc,gl_pjjj,gl_kczje,gl_sysl,gl_note) values ('qc','','','10020002','电容','个',2.5,4,10,0,"
@@ -84,8 +84,24 @@ protected:
         flow.checkDj(n);
         return n;
     }
-
-    QString cj1, sc, xs1, cj2, xt, ct, xs2, ly, pd, xs3;
 };
+
+// The ledger on books of a DocFixture (or of a fixture built on it, such as a window's).
+template<class Base = DocFixture>
+class StatsBooksOn : public Base, protected StatsLedger
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        this->addGoods(QStringLiteral("10020001"), QStringLiteral("电阻"), 0, 0, 5);
+        this->addGoods(QStringLiteral("10020002"), QStringLiteral("电容"), 4, 2.5, 4);
+        make();
+    }
+};
+
+using StatsBooks = StatsBooksOn<>;
 
 } // namespace jxc::test
