@@ -43,36 +43,10 @@ QVector<KindFilter> kinds(std::initializer_list<std::pair<const char *, const ch
     return out;
 }
 
-// The receipt and issue statistics: one direction, the rows of one or two kinds.
-LedgerRowsConfig statistics(LedgerRows id, const char *name, const char *caption, const char *dateCaption, bool customers,
-                            const char *partnerFlag, const char *departmentFlag, int sign,
-                            std::initializer_list<std::pair<const char *, const char *>> menu)
-{
-    LedgerRowsConfig c;
-    c.id = id;
-    c.name = QString::fromLatin1(name);
-    c.window = QStringLiteral("TF_") + c.name.left(1).toUpper() + c.name.mid(1);
-    c.caption = QString::fromUtf8(caption);
-    c.partnerCaption = customers ? QStringLiteral("客户/部门：") : QStringLiteral("供货商/部门：");
-    c.customers = customers;
-    c.partnerFlags = flags({partnerFlag});
-    c.departmentFlags = flags({departmentFlag});
-    c.allFlags = c.partnerFlags + c.departmentFlags;
-    c.sign = sign;
-    c.columns = {text("gl_djh", "单据号"),   date(dateCaption),       text("ghs_name", "相关单位"),
-                 text("g_sn", "商品编号"),   text("g_name", "商品名称"), amount("gl_dj", "单价"),
-                 quantity("数量"),           amount("zje", "总金额", true), text("dw_name", "单位"),
-                 text("gg_name", "规格型号"), text("color_name", "颜色")};
-    c.printColumns = c.columns.mid(0, 8);
-    c.kinds = kinds(menu);
-    c.listName = c.name;
-    return c;
-}
-
-// The statements: both directions of a partner's business, stored signs kept.
-LedgerRowsConfig statement(LedgerRows id, const char *name, const char *caption, bool customers,
-                           std::initializer_list<const char *> partner, std::initializer_list<const char *> department,
-                           std::initializer_list<std::pair<const char *, const char *>> menu)
+// What every configuration has: names, partner side, the kinds by partner, 数据过滤.
+LedgerRowsConfig base(LedgerRows id, const char *name, const char *caption, bool customers,
+                      std::initializer_list<const char *> partner, std::initializer_list<const char *> department,
+                      std::initializer_list<std::pair<const char *, const char *>> menu)
 {
     LedgerRowsConfig c;
     c.id = id;
@@ -89,9 +63,25 @@ LedgerRowsConfig statement(LedgerRows id, const char *name, const char *caption,
     return c;
 }
 
+// The receipt and issue statistics: one direction, the rows of one or two kinds.
+LedgerRowsConfig statistics(LedgerRows id, const char *name, const char *caption, const char *dateCaption, bool customers,
+                            const char *partnerFlag, const char *departmentFlag, int sign,
+                            std::initializer_list<std::pair<const char *, const char *>> menu)
+{
+    LedgerRowsConfig c = base(id, name, caption, customers, {partnerFlag}, {departmentFlag}, menu);
+    c.sign = sign;
+    c.columns = {text("gl_djh", "单据号"),   date(dateCaption),       text("ghs_name", "相关单位"),
+                 text("g_sn", "商品编号"),   text("g_name", "商品名称"), amount("gl_dj", "单价"),
+                 quantity("数量"),           amount("zje", "总金额", true), text("dw_name", "单位"),
+                 text("gg_name", "规格型号"), text("color_name", "颜色")};
+    c.printColumns = c.columns.mid(0, 8);
+    return c;
+}
+
 QVector<LedgerRowsConfig> build()
 {
     QVector<LedgerRowsConfig> all;
+    // The statistics list one direction, returns shown positive.
     all << statistics(LedgerRows::Rktj, "rktj", "入库统计表", "入库日期", false, "cj", "sc", 1,
                       {{"所有单据(&X)", ""}, {"采购入库单(&Y)", "cj"}, {"生产入库单(&Z)", "sc"}});
     all << statistics(LedgerRows::Rkthtj, "rkthtj", "退货统计表", "退货日期", false, "ct", "st", -1,
@@ -101,7 +91,8 @@ QVector<LedgerRowsConfig> build()
     all << statistics(LedgerRows::Cktktj, "cktktj", "退库统计表", "退库日期", true, "xt", "lt", -1,
                       {{"所有单据(&X)", ""}, {"顾客退货单(&Y)", "xt"}, {"部门退回单(&Z)", "lt"}});
 
-    LedgerRowsConfig sh = statement(LedgerRows::Shdzd, "shdzd", "收货对帐单", false, {"cj", "ct"}, {"sc", "st"},
+    // The statements list both directions, each row with the sign the ledger stores.
+    LedgerRowsConfig sh = base(LedgerRows::Shdzd, "shdzd", "收货对帐单", false, {"cj", "ct"}, {"sc", "st"},
                                     {{"所有单据(&V)", ""},
                                      {"采购入库单(&W)", "cj"},
                                      {"采购退货单(&X)", "ct"},
@@ -116,7 +107,7 @@ QVector<LedgerRowsConfig> build()
                        quantity("数量"),           amount("zje", "总金额", true)};
     all << sh;
 
-    LedgerRowsConfig fh = statement(LedgerRows::Fhdzd, "fhdzd", "发货对帐单", true, {"xs", "xt"}, {"ly", "lt"},
+    LedgerRowsConfig fh = base(LedgerRows::Fhdzd, "fhdzd", "发货对帐单", true, {"xs", "xt"}, {"ly", "lt"},
                                     {{"所有单据(&V)", ""},
                                      {"销售出库单(&W)", "xs"},
                                      {"顾客退货单(&X)", "xt"},
@@ -129,7 +120,7 @@ QVector<LedgerRowsConfig> build()
     fh.printColumns = fh.columns.mid(0, 8);
     all << fh;
 
-    LedgerRowsConfig ml = statement(LedgerRows::Xsmltj, "xsmltj", "销售毛利统计表", true, {"xs", "xt"}, {},
+    LedgerRowsConfig ml = base(LedgerRows::Xsmltj, "xsmltj", "销售毛利统计表", true, {"xs", "xt"}, {},
                                     {{"所有单据(&X)", ""}, {"销售出库单(&Y)", "xs"}, {"顾客退货单(&Z)", "xt"}});
     ml.departments = false;
     ml.grossProfit = true;

@@ -164,6 +164,9 @@ TEST_F(StatsWindows, EachConfigurationAsAUserWould)
         w.picker()->hideChooser();
         QTest::keyClicks(w.partnerBox(), QStringLiteral("x"));
         EXPECT_EQ(w.partnerCode(), QString());
+        EXPECT_TRUE(w.picker()->isVisible());
+        if (c.id == LedgerRows::Rktj || c.id == LedgerRows::Xsmltj)
+            look(w, cfg.window + QStringLiteral("_picker"));
         QTest::keyClick(&w, Qt::Key_Escape); // the picker the typing opened
         QTest::keyClick(&w, Qt::Key_F2);
         EXPECT_EQ(grid->rowCount(), c.rows);
@@ -181,6 +184,7 @@ TEST_F(StatsWindows, ClassPanelIncludesSubClasses)
     child<QToolButton>(w, "btnClass")->click();
     ASSERT_TRUE(child<QWidget>(w, "RzPanel_GClass")->isVisible());
     w.classTree()->selectClass(QStringLiteral("1000"));
+    look(w, QStringLiteral("TF_Shdzd_class"));
     child<QPushButton>(w, "btnClassOK")->click();
     EXPECT_EQ(child<QLineEdit>(w, "tsplb")->text(), QStringLiteral("五金工具"));
     EXPECT_EQ(w.grid()->rowCount(), 4); // 螺丝 and 螺母 of the sub-class 紧固件

@@ -57,14 +57,30 @@ QChart *cleared(QChartView *view, const QString &title)
     return chart;
 }
 
-// An amount axis that starts at 0 unless something is below it.
-QValueAxis *amountAxis(double low, double high)
+// Bars of one or more sets over categories, with an amount axis that starts at 0 unless a
+// bar goes below it.
+void drawBars(QChart *chart, QAbstractBarSeries *series, const QList<QBarSet *> &sets, const QStringList &categories,
+              Qt::Alignment categorySide, Qt::Alignment valueSide)
 {
-    auto *axis = new QValueAxis;
-    axis->setRange(std::min(0.0, low), high > 0 ? high * 1.1 : 1);
-    axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->applyNiceNumbers();
-    return axis;
+    double low = 0, high = 0;
+    for (QBarSet *set : sets) {
+        for (int i = 0; i < set->count(); ++i) {
+            low = std::min(low, set->at(i));
+            high = std::max(high, set->at(i));
+        }
+        series->append(set);
+    }
+    chart->addSeries(series);
+    auto *categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(categories);
+    chart->addAxis(categoryAxis, categorySide);
+    series->attachAxis(categoryAxis);
+    auto *valueAxis = new QValueAxis;
+    valueAxis->setRange(low, high > 0 ? high * 1.1 : 1);
+    valueAxis->setLabelFormat(QStringLiteral("%.0f"));
+    valueAxis->applyNiceNumbers();
+    chart->addAxis(valueAxis, valueSide);
+    series->attachAxis(valueAxis);
 }
 
 QPushButton *button(const char *name, const char *caption, QWidget *parent)
@@ -138,7 +154,10 @@ void TF_Jytb::showEvent(QShowEvent *event)
 void TF_Jytb::search()
 {
     try {
-        m_figures = stats::businessCharts({m_range->fromText(), m_range->toText()});
+        stats::RowsFilter range;
+        range.from = m_range->fromText();
+        range.to = m_range->toText();
+        m_figures = stats::businessCharts(range);
     } catch (const SqlError &e) {
         showMsg(e.fullText(), this);
         m_figures = {};
@@ -154,51 +173,26 @@ void TF_Jytb::draw()
                           .arg(amountText(f.sales), amountText(f.profit), QString::number(rate, 'f', 1)));
 
     // monthly sales and gross profit
-    QChart *months = cleared(m_months, QStringLiteral("月销售额与毛利"));
     auto *sales = new QBarSet(QStringLiteral("销售额"));
     auto *profit = new QBarSet(QStringLiteral("毛利"));
-    QStringList labels;
-    double low = 0, high = 0;
+    QStringList months;
     for (const stats::MonthFigures &m : f.months) {
         *sales << m.sales;
         *profit << m.profit;
-        labels << m.month;
-        low = std::min({low, m.sales, m.profit});
-        high = std::max({high, m.sales, m.profit});
+        months << m.month;
     }
-    auto *bars = new QBarSeries;
-    bars->append(sales);
-    bars->append(profit);
-    months->addSeries(bars);
-    auto *monthAxis = new QBarCategoryAxis;
-    monthAxis->append(labels);
-    months->addAxis(monthAxis, Qt::AlignBottom);
-    bars->attachAxis(monthAxis);
-    QValueAxis *monthValues = amountAxis(low, high);
-    months->addAxis(monthValues, Qt::AlignLeft);
-    bars->attachAxis(monthValues);
+    drawBars(cleared(m_months, QStringLiteral("月销售额与毛利")), new QBarSeries, {sales, profit}, months, Qt::AlignBottom,
+             Qt::AlignLeft);
 
     // the ten goods with the most gross profit, the most on top
-    QChart *goods = cleared(m_goods, QStringLiteral("毛利前十商品"));
     auto *goodsProfit = new QBarSet(QStringLiteral("毛利"));
     QStringList names;
-    low = high = 0;
     for (auto it = f.topGoods.rbegin(); it != f.topGoods.rend(); ++it) {
         *goodsProfit << it->profit;
         names << it->name;
-        low = std::min(low, it->profit);
-        high = std::max(high, it->profit);
     }
-    auto *goodsBars = new QHorizontalBarSeries;
-    goodsBars->append(goodsProfit);
-    goods->addSeries(goodsBars);
-    auto *goodsAxis = new QBarCategoryAxis;
-    goodsAxis->append(names);
-    goods->addAxis(goodsAxis, Qt::AlignLeft);
-    goodsBars->attachAxis(goodsAxis);
-    QValueAxis *goodsValues = amountAxis(low, high);
-    goods->addAxis(goodsValues, Qt::AlignBottom);
-    goodsBars->attachAxis(goodsValues);
+    QChart *goods = cleared(m_goods, QStringLiteral("毛利前十商品"));
+    drawBars(goods, new QHorizontalBarSeries, {goodsProfit}, names, Qt::AlignLeft, Qt::AlignBottom);
     goods->legend()->hide();
 
     // stock value by top-level class; a pie shows only what is above 0
