@@ -7,6 +7,7 @@
 #include "stats/ui/ledger_rows_windows.h"
 #include "ui/data_grid.h"
 #include "ui/date_range_edit.h"
+#include "ui/goods_class_panel.h"
 #include "ui/goods_class_tree.h"
 #include "ui/grid_exporter.h"
 #include "ui/list_layout.h"
@@ -135,19 +136,8 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
     m_picker->attachTo(m_partnerBox);
     lay->addWidget(m_picker);
 
-    m_classPanel = new QWidget(this);
+    m_classPanel = new GoodsClassPanel(this);
     m_classPanel->setObjectName(QStringLiteral("RzPanel_GClass"));
-    auto *cp = new QVBoxLayout(m_classPanel);
-    cp->setContentsMargins(0, 0, 0, 0);
-    m_tree = new GoodsClassTree(m_classPanel);
-    cp->addWidget(m_tree);
-    auto *cb = new QHBoxLayout;
-    auto *classOk = button("btnClassOK", QStringLiteral("确定"), m_classPanel);
-    auto *classExit = button("btnClassExit", QStringLiteral("退出"), m_classPanel);
-    cb->addStretch();
-    cb->addWidget(classOk);
-    cb->addWidget(classExit);
-    cp->addLayout(cb);
     m_classPanel->setMaximumHeight(260);
     m_classPanel->hide();
     lay->addWidget(m_classPanel);
@@ -198,9 +188,7 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
     });
     connect(m_picker, &PartnerPicker::chosen, this, &LedgerRowsWindow::choosePartner);
     connect(pickClass, &QToolButton::clicked, m_classPanel, &QWidget::show);
-    connect(classOk, &QPushButton::clicked, this, &LedgerRowsWindow::chooseClass);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &LedgerRowsWindow::chooseClass);
-    connect(classExit, &QPushButton::clicked, m_classPanel, &QWidget::hide);
+    connect(m_classPanel, &GoodsClassPanel::chosen, this, &LedgerRowsWindow::chooseClass);
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &LedgerRowsWindow::viewDocument);
     connect(view, &QPushButton::clicked, this, &LedgerRowsWindow::viewDocument);
     connect(prin, &QPushButton::clicked, this, &LedgerRowsWindow::print);
@@ -225,13 +213,16 @@ void LedgerRowsWindow::activate()
     m_classSn.clear();
     m_classPanel->hide();
     try {
-        m_tree->load(F_DataModule->ADOConn.query(QStringLiteral("select * from jxc_goodsclass order by id")));
+        m_classPanel->reload();
     } catch (const SqlError &e) {
         showMsg(e.fullText(), this);
     }
-    if (m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0));
     search();
+}
+
+GoodsClassTree *LedgerRowsWindow::classTree() const
+{
+    return m_classPanel->tree();
 }
 
 RowsFilter LedgerRowsWindow::filter() const
@@ -265,11 +256,11 @@ void LedgerRowsWindow::choosePartner(const QString &code, const QString &name)
     search();
 }
 
-void LedgerRowsWindow::chooseClass()
+void LedgerRowsWindow::chooseClass(const QString &classSn, const QString &className)
 {
-    m_classSn = m_tree->currentClassSn();
-    m_class->setText(m_classSn.isEmpty() ? QString() : m_tree->currentClassName());
-    m_classPanel->hide();
+    // The root stands for every class and leaves the box empty.
+    m_classSn = classSn;
+    m_class->setText(classSn.isEmpty() ? QString() : className);
     search();
 }
 

@@ -12,6 +12,7 @@ namespace jxc {
 
 class DataGrid;
 class DateRangeEdit;
+class GoodsClassPanel;
 class GoodsClassTree;
 class PartnerPicker;
 
@@ -31,7 +32,7 @@ public:
     DateRangeEdit *range() const { return m_range; }
     QLineEdit *partnerBox() const { return m_partnerBox; }
     PartnerPicker *picker() const { return m_picker; }
-    GoodsClassTree *classTree() const { return m_tree; }
+    GoodsClassTree *classTree() const;
     QString partnerCode() const { return m_partnerSn; }
     QString classSn() const { return m_classSn; }
     QString kind() const { return m_kind; }
@@ -42,7 +43,7 @@ public slots:
     void search();                                        // 查询(F2)
     void setKind(const QString &flag);                    // 数据过滤: a gl_flag, "" for every kind
     void choosePartner(const QString &code, const QString &name);
-    void chooseClass();                                   // 确定 of the class panel
+    void chooseClass(const QString &classSn, const QString &className); // 确定 of the class panel
     void viewDocument();                                  // 查看单据
     void print();
     void exportGrid();
@@ -59,8 +60,7 @@ private:
     QLineEdit *m_partnerBox;
     PartnerPicker *m_picker;
     QLineEdit *m_class;
-    QWidget *m_classPanel;
-    GoodsClassTree *m_tree;
+    GoodsClassPanel *m_classPanel;
     QLineEdit *m_key;
     QToolButton *m_filter;
     DataGrid *m_grid;
