@@ -194,11 +194,47 @@ TEST_F(StatsWindows, ClassPanelIncludesSubClasses)
     child<QPushButton>(w, "btnClassOK")->click();
     EXPECT_EQ(child<QLineEdit>(w, "tsplb")->text(), QString());
     EXPECT_EQ(w.grid()->rowCount(), 5);
+    // Esc closes the open panel, not the window.
+    child<QToolButton>(w, "btnClass")->click();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(child<QWidget>(w, "RzPanel_GClass")->isVisible());
+    EXPECT_TRUE(w.isVisible());
     // Opening again starts over: this month, no partner, no class.
     w.hide();
     w.show();
     EXPECT_EQ(w.classSn(), QString());
     EXPECT_EQ(w.grid()->rowCount(), 0);
+}
+
+// Typing in the partner box filters the picker on name, short code or code; Enter takes the
+// partner it shows and queries; a department is offered under "d" + its code.
+TEST_F(StatsWindows, PartnerTypedAndTakenWithEnter)
+{
+    LedgerRowsWindow w(LedgerRows::Fhdzd);
+    w.show();
+    march(w.range());
+    QTest::keyClicks(w.partnerBox(), QStringLiteral("DFSC"));
+    ASSERT_TRUE(w.picker()->isVisible());
+    EXPECT_EQ(w.picker()->grid()->rowCount(), 1);
+    QTest::keyClick(w.partnerBox(), Qt::Key_Return);
+    EXPECT_FALSE(w.picker()->isVisible());
+    EXPECT_EQ(w.partnerCode(), QStringLiteral("100002"));
+    EXPECT_EQ(w.partnerBox()->text(), QStringLiteral("东方商场"));
+    EXPECT_EQ(w.grid()->rowCount(), 2);
+
+    w.partnerBox()->clear();
+    QTest::keyClicks(w.partnerBox(), QStringLiteral("d10000"));
+    EXPECT_EQ(w.picker()->grid()->rowCount(), 4); // the four departments
+    QTest::keyClicks(w.partnerBox(), QStringLiteral("2"));
+    QTest::keyClick(w.partnerBox(), Qt::Key_Return);
+    EXPECT_EQ(w.partnerCode(), QStringLiteral("d100002"));
+    EXPECT_EQ(w.partnerBox()->text(), QStringLiteral("设备部"));
+    EXPECT_EQ(w.grid()->rowCount(), 1);
+    // The gross profit lists customers only.
+    LedgerRowsWindow profit(LedgerRows::Xsmltj);
+    profit.show();
+    child<QToolButton>(profit, "btnGhsSele")->click();
+    EXPECT_EQ(profit.picker()->grid()->rowCount(), 2);
 }
 
 TEST_F(StatsWindows, RegistersTheWindows)

@@ -187,6 +187,14 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
         m_picker->filterBy(QString());
     });
     connect(m_picker, &PartnerPicker::chosen, this, &LedgerRowsWindow::choosePartner);
+    // Enter takes the partner the open picker shows, else queries.
+    connect(m_partnerBox, &QLineEdit::returnPressed, this, [this] {
+        if (m_picker->isVisible())
+            m_picker->accept();
+        else
+            search();
+    });
+    connect(m_key, &QLineEdit::returnPressed, this, &LedgerRowsWindow::search);
     connect(pickClass, &QToolButton::clicked, m_classPanel, &QWidget::show);
     connect(m_classPanel, &GoodsClassPanel::chosen, this, &LedgerRowsWindow::chooseClass);
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &LedgerRowsWindow::viewDocument);
@@ -310,6 +318,8 @@ void LedgerRowsWindow::keyPressEvent(QKeyEvent *event)
 {
     if (m_picker->isVisible() && m_picker->handleKey(event->key()))
         return;
+    if (event->key() == Qt::Key_Escape && m_classPanel->isVisible())
+        return m_classPanel->hide();
     if (event->key() == Qt::Key_F2)
         return search();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
