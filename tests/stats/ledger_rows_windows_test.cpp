@@ -129,6 +129,8 @@ TEST_F(StatsWindows, EachConfigurationAsAUserWould)
 
         filterBy(w, QString::fromUtf8(c.kindCaption));
         EXPECT_EQ(grid->rowCount(), c.kindRows);
+        for (QAction *a : child<QToolButton>(w, "btn_GuoLv")->menu()->actions())
+            EXPECT_EQ(a->isChecked(), a->text() == QString::fromUtf8(c.kindCaption)) << a->text().toStdString();
         QTest::keyClick(&w, Qt::Key_F2); // a new query shows every kind again
         EXPECT_EQ(grid->rowCount(), c.rows);
 

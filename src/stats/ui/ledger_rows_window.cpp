@@ -19,6 +19,7 @@
 #include "ui/typed_char_filter.h"
 #include "ui/voucher_design.h"
 
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -163,8 +164,14 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
     m_filter->setPopupMode(QToolButton::InstantPopup);
     m_filter->setMinimumHeight(view->sizeHint().height());
     auto *menu = new QMenu(m_filter);
-    for (const KindFilter &k : m_cfg.kinds)
-        menu->addAction(k.caption, this, [this, flag = k.flag] { setKind(flag); });
+    // The kind kept is ticked in the menu.
+    m_kinds = new QActionGroup(menu);
+    for (const KindFilter &k : m_cfg.kinds) {
+        QAction *a = menu->addAction(k.caption, this, [this, flag = k.flag] { setKind(flag); });
+        a->setCheckable(true);
+        a->setData(k.flag);
+        m_kinds->addAction(a);
+    }
     m_filter->setMenu(menu);
     auto *prin = button("btn_Prin", QStringLiteral("打印"), this);
     auto *exp = button("btn_Export", QStringLiteral("导出"), this);
@@ -255,6 +262,8 @@ void LedgerRowsWindow::setKind(const QString &flag)
 {
     m_kind = flag;
     m_grid->setFilterText(flag);
+    for (QAction *a : m_kinds->actions())
+        a->setChecked(a->data().toString() == flag);
 }
 
 void LedgerRowsWindow::choosePartner(const QString &code, const QString &name)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QActionGroup;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -63,6 +64,7 @@ private:
     GoodsClassPanel *m_classPanel;
     QLineEdit *m_key;
     QToolButton *m_filter;
+    QActionGroup *m_kinds;
     DataGrid *m_grid;
     QString m_partnerSn;
     QString m_classSn;
