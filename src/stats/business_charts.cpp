@@ -3,7 +3,6 @@
 #include "db/datamodule.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <algorithm>
 #include <map>
@@ -15,17 +14,23 @@ namespace {
 constexpr int kTopGoods = 10;
 constexpr int kTopClassDigits = 4; // class codes: four digits at the top, three more per level
 
-std::vector<MonthFigures> byMonth(const Recordset &rows)
+// The gross-profit window's statement summed by a key of its rows.
+Recordset grossProfitBy(const RowsFilter &f, const QString &key, const QString &extra)
+{
+    const RowsStatement st = ledgerRowsStatement(LedgerRows::Xsmltj, f);
+    return F_DataModule->ADOConn.query(QStringLiteral("select %1 as k%2,sum(zje) as sales,sum(xslr) as profit from (")
+                                               .arg(key, extra)
+                                           + st.sql + QStringLiteral(") r group by %1").arg(key),
+                                       st.params);
+}
+
+std::vector<MonthFigures> byMonth(const RowsFilter &f)
 {
     std::map<QString, MonthFigures> months;
-    const int date = rows.fieldIndex(QStringLiteral("gl_kdrq")), zje = rows.fieldIndex(QStringLiteral("zje")),
-              xslr = rows.fieldIndex(QStringLiteral("xslr"));
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const QString month = rows.cell(r, date).toString().left(7);
-        MonthFigures &m = months[month];
-        m.month = month;
-        m.sales += rows.cell(r, zje).toDouble();
-        m.profit += rows.cell(r, xslr).toDouble();
+    Recordset rows = grossProfitBy(f, QStringLiteral("left(gl_kdrq,7)"), QString());
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QString month = rows.text(QStringLiteral("k"));
+        months[month] = {month, rows.number(QStringLiteral("sales")), rows.number(QStringLiteral("profit"))};
     }
     std::vector<MonthFigures> out;
     if (months.empty())
@@ -46,22 +51,12 @@ std::vector<MonthFigures> byMonth(const Recordset &rows)
     return out;
 }
 
-std::vector<GoodsProfit> topGoods(const Recordset &rows)
+std::vector<GoodsProfit> topGoods(const RowsFilter &f)
 {
-    // Rows come newest first: the first name seen is the goods' latest.
-    QHash<QString, int> index;
     std::vector<GoodsProfit> goods;
-    const int sn = rows.fieldIndex(QStringLiteral("g_sn")), name = rows.fieldIndex(QStringLiteral("g_name")),
-              xslr = rows.fieldIndex(QStringLiteral("xslr"));
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const QString code = rows.cell(r, sn).toString();
-        auto it = index.find(code);
-        if (it == index.end()) {
-            it = index.insert(code, int(goods.size()));
-            goods.push_back({code, rows.cell(r, name).toString(), 0});
-        }
-        goods[*it].profit += rows.cell(r, xslr).toDouble();
-    }
+    Recordset rows = grossProfitBy(f, QStringLiteral("g_sn"), QStringLiteral(",max(g_name) as name"));
+    for (rows.first(); !rows.eof(); rows.next())
+        goods.push_back({rows.text(QStringLiteral("k")), rows.text(QStringLiteral("name")), rows.number(QStringLiteral("profit"))});
     std::stable_sort(goods.begin(), goods.end(), [](const GoodsProfit &a, const GoodsProfit &b) {
         return a.profit != b.profit ? a.profit > b.profit : a.sn < b.sn;
     });
@@ -112,12 +107,12 @@ std::vector<ClassStock> stockByClass(const RowsFilter &f)
 BusinessCharts businessCharts(const RowsFilter &filter)
 {
     BusinessCharts c;
-    const Recordset rows = ledgerRows(LedgerRows::Xsmltj, filter);
-    const RowsTotals t = rowsTotals(rows);
-    c.sales = t.amount;
-    c.profit = t.profit;
-    c.months = byMonth(rows);
-    c.topGoods = topGoods(rows);
+    c.months = byMonth(filter);
+    for (const MonthFigures &m : c.months) {
+        c.sales += m.sales;
+        c.profit += m.profit;
+    }
+    c.topGoods = topGoods(filter);
     c.stockByClass = stockByClass(filter);
     return c;
 }

@@ -9,8 +9,9 @@
 namespace jxc::stats {
 
 // The figures of the business charts (经营图表) over a date range. Sales and gross profit
-// are the gross-profit window's rows (the same statement), summed by month and by goods, so
-// the charts and that window agree to the cent.
+// are the gross-profit window's own statement summed by month and by goods (in the engine,
+// so a year of a large ledger is not read row by row), so the charts and that window agree
+// to the cent.
 struct MonthFigures {
     QString month; // "yyyy-MM"
     double sales = 0;

@@ -171,34 +171,43 @@ const QVector<LedgerRows> &allLedgerRows()
     return ids;
 }
 
-Recordset ledgerRows(LedgerRows id, const RowsFilter &f)
+RowsStatement ledgerRowsStatement(LedgerRows id, const RowsFilter &f)
 {
     const LedgerRowsConfig &c = ledgerRowsConfig(id);
-    QString select = c.sign < 0 ? QStringLiteral("select *,0-gl_sl as sl,0-gl_zje as zje")
-                                : QStringLiteral("select *,gl_sl as sl,gl_zje as zje");
+    // The columns the windows show, filter and preview by; not the whole ledger row.
+    QString select = QStringLiteral("select id,gl_flag,gl_djh,gl_kdrq,g_sn,g_name,dw_name,gg_name,color_name,gl_dj,"
+                                    "gl_pjjj,gl_sl,gl_zje,ghs_sn,ghs_name,gl_note,");
+    select += c.sign < 0 ? QStringLiteral("0-gl_sl as sl,0-gl_zje as zje") : QStringLiteral("gl_sl as sl,gl_zje as zje");
     if (c.grossProfit)
         select += QStringLiteral(",gl_pjjj*gl_sl as glcbj,gl_zje-gl_pjjj*gl_sl as xslr");
     // Opening rows have no document number and never show.
-    QString sql = select
+    RowsStatement st;
+    st.sql = select
         + QStringLiteral(" from jxc_goodslist where gl_djh<>'' and gl_kdrq>=? and gl_kdrq<=? "
                          "and (g_sn like ? or g_name like ? or g_jm like ?)");
     const QString k = contains(f.key);
-    QVariantList params{f.from, f.to + QStringLiteral(" 23:59:59"), k, k, k};
+    st.params = {f.from, f.to + QStringLiteral(" 23:59:59"), k, k, k};
     // A department's code carries "d" before its de_sn; the ledger keeps the bare de_sn.
     const bool department = c.departments && f.partner.startsWith(u'd');
     if (f.partner.isEmpty()) {
-        sql += QStringLiteral(" and ") + flagCondition(c.allFlags);
+        st.sql += QStringLiteral(" and ") + flagCondition(c.allFlags);
     } else {
-        sql += QStringLiteral(" and ") + flagCondition(department ? c.departmentFlags : c.partnerFlags)
+        st.sql += QStringLiteral(" and ") + flagCondition(department ? c.departmentFlags : c.partnerFlags)
             + QStringLiteral(" and ghs_sn=?");
-        params << (department ? f.partner.mid(1) : f.partner);
+        st.params << (department ? f.partner.mid(1) : f.partner);
     }
     // Class codes grow by level: a class's sub-classes start with its code.
     if (!f.classSn.isEmpty()) {
-        sql += QStringLiteral(" and g_sn in (select g_sn from jxc_goods where gc_sn like ?)");
-        params << f.classSn + u'%';
+        st.sql += QStringLiteral(" and g_sn in (select g_sn from jxc_goods where gc_sn like ?)");
+        st.params << f.classSn + u'%';
     }
-    return F_DataModule->ADOConn.query(sql + QStringLiteral(" order by id desc"), params);
+    return st;
+}
+
+Recordset ledgerRows(LedgerRows id, const RowsFilter &f)
+{
+    const RowsStatement st = ledgerRowsStatement(id, f);
+    return F_DataModule->ADOConn.query(st.sql + QStringLiteral(" order by id desc"), st.params);
 }
 
 RowsTotals rowsTotals(const Recordset &rows)

@@ -59,9 +59,18 @@ struct RowsFilter {
     QString key;     // goods code, name or short code contains (already made safe)
 };
 
-// The rows, newest posting first: every column of jxc_goodslist plus "sl" and "zje" (the
-// quantity and amount as the window shows them) and, for the gross profit, "glcbj" (cost
-// amount: running average × quantity) and "xslr" (amount − cost).
+// The statement of a window's rows, without order, to be run as it is or summed over.
+struct RowsStatement {
+    QString sql;
+    QVariantList params;
+};
+RowsStatement ledgerRowsStatement(LedgerRows id, const RowsFilter &filter);
+
+// The rows, newest posting first: the ledger's columns the windows show (id, gl_flag,
+// gl_djh, gl_kdrq, g_sn, g_name, dw_name, gg_name, color_name, gl_dj, gl_pjjj, gl_sl, gl_zje,
+// ghs_sn, ghs_name, gl_note) plus "sl" and "zje" (the quantity and amount as the window shows
+// them) and, for the gross profit, "glcbj" (cost amount: running average × quantity) and
+// "xslr" (amount − cost).
 Recordset ledgerRows(LedgerRows id, const RowsFilter &filter);
 
 // Footer figures of a set of rows.
