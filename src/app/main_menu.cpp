@@ -86,6 +86,8 @@ QVector<MenuEntry> buildMenu()
         button("btn_Menu4_Btn4", "发", "发货对帐单", 4, r("tjgl", {4}), "发货对帐单！", "TF_Fhdzd", "发货对帐单"),
         button("btn_Menu4_Btn5", "本", "发货成本统计", 4, r("tjgl", {5}), "发货成本统计！", "TF_Fhdzd", "发货成本统计"),
         button("btn_Menu4_Btn6", "利", "销售毛利统计表", 4, r("tjgl", {6}), "销售毛利统计！", "TF_Xsmltj"),
+        // The charts show the gross profit: they open with its right.
+        button("btn_Menu4_Btn7", "图", "经营图表", 4, r("tjgl", {6}), "经营图表！", "TF_Jytb"),
         relay("img_Menu4_Cangku", "查", "库存查询", 4, r("tjgl", {7}), "商品库存查询！", "img_Menu3_Cangku"),
         shortcut("btn_Menu4_Right1", "品", "商品管理", 4, "btn_Menu6_Btn1"),
         shortcut("btn_Menu4_Right2", "供", "供货商管理", 4, "btn_Menu6_Btn2"),

@@ -20,6 +20,7 @@
 #include "outbound/ui/outbound_windows.h"
 #include "stats/ui/movement_windows.h"
 #include "report_designer/tf_bbsj.h"
+#include "stats/ui/ledger_rows_windows.h"
 
 namespace jxc {
 
@@ -34,6 +35,7 @@ void registerWindowFactories(WindowRegistry &r)
     registerInventoryWindows(add);
     registerAccountsWindows(add);
     registerMovementWindows(add);
+    registerLedgerRowWindows(add);
     registerAdminWindows(add, [](QWidget *parent, const QString &name) {
         for (QWidget *w = parent; w; w = w->parentWidget())
             if (auto *main = qobject_cast<TF_MainForm *>(w)) {

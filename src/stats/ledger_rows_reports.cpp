@@ -1,8 +1,20 @@
+#include "stats/business_charts.h"
+#include "stats/ledger_rows.h"
 #include "stats/report_registry.h"
 
 namespace jxc::stats {
 
-// Receipt/issue statistics, statements, gross profit and the chart series.
-void registerLedgerRowReports() {}
+// Receipt/issue statistics, statements, gross profit and the chart series: the windows'
+// rows under their grid captions.
+void registerLedgerRowReports()
+{
+    for (LedgerRows id : allLedgerRows()) {
+        const LedgerRowsConfig &c = ledgerRowsConfig(id);
+        registerReport(c.name, [id](const ReportFilter &f) {
+            return reportTable(ledgerRows(id, rowsFilter(f)), ledgerRowsConfig(id).columns);
+        });
+    }
+    registerReport(QStringLiteral("charts"), [](const ReportFilter &f) { return chartsTable(businessCharts(rowsFilter(f))); });
+}
 
 } // namespace jxc::stats

@@ -73,7 +73,9 @@ private slots:
             static const QStringList business = {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth", "TF_Scrk", "TF_Sctk", "TF_Bmly", "TF_Bmth", "TF_Kcpd", "TF_Kccx", "TF_Kcbj", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
                                                  "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx", "TF_Yskdj",
                                                  "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", "TF_Yskgl", "TF_Yfkgl",
-                                                 "TF_Xtcs", "TF_Ztgl", "TF_Bbsj", "TF_Backup", "TF_Sjql", "TF_Nzjs", "TF_Jxcmx", "TF_Jxchz"};
+                                                 "TF_Xtcs", "TF_Ztgl", "TF_Bbsj", "TF_Backup", "TF_Sjql", "TF_Nzjs", "TF_Jxcmx", "TF_Jxchz",
+                                                 "TF_Rktj", "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd",
+                                                 "TF_Xsmltj", "TF_Jytb"};
             if (business.contains(name) && !dynamic_cast<StandIn *>(w))
                 m_windowsShown << name;
             else
@@ -188,7 +190,7 @@ void MainFormTest::everyButtonIsOnTheWindow()
         "btn_Menu1_Btn1", "btn_Menu1_Btn2", "btn_Menu1_Btn5", "btn_Menu1_Btn4", "btn_Menu1_Btn3", "btn_Menu1_Btn6",
         "img_Menu1_Cangku", "btn_Menu2_Btn1", "btn_Menu2_Btn4", "btn_Menu2_Btn5", "btn_Menu2_Btn2", "btn_Menu2_Btn6",
         "btn_Menu2_Btn7", "img_Menu2_Cangku", "btn_Menu3_Btn4", "btn_Menu3_Btn6", "img_Menu3_Cangku", "btn_Menu4_Btn1",
-        "btn_Menu4_Btn2", "btn_Menu4_Btn3", "btn_Menu4_Btn4", "btn_Menu4_Btn5", "btn_Menu4_Btn6", "img_Menu4_Cangku",
+        "btn_Menu4_Btn2", "btn_Menu4_Btn3", "btn_Menu4_Btn4", "btn_Menu4_Btn5", "btn_Menu4_Btn6", "btn_Menu4_Btn7", "img_Menu4_Cangku",
         "btn_Menu8_Btn1", "btn_Menu8_Btn2", "btn_Menu8_Btn3", "btn_Menu8_Btn4", "btn_Menu8_Btn5", "btn_Menu8_Btn6",
         "img_Menu8_Cangku", "btn_Menu6_Btn1", "btn_Menu6_Btn2", "btn_Menu6_Btn3", "btn_Menu6_Btn4", "btn_Menu6_Btn5",
         "btn_Menu6_Btn6", "btn_Menu6_Btn7", "btn_Menu6_Btn8", "btn_Menu6_Btn9", "btn_Menu6_BtnA", "btn_Menu6_BtnB",
@@ -246,6 +248,7 @@ void MainFormTest::buttonRights_data()
     row("btn_Menu4_Btn4", "tjgl", {4}, "发货对帐单！");
     row("btn_Menu4_Btn5", "tjgl", {5}, "发货成本统计！");
     row("btn_Menu4_Btn6", "tjgl", {6}, "销售毛利统计！");
+    row("btn_Menu4_Btn7", "tjgl", {6}, "经营图表！");
     row("btn_Menu8_Btn1", "wlzk", {1}, "应收登记！");
     row("btn_Menu8_Btn2", "wlzk", {2}, "收款登记！");
     row("btn_Menu8_Btn3", "wlzk", {3}, "应收帐表！");

@@ -785,13 +785,17 @@ void DocWindow::printEntry()
 
 void DocWindow::printStored(const QString &number)
 {
-    const DocKind &k = m_flow->kind();
+    previewStored(m_flow->kind(), m_cfg, number, this);
+}
+
+void DocWindow::previewStored(const DocKind &k, const DocWindowConfig &cfg, const QString &number, QWidget *parent)
+{
     if (!number.startsWith(k.prefix))
         return;
-    const QString filter = m_cfg.storedVoucherFilter.isEmpty() ? QString() : m_cfg.storedVoucherFilter + QStringLiteral(" and ");
+    const QString filter = cfg.storedVoucherFilter.isEmpty() ? QString() : cfg.storedVoucherFilter + QStringLiteral(" and ");
     Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name%2,b.g_sptm from "
                                                   "%1 a,jxc_goods b where %3a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=? order by a.id")
-                                       .arg(k.lineTable, extraLineColumns(m_cfg), filter),
+                                       .arg(k.lineTable, extraLineColumns(cfg), filter),
                                    {number});
     Recordset head = k.hasPartner()
         ? books().query(QStringLiteral("select a.*,b.* from %1 a left join %2 b on a.%3=b.%3 where a.gl_djh=?")
@@ -801,10 +805,10 @@ void DocWindow::printStored(const QString &number)
     if (head.isEmpty())
         return;
     head.first();
-    Report r = ReportFiles::voucher(m_cfg.voucher, this);
+    Report r = ReportFiles::voucher(cfg.voucher, parent);
     r.clearVariables();
     const SessionContext &s = session();
-    const QString p = m_cfg.partnerVariablePrefix;
+    const QString p = cfg.partnerVariablePrefix;
     r.setTextVariable(QStringLiteral("comName"), s.companyName);
     r.setTextVariable(QStringLiteral("comTele"), s.companyTele);
     r.setTextVariable(QStringLiteral("comAddress"), s.companyAddress);
@@ -812,11 +816,11 @@ void DocWindow::printStored(const QString &number)
     const auto partnerText = [&head](const QString &col) { return col.isEmpty() ? QString() : head.text(col); };
     if (k.hasPartner())
         r.setTextVariable(p + QStringLiteral("Name"), partnerText(k.partnerNameCol));
-    for (const auto &[suffix, col] : {std::pair{QStringLiteral("Lxr"), m_cfg.partnerLxr}, std::pair{QStringLiteral("Tele"), m_cfg.partnerTele},
-                                      std::pair{QStringLiteral("Address"), m_cfg.partnerAddress}})
+    for (const auto &[suffix, col] : {std::pair{QStringLiteral("Lxr"), cfg.partnerLxr}, std::pair{QStringLiteral("Tele"), cfg.partnerTele},
+                                      std::pair{QStringLiteral("Address"), cfg.partnerAddress}})
         if (!col.isEmpty())
             r.setTextVariable(p + suffix, partnerText(col));
-    r.setTextVariable(m_cfg.dateVariable, head.text(k.dateCol));
+    r.setTextVariable(cfg.dateVariable, head.text(k.dateCol));
     r.setTextVariable(QStringLiteral("Note"), head.text(k.noteCol));
     // Returns are stored negative; both of their prints show what was returned, positive.
     if (k.hasMoney()) {
@@ -824,7 +828,7 @@ void DocWindow::printStored(const QString &number)
         r.setTextVariable(QStringLiteral("sf"), getDxJe(numberText(k.rowSign * head.number(k.paidCol))));
     }
     r.setDataset(kVoucherDataset, &rows);
-    r.preview(this);
+    r.preview(parent);
 }
 
 void DocWindow::printList(const ListLayoutSpec &spec, const DataGrid *g, const QStringList &vars)

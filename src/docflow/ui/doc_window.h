@@ -53,6 +53,10 @@ public:
     using PartnerEditor = std::function<QString(QWidget *parent, const QString &codeField, const QString &code)>;
     static void setPartnerEditor(PartnerEditor editor);
 
+    // The print preview of a stored document of the kind (nothing when the number is not of
+    // the kind or no such document exists); the statistics windows preview through it too.
+    static void previewStored(const DocKind &kind, const DocWindowConfig &config, const QString &number, QWidget *parent);
+
 public slots:
     void activate(); // runs on each opening and after each save
 

@@ -7,6 +7,7 @@
 #include "inventory/stock_views.h"
 #include "ui/data_grid.h"
 #include "ui/date_range_edit.h"
+#include "ui/goods_class_panel.h"
 #include "ui/goods_class_tree.h"
 #include "ui/grid_exporter.h"
 #include "ui/list_layout.h"
@@ -77,18 +78,9 @@ TF_Kccx::TF_Kccx(QWidget *parent)
     top->addWidget(search);
     lay->addLayout(top);
 
-    m_classPanel = new QWidget(this);
+    m_classPanel = new GoodsClassPanel(this);
     m_classPanel->setObjectName(QStringLiteral("RzPanelClass"));
-    auto *cp = new QVBoxLayout(m_classPanel);
-    m_tree = new GoodsClassTree(m_classPanel);
-    cp->addWidget(m_tree);
-    auto *cb = new QHBoxLayout;
-    auto *ok = button("btnClassOK", "确定", m_classPanel);
-    auto *quit = button("btnClassExit", "退出", m_classPanel);
-    cb->addStretch();
-    cb->addWidget(ok);
-    cb->addWidget(quit);
-    cp->addLayout(cb);
+    m_tree = m_classPanel->tree();
     m_classPanel->hide();
     lay->addWidget(m_classPanel, 1);
 
@@ -116,9 +108,7 @@ TF_Kccx::TF_Kccx(QWidget *parent)
     lay->addLayout(bottom);
 
     connect(pick, &QToolButton::clicked, m_classPanel, &QWidget::show);
-    connect(ok, &QPushButton::clicked, this, &TF_Kccx::chooseClass);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TF_Kccx::chooseClass);
-    connect(quit, &QPushButton::clicked, m_classPanel, &QWidget::hide);
+    connect(m_classPanel, &GoodsClassPanel::chosen, this, &TF_Kccx::chooseClass);
     connect(search, &QPushButton::clicked, this, &TF_Kccx::search);
     // Typing filters the rows loaded; 查询 reloads them.
     connect(m_key, &QLineEdit::textChanged, this, [this](const QString &t) { m_grid->setFilterText(t.trimmed()); });
@@ -137,9 +127,7 @@ void TF_Kccx::showEvent(QShowEvent *event)
     m_class->clear();
     m_key->clear();
     m_classSn.clear();
-    m_tree->load(F_DataModule->ADOConn.query(QStringLiteral("select * from jxc_goodsclass order by id")));
-    if (m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    m_classPanel->reload();
     search();
 }
 

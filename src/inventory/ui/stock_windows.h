@@ -10,6 +10,7 @@ namespace jxc {
 
 class DataGrid;
 class DateRangeEdit;
+class GoodsClassPanel;
 class GoodsClassTree;
 
 // 库存查询: the goods with their current stock by class and text; goods below their
@@ -36,7 +37,7 @@ protected:
 private:
     QLineEdit *m_class;
     QLineEdit *m_key;
-    QWidget *m_classPanel;
+    GoodsClassPanel *m_classPanel;
     GoodsClassTree *m_tree;
     DataGrid *m_grid;
     QString m_classSn;

@@ -1,0 +1,325 @@
+// The ledger-row windows and the business charts driven as a user would on the hand-made
+// ledger: query a range, choose a partner or department and a class, filter by kind, preview
+// the document behind a row, print the list, export; each rendered at 1366×768.
+#include "cgjh_ui_fixture.h"
+#include "stats/stats_fixture.h"
+#include "support/look_checks.h"
+
+#include "stats/ui/charts_window.h"
+#include "stats/ui/ledger_rows_window.h"
+#include "stats/ui/ledger_rows_windows.h"
+#include "ui/date_range_edit.h"
+#include "ui/goods_class_tree.h"
+#include "ui/partner_picker.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace jxc;
+using namespace jxc::stats;
+using jxc::test::child;
+
+namespace {
+
+class StatsWindows : public test::StatsBooksOn<test::CgjhWindow>
+{
+protected:
+    void TearDown() override
+    {
+        TF_Jytb::setFileNameProvider({});
+        StatsBooksOn::TearDown();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void march(DateRangeEdit *range) { range->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31)); }
+
+    // Picks a partner in the window's picker as the user does: opens it, selects, 确定(F5).
+    static void pickPartner(LedgerRowsWindow &w, const QString &code)
+    {
+        child<QToolButton>(w, "btnGhsSele")->click();
+        ASSERT_TRUE(w.picker()->isVisible());
+        const QString field = w.config().customers ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn");
+        ASSERT_TRUE(test::selectRow(w.picker()->grid(), field, code)) << code.toStdString();
+        QTest::keyClick(&w, Qt::Key_F5);
+    }
+
+    // Chooses an entry of the 数据过滤 menu by its caption.
+    static void filterBy(LedgerRowsWindow &w, const QString &caption)
+    {
+        for (QAction *a : child<QToolButton>(w, "btn_GuoLv")->menu()->actions())
+            if (a->text() == caption)
+                return a->trigger();
+        ADD_FAILURE() << "no filter " << caption.toStdString();
+    }
+
+    void look(QWidget &w, const QString &name)
+    {
+        w.resize(1366, 768);
+        settle();
+        EXPECT_LE(w.width(), 1366);
+        EXPECT_LE(w.height(), 768);
+        QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+        w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/%1.png").arg(name));
+        for (const test::LookFault &f : test::clippedTexts(&w))
+            ADD_FAILURE() << name.toStdString() << ": " << f.where.toStdString() << ": " << f.what.toStdString();
+    }
+
+    QTemporaryDir out;
+};
+
+struct WindowCase {
+    LedgerRows id;
+    const char *caption; // the caption the main window gives, "" for the window's own
+    int rows;
+    const char *quantity, *amount; // footers over March
+    const char *kindCaption;       // a 数据过滤 entry and the rows it keeps
+    int kindRows;
+    const char *partner; // a partner or department chosen, and its rows
+    int partnerRows;
+    const char *previewVariable, *previewValue; // of the newest row's document
+};
+
+// Each configuration: March's rows with their footers, a kind filter lifted by the next
+// query, a department or partner chosen and then typed over, a preview, the list print and
+// an export, and the window at 1366×768.
+TEST_F(StatsWindows, EachConfigurationAsAUserWould)
+{
+    const WindowCase cases[] = {
+        {LedgerRows::Rktj, "", 4, "45", "140.00", "采购入库单(&Y)", 3, "d100001", 1, "jhDate", "'2024-03-02'"},
+        {LedgerRows::Rkthtj, "", 1, "2", "2.00", "次品返工单(&Z)", 0, "100002", 1, "jhDate", "'2024-03-15'"},
+        {LedgerRows::Cktj, "", 3, "9", "44.00", "销售出库单(&Y)", 2, "d100002", 1, "deName", "'设备部'"},
+        {LedgerRows::Cktktj, "", 1, "1", "10.00", "顾客退货单(&Y)", 1, "100002", 1, "jhDate", "'2024-03-12'"},
+        {LedgerRows::Shdzd, "", 5, "43", "138.00", "采购退货单(&X)", 1, "100002", 4, "jhDate", "'2024-03-15'"},
+        {LedgerRows::Fhdzd, "发货对帐单", 4, "8", "34.00", "部门领用单(&Y)", 1, "100002", 2, "deName", "'设备部'"},
+        {LedgerRows::Fhdzd, "发货成本统计", 4, "8", "34.00", "顾客退货单(&X)", 1, "d100002", 1, "deName", "'设备部'"},
+        {LedgerRows::Xsmltj, "", 3, "4", "30.00", "顾客退货单(&Z)", 1, "100002", 2, "khName", "'普通客户'"},
+    };
+    GridExporter::setFileNameProvider([this](QWidget *, const QString &) { return out.filePath(QStringLiteral("rows.csv")); });
+    for (const WindowCase &c : cases) {
+        const LedgerRowsConfig &cfg = ledgerRowsConfig(c.id);
+        const QString caption = *c.caption ? QString::fromUtf8(c.caption) : cfg.caption;
+        SCOPED_TRACE(caption.toStdString());
+        LedgerRowsWindow w(c.id);
+        EXPECT_EQ(w.objectName(), cfg.window);
+        w.setWindowTitle(caption);
+        w.show();
+        march(w.range());
+        child<QPushButton>(w, "btnSearch2")->click();
+        DataGrid *grid = w.grid();
+        ASSERT_EQ(grid->rowCount(), c.rows);
+        EXPECT_EQ(grid->sumText(QStringLiteral("sl")), QString::fromLatin1(c.quantity));
+        EXPECT_EQ(grid->sumText(QStringLiteral("zje")), QString::fromLatin1(c.amount));
+        EXPECT_EQ(grid->footerText(0), QStringLiteral("记录数："));
+        EXPECT_EQ(grid->footerText(1), QString::number(c.rows));
+
+        filterBy(w, QString::fromUtf8(c.kindCaption));
+        EXPECT_EQ(grid->rowCount(), c.kindRows);
+        for (QAction *a : child<QToolButton>(w, "btn_GuoLv")->menu()->actions())
+            EXPECT_EQ(a->isChecked(), a->text() == QString::fromUtf8(c.kindCaption)) << a->text().toStdString();
+        QTest::keyClick(&w, Qt::Key_F2); // a new query shows every kind again
+        EXPECT_EQ(grid->rowCount(), c.rows);
+
+        // 查看单据 of the newest row: its document's voucher.
+        const int before = prints;
+        child<QPushButton>(w, "btn_ChaKan")->click();
+        EXPECT_EQ(prints, before + 1);
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
+        EXPECT_EQ(printed.value(QString::fromLatin1(c.previewVariable)), QString::fromUtf8(c.previewValue));
+
+        // 打印: every row of the query under the caption, with the range.
+        filterBy(w, cfg.kinds.value(1).caption);
+        child<QPushButton>(w, "btn_Prin")->click();
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
+        EXPECT_EQ(printed.value(QStringLiteral("date1")), QStringLiteral("'2024-03-01'"));
+        EXPECT_EQ(printed.value(QStringLiteral("date2")), QStringLiteral("'2024-03-31'"));
+        EXPECT_TRUE(printedText.contains(caption)) << printedText.toStdString();
+        const QRegularExpression number(QStringLiteral("^[A-Z]{2}\\d{12}$"), QRegularExpression::MultilineOption);
+        EXPECT_EQ(printedText.count(number), c.rows) << printedText.toStdString();
+
+        // 导出: the rows shown, under the grid's captions.
+        QTest::keyClick(&w, Qt::Key_F2);
+        child<QPushButton>(w, "btn_Export")->click();
+        const auto exported = test::csvRows(out.filePath(QStringLiteral("rows.csv")));
+        ASSERT_EQ(exported.size(), c.rows);
+        EXPECT_EQ(exported.first().value(QStringLiteral("单据号")), grid->currentText(QStringLiteral("gl_djh")));
+        EXPECT_TRUE(exported.first().contains(cfg.columns.last().caption));
+
+        // A partner chosen in the picker; a box typed over names none any more.
+        pickPartner(w, QString::fromLatin1(c.partner));
+        EXPECT_EQ(w.partnerCode(), QString::fromLatin1(c.partner));
+        EXPECT_EQ(grid->rowCount(), c.partnerRows);
+        w.picker()->hideChooser();
+        QTest::keyClicks(w.partnerBox(), QStringLiteral("x"));
+        EXPECT_EQ(w.partnerCode(), QString());
+        EXPECT_TRUE(w.picker()->isVisible());
+        if (c.id == LedgerRows::Rktj || c.id == LedgerRows::Xsmltj)
+            look(w, cfg.window + QStringLiteral("_picker"));
+        QTest::keyClick(&w, Qt::Key_Escape); // the picker the typing opened
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_EQ(grid->rowCount(), c.rows);
+
+        look(w, cfg.window + (c.id == LedgerRows::Fhdzd ? QStringLiteral("_") + caption : QString()));
+    }
+}
+
+// The class panel: a class takes its sub-classes' goods along; the root shows all again.
+TEST_F(StatsWindows, ClassPanelIncludesSubClasses)
+{
+    LedgerRowsWindow w(LedgerRows::Shdzd);
+    w.show();
+    march(w.range());
+    child<QToolButton>(w, "btnClass")->click();
+    ASSERT_TRUE(child<QWidget>(w, "RzPanel_GClass")->isVisible());
+    w.classTree()->selectClass(QStringLiteral("1000"));
+    look(w, QStringLiteral("TF_Shdzd_class"));
+    child<QPushButton>(w, "btnClassOK")->click();
+    EXPECT_EQ(child<QLineEdit>(w, "tsplb")->text(), QStringLiteral("五金工具"));
+    EXPECT_EQ(w.grid()->rowCount(), 4); // 螺丝 and 螺母 of the sub-class 紧固件
+    EXPECT_EQ(w.grid()->sumText(QStringLiteral("zje")), QStringLiteral("128.00"));
+    child<QToolButton>(w, "btnClass")->click();
+    w.classTree()->selectClass(QString());
+    child<QPushButton>(w, "btnClassOK")->click();
+    EXPECT_EQ(child<QLineEdit>(w, "tsplb")->text(), QString());
+    EXPECT_EQ(w.grid()->rowCount(), 5);
+    // Esc closes the open panel, not the window.
+    child<QToolButton>(w, "btnClass")->click();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(child<QWidget>(w, "RzPanel_GClass")->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    // Opening again starts over: this month, no partner, no class.
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.classSn(), QString());
+    EXPECT_EQ(w.grid()->rowCount(), 0);
+}
+
+// Typing in the partner box filters the picker on name, short code or code; Enter takes the
+// partner it shows and queries; a department is offered under "d" + its code.
+TEST_F(StatsWindows, PartnerTypedAndTakenWithEnter)
+{
+    LedgerRowsWindow w(LedgerRows::Fhdzd);
+    w.show();
+    march(w.range());
+    QTest::keyClicks(w.partnerBox(), QStringLiteral("DFSC"));
+    ASSERT_TRUE(w.picker()->isVisible());
+    EXPECT_EQ(w.picker()->grid()->rowCount(), 1);
+    QTest::keyClick(w.partnerBox(), Qt::Key_Return);
+    EXPECT_FALSE(w.picker()->isVisible());
+    EXPECT_EQ(w.partnerCode(), QStringLiteral("100002"));
+    EXPECT_EQ(w.partnerBox()->text(), QStringLiteral("东方商场"));
+    EXPECT_EQ(w.grid()->rowCount(), 2);
+
+    w.partnerBox()->clear();
+    QTest::keyClicks(w.partnerBox(), QStringLiteral("d10000"));
+    EXPECT_EQ(w.picker()->grid()->rowCount(), 4); // the four departments
+    QTest::keyClicks(w.partnerBox(), QStringLiteral("2"));
+    QTest::keyClick(w.partnerBox(), Qt::Key_Return);
+    EXPECT_EQ(w.partnerCode(), QStringLiteral("d100002"));
+    EXPECT_EQ(w.partnerBox()->text(), QStringLiteral("设备部"));
+    EXPECT_EQ(w.grid()->rowCount(), 1);
+    // The gross profit lists customers only.
+    LedgerRowsWindow profit(LedgerRows::Xsmltj);
+    profit.show();
+    child<QToolButton>(profit, "btnGhsSele")->click();
+    EXPECT_EQ(profit.picker()->grid()->rowCount(), 2);
+}
+
+TEST_F(StatsWindows, RegistersTheWindows)
+{
+    QStringList names;
+    registerLedgerRowWindows([&](const QString &name, std::function<QDialog *(QWidget *)> make) {
+        names << name;
+        std::unique_ptr<QDialog> d(make(nullptr));
+        EXPECT_EQ(d->objectName(), name);
+    });
+    EXPECT_EQ(names, QStringList({"TF_Rktj", "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Xsmltj", "TF_Jytb"}));
+}
+
+// How many pixels of the image have exactly this colour.
+int pixelsOf(const QImage &image, const QColor &colour)
+{
+    int n = 0;
+    const QRgb c = colour.rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) | 0xff000000u) == c;
+    return n;
+}
+
+// The charts of March and April: totals equal to the gross-profit window's, every series
+// drawn, the picture exported.
+TEST_F(StatsWindows, ChartsAgreeWithTheGrossProfitAndDrawEverySeries)
+{
+    TF_Jytb w;
+    w.show();
+    w.range()->setRange(QDate(2024, 3, 1), QDate(2024, 4, 30));
+    child<QPushButton>(w, "btnSearch")->click();
+
+    LedgerRowsWindow profit(LedgerRows::Xsmltj);
+    profit.show();
+    profit.range()->setRange(QDate(2024, 3, 1), QDate(2024, 4, 30));
+    profit.search();
+    EXPECT_EQ(profit.grid()->sumText(QStringLiteral("zje")), QStringLiteral("45.00"));
+    EXPECT_EQ(profit.grid()->sumText(QStringLiteral("xslr")), QStringLiteral("25.00"));
+    EXPECT_EQ(w.totalsLabel()->text(), QStringLiteral("销售额合计：45.00    毛利合计：25.00    毛利率：55.6%"));
+
+    look(w, QStringLiteral("TF_Jytb"));
+    const auto *months = qobject_cast<QBarSeries *>(w.monthsView()->chart()->series().value(0));
+    ASSERT_TRUE(months);
+    ASSERT_EQ(months->barSets().size(), 2);
+    const auto *goods = qobject_cast<QHorizontalBarSeries *>(w.goodsView()->chart()->series().value(0));
+    ASSERT_TRUE(goods);
+    const auto *pie = qobject_cast<QPieSeries *>(w.stockView()->chart()->series().value(0));
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(months->barSets()[0]->count(), 2);
+    EXPECT_EQ(goods->barSets()[0]->count(), 3);
+    EXPECT_EQ(pie->count(), 2);
+    // Each series shows on the screen in its own colour.
+    const QImage monthsShot = w.monthsView()->grab().toImage();
+    for (QBarSet *set : months->barSets())
+        EXPECT_GT(pixelsOf(monthsShot, set->color()), 100) << set->label().toStdString();
+    EXPECT_GT(pixelsOf(w.goodsView()->grab().toImage(), goods->barSets()[0]->color()), 100);
+    const QImage pieShot = w.stockView()->grab().toImage();
+    for (QPieSlice *slice : pie->slices())
+        EXPECT_GT(pixelsOf(pieShot, slice->color()), 100) << slice->label().toStdString();
+
+    TF_Jytb::setFileNameProvider([this](QWidget *) { return out.filePath(QStringLiteral("charts.png")); });
+    EXPECT_EQ(w.exportPicture(), out.filePath(QStringLiteral("charts.png")));
+    const QImage saved(out.filePath(QStringLiteral("charts.png")));
+    EXPECT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), w.picture().size());
+}
+
+// A range without business: no months and goods, nothing fails.
+TEST_F(StatsWindows, ChartsOfAnEmptyRange)
+{
+    TF_Jytb w;
+    w.show();
+    w.range()->setRange(QDate(2023, 1, 1), QDate(2023, 12, 31));
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_TRUE(w.figures().months.empty());
+    EXPECT_TRUE(w.figures().topGoods.empty());
+    // The opening row has no date: its stock counts at any day.
+    ASSERT_EQ(w.figures().stockByClass.size(), 1u);
+    EXPECT_EQ(w.figures().stockByClass[0].name, QStringLiteral("电子元件"));
+    EXPECT_DOUBLE_EQ(w.figures().stockByClass[0].value, 10);
+    EXPECT_EQ(w.totalsLabel()->text(), QStringLiteral("销售额合计：0.00    毛利合计：0.00    毛利率：0.0%"));
+    EXPECT_TRUE(msgs.messages.isEmpty());
+}
+
+} // namespace
