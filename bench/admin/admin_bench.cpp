@@ -89,15 +89,28 @@ int main(int argc, char **argv)
     made.start();
     books.create();
     jxc::session().adminName = QStringLiteral("admin");
-    jxc::SampleBooksOptions o;
-    o.size = jxc::SampleBooksOptions::Size::Large;
-    o.lastDay = QStringLiteral("2026-06-30");
-    jxc::makeSampleBooks(o);
-    books.books().checkpoint();
+    // Making the books takes many minutes: JXC_BENCH_LARGE_BOOKS names a file that keeps
+    // them between runs (made there when missing, read from there when present).
+    const QString kept = qEnvironmentVariable("JXC_BENCH_LARGE_BOOKS");
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        const QString path = bookPath();
+        books.books().close();
+        QFile::remove(path);
+        QFile::copy(kept, path);
+        books.books().open(path, QStringLiteral("bench"));
+    } else {
+        jxc::SampleBooksOptions o;
+        o.size = jxc::SampleBooksOptions::Size::Large;
+        o.lastDay = QStringLiteral("2026-06-30");
+        jxc::makeSampleBooks(o);
+        books.books().checkpoint();
+        if (!kept.isEmpty())
+            QFile::copy(books.books().path(), kept);
+    }
     g_ledgerRows = books.books().query(QStringLiteral("select count(*) from jxc_goodslist")).cell(0, 0).toLongLong();
     g_image = books.dir.filePath(QStringLiteral("image.mdb"));
     QFile::copy(books.books().path(), g_image);
-    std::printf("large sample books: %lld ledger rows, made in %.0f s\n", static_cast<long long>(g_ledgerRows),
+    std::printf("large sample books: %lld ledger rows, ready in %.0f s\n", static_cast<long long>(g_ledgerRows),
                 made.elapsed() / 1000.0);
 
     RatioReporter reporter(options);

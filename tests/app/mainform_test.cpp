@@ -73,7 +73,8 @@ private slots:
             static const QStringList business = {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth", "TF_Scrk", "TF_Sctk", "TF_Bmly", "TF_Bmth", "TF_Kcpd", "TF_Kccx", "TF_Kcbj", "TF_Spxxgl", "TF_Ghsgl", "TF_Khgl",
                                                  "TF_Dept", "TF_Color", "TF_Dwgl", "TF_HJxx", "TF_Yskdj",
                                                  "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", "TF_Yskgl", "TF_Yfkgl",
-                                                 "TF_Xtcs", "TF_Ztgl", "TF_Backup", "TF_Sjql", "TF_Nzjs"};
+                                                 "TF_Xtcs", "TF_Ztgl", "TF_Backup", "TF_Sjql", "TF_Nzjs",
+                                                 "TF_Admin", "TF_Role"};
             if (business.contains(name) && !dynamic_cast<StandIn *>(w))
                 m_windowsShown << name;
             else

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "admin/operators.h"
+
+#include <QDialog>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+
+namespace jxc {
+
+class DataGrid;
+class NumberEdit;
+
+// TF_Admin_Add "增加操作员" and TF_Admin_Modi "修改操作员". The password boxes start empty;
+// on a change, leaving them empty keeps the stored password.
+class TF_Admin_Edit : public QDialog
+{
+    Q_OBJECT
+public:
+    // An empty code adds an operator.
+    explicit TF_Admin_Edit(QString sn, QWidget *parent = nullptr);
+    void btnOKClick();
+    const QString &sn() const { return m_sn; } // the new operator's code once added
+
+private:
+    QString m_sn;
+    QLineEdit *m_name;
+    QComboBox *m_role;
+    QLineEdit *m_pwd;
+    QLineEdit *m_pwd1;
+    NumberEdit *m_zreoje;
+};
+
+// TF_Admin "操作员设置": the operators of the account set in use.
+class TF_Admin : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Admin(QWidget *parent = nullptr);
+
+    void FormActivate();
+    void btnSearchClick();
+    void btnAddClick();
+    void btnModiClick();
+    void btnDeleteClick();
+    void copyClick();
+    void pasteClick();
+
+    DataGrid *grid() const { return m_grid; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int r) override;
+
+private:
+    void reload(const QString &select = {});
+    QString currentSn() const;
+
+    DataGrid *m_grid;
+    QLineEdit *m_key;
+    QAction *m_paste;
+    std::optional<admin::OperatorCopy> m_copied;
+};
+
+} // namespace jxc

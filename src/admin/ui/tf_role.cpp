@@ -1,0 +1,191 @@
+#include "admin/ui/tf_role.h"
+
+#include "admin/roles.h"
+#include "admin/ui/admin_widgets.h"
+#include "admin/ui/rights_tree.h"
+#include "db/datamodule.h"
+#include "db/sql_error.h"
+#include "master/ui/modal_runner.h"
+#include "ui/data_grid.h"
+#include "ui/message_service.h"
+#include "ui/typed_char_filter.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+Query &rolesQuery()
+{
+    return F_DataModule->query(QStringLiteral("Q_Role"));
+}
+} // namespace
+
+TF_Role_Edit::TF_Role_Edit(QString sn, QWidget *parent)
+    : QDialog(parent)
+    , m_sn(std::move(sn))
+    , m_name(lineEdit(this, "tname"))
+    , m_tree(new RightsTree(this))
+    , m_all(new QCheckBox(QStringLiteral("全选"), this))
+{
+    const bool adding = m_sn.isEmpty();
+    setObjectName(adding ? QStringLiteral("TF_Role_Add") : QStringLiteral("TF_Role_Modi"));
+    setWindowTitle(adding ? QStringLiteral("增加角色") : QStringLiteral("修改角色"));
+    m_name->setMaxLength(32);
+    TypedCharFilter::install(m_name);
+    m_all->setObjectName(QStringLiteral("chkAll"));
+    connect(m_all, &QCheckBox::toggled, m_tree, &RightsTree::setAllChecked);
+    if (!adding) {
+        try {
+            if (const auto role = admin::findRole(m_sn)) {
+                m_name->setText(role->name);
+                m_tree->setRights(role->rights);
+            }
+        } catch (const SqlError &e) {
+            showMsg(e.fullText(), this);
+        }
+    }
+
+    auto *info = new QGroupBox(QStringLiteral("角色信息"), this);
+    auto *form = new QFormLayout(info);
+    form->addRow(QStringLiteral("角色名称："), m_name);
+    auto *rights = new QGroupBox(QStringLiteral("操作权限"), this);
+    auto *rl = new QVBoxLayout(rights);
+    rl->addWidget(m_tree, 1);
+    rl->addWidget(m_all);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(info);
+    layout->addWidget(rights, 1);
+    layout->addLayout(okCancel(this, "btnCancel", QStringLiteral("取消(Esc)"), [this] { btnOKClick(); }));
+    resize(380, 620);
+}
+
+void TF_Role_Edit::btnOKClick()
+{
+    try {
+        const MasterResult r = m_sn.isEmpty() ? admin::addRole(m_name->text(), m_tree->rights())
+                                              : admin::modifyRole(m_sn, m_name->text(), m_tree->rights());
+        if (!r) {
+            showMsg(r.message, this);
+            m_name->setFocus();
+            return;
+        }
+        m_sn = r.value;
+        accept();
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), this);
+    }
+}
+
+TF_Role::TF_Role(QWidget *parent)
+    : QDialog(parent)
+    , m_grid(new DataGrid(this))
+{
+    setObjectName(QStringLiteral("TF_Role"));
+    setWindowTitle(QStringLiteral("角色管理"));
+    m_grid->setObjectName(QStringLiteral("grid"));
+    GridColumns columns{GridColumn::text(QStringLiteral("r_sn"), QStringLiteral("角色编号")),
+                        GridColumn::text(QStringLiteral("r_name"), QStringLiteral("角色名称"))};
+    for (const admin::RightGroup &g : admin::rightGroups())
+        columns << GridColumn::hidden(g.column);
+    m_grid->setColumns(columns);
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { btnModiClick(); });
+
+    auto *add = button(this, "btnAdd", QStringLiteral("增加"));
+    auto *modi = button(this, "btnModi", QStringLiteral("修改"));
+    auto *remove = button(this, "btnDelete", QStringLiteral("删除"));
+    auto *exit = button(this, "btnExit", QStringLiteral("退出"));
+    connect(add, &QPushButton::clicked, this, &TF_Role::btnAddClick);
+    connect(modi, &QPushButton::clicked, this, &TF_Role::btnModiClick);
+    connect(remove, &QPushButton::clicked, this, &TF_Role::btnDeleteClick);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {add, modi, remove})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(exit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_grid, 1);
+    resize(520, 420);
+}
+
+void TF_Role::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Role::done(int r)
+{
+    rolesQuery().close();
+    QDialog::done(r);
+}
+
+void TF_Role::FormActivate()
+{
+    reload();
+}
+
+void TF_Role::reload(const QString &select)
+{
+    try {
+        Query &q = rolesQuery();
+        openQuery(q, admin::roleListSql());
+        m_grid->setQuery(&q);
+        m_grid->refresh();
+        selectRow(m_grid, q.rs(), QStringLiteral("r_sn"), select);
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), this);
+    }
+}
+
+void TF_Role::btnAddClick()
+{
+    TF_Role_Edit d(QString(), this);
+    if (runModal(&d) == QDialog::Accepted)
+        reload(d.sn());
+}
+
+void TF_Role::btnModiClick()
+{
+    if (m_grid->currentSourceRow() < 0)
+        return;
+    const QString sn = m_grid->currentText(QStringLiteral("r_sn"));
+    if (sn == admin::kAdministratorRole) {
+        showMsg(QStringLiteral("系统管理员不能修改！"), this);
+        return;
+    }
+    TF_Role_Edit d(sn, this);
+    if (runModal(&d) == QDialog::Accepted)
+        reload(sn);
+}
+
+void TF_Role::btnDeleteClick()
+{
+    if (m_grid->currentSourceRow() < 0)
+        return;
+    const QString sn = m_grid->currentText(QStringLiteral("r_sn"));
+    try {
+        const MasterResult check = admin::checkRemoveRole(sn);
+        if (!check) {
+            showMsg(check.message, this);
+            return;
+        }
+        if (!askYesNo(check.question, this))
+            return;
+        if (const MasterResult r = admin::removeRole(sn); !r)
+            showMsg(r.message, this);
+        reload();
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), this);
+    }
+}
+
+} // namespace jxc
