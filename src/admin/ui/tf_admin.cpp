@@ -131,9 +131,14 @@ TF_Admin::TF_Admin(QWidget *parent)
     setObjectName(QStringLiteral("TF_Admin"));
     setWindowTitle(QStringLiteral("操作员设置"));
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setColumns({GridColumn::text(QStringLiteral("a_sn"), QStringLiteral("编号")),
-                        GridColumn::text(QStringLiteral("a_name"), QStringLiteral("用户名称")),
-                        GridColumn::text(QStringLiteral("r_name"), QStringLiteral("所属角色")),
+    // Names of copies are long ("复制 admin100002"): the columns do not follow the first rows.
+    const auto sized = [](GridColumn c, int width) {
+        c.width = width;
+        return c;
+    };
+    m_grid->setColumns({sized(GridColumn::text(QStringLiteral("a_sn"), QStringLiteral("编号")), 90),
+                        sized(GridColumn::text(QStringLiteral("a_name"), QStringLiteral("用户名称")), 240),
+                        sized(GridColumn::text(QStringLiteral("r_name"), QStringLiteral("所属角色")), 200),
                         {QStringLiteral("a_zreoje"), QStringLiteral("最多抹零金额"), ColumnKind::Amount, false},
                         GridColumn::hidden(QStringLiteral("id")), GridColumn::hidden(QStringLiteral("r_sn"))});
     m_grid->setFilterFields({QStringLiteral("a_name"), QStringLiteral("a_sn")});

@@ -63,7 +63,7 @@ TF_Role_Edit::TF_Role_Edit(QString sn, QWidget *parent)
     layout->addWidget(info);
     layout->addWidget(rights, 1);
     layout->addLayout(okCancel(this, "btnCancel", QStringLiteral("取消(Esc)"), [this] { btnOKClick(); }));
-    resize(380, 620);
+    resize(380, 660);
 }
 
 void TF_Role_Edit::btnOKClick()
@@ -92,6 +92,8 @@ TF_Role::TF_Role(QWidget *parent)
     m_grid->setObjectName(QStringLiteral("grid"));
     GridColumns columns{GridColumn::text(QStringLiteral("r_sn"), QStringLiteral("角色编号")),
                         GridColumn::text(QStringLiteral("r_name"), QStringLiteral("角色名称"))};
+    columns[0].width = 90;
+    columns[1].width = 240;
     for (const admin::RightGroup &g : admin::rightGroups())
         columns << GridColumn::hidden(g.column);
     m_grid->setColumns(columns);
