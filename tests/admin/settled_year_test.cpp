@@ -12,18 +12,14 @@
 namespace jxc::test {
 namespace {
 
-// Goods 10010001 holds 20 at 3 from an audited receipt of 2024-03-01; 2024 is then settled.
+// The life cycle's books (seedStock: 20 at 3 from a receipt of 2024-03-01), 2024 then settled.
 class SettledYear : public DocFixture
 {
 protected:
     void SetUp() override
     {
         DocFixture::SetUp();
-        PurchaseReceipt seed;
-        const QString n = seed.newNumber(QStringLiteral("2024-03-01"));
-        seed.putLine(LineTarget::NewLine, n, 0, QStringLiteral("10010001"), {3, 20, 1});
-        seed.save({n, QStringLiteral("100001"), QStringLiteral("2024-03-01"), QStringLiteral("60"), QString(), 0});
-        seed.checkDj(n);
+        seedStock();
         const admin::AdminOutcome settled = admin::settleYear(2024, {}, QStringLiteral("2025-01-05"));
         ASSERT_TRUE(settled.ok()) << settled.error.toStdString();
     }

@@ -26,11 +26,6 @@ namespace jxc {
 
 namespace {
 
-Query &operatorsQuery()
-{
-    return F_DataModule->query(QStringLiteral("Q_Admin"));
-}
-
 QLineEdit *passwordBox(QWidget *parent, const char *name)
 {
     QLineEdit *e = lineEdit(parent, name);
@@ -124,13 +119,10 @@ void TF_Admin_Edit::btnOKClick()
 }
 
 TF_Admin::TF_Admin(QWidget *parent)
-    : QDialog(parent)
-    , m_grid(new DataGrid(this))
+    : RecordListWindow(QStringLiteral("TF_Admin"), QStringLiteral("操作员设置"), QStringLiteral("Q_Admin"), QStringLiteral("a_sn"),
+                       &admin::operatorListSql, parent)
     , m_key(lineEdit(this, "tkey"))
 {
-    setObjectName(QStringLiteral("TF_Admin"));
-    setWindowTitle(QStringLiteral("操作员设置"));
-    m_grid->setObjectName(QStringLiteral("grid"));
     // Names of copies are long ("复制 admin100002"): the columns do not follow the first rows.
     const auto sized = [](GridColumn c, int width) {
         c.width = width;
@@ -196,41 +188,11 @@ TF_Admin::TF_Admin(QWidget *parent)
     resize(720, 440);
 }
 
-void TF_Admin::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TF_Admin::done(int r)
-{
-    operatorsQuery().close();
-    QDialog::done(r);
-}
-
 void TF_Admin::FormActivate()
 {
     m_copied.reset();
     m_paste->setEnabled(false);
-    reload();
-}
-
-void TF_Admin::reload(const QString &select)
-{
-    try {
-        Query &q = operatorsQuery();
-        openQuery(q, admin::operatorListSql());
-        m_grid->setQuery(&q);
-        m_grid->refresh();
-        selectRow(m_grid, q.rs(), QStringLiteral("a_sn"), select);
-    } catch (const SqlError &e) {
-        showMsg(e.fullText(), this);
-    }
-}
-
-QString TF_Admin::currentSn() const
-{
-    return m_grid->currentSourceRow() < 0 ? QString() : m_grid->currentText(QStringLiteral("a_sn"));
+    RecordListWindow::FormActivate();
 }
 
 void TF_Admin::btnSearchClick()
@@ -249,7 +211,7 @@ void TF_Admin::btnAddClick()
 
 void TF_Admin::btnModiClick()
 {
-    const QString sn = currentSn();
+    const QString sn = currentKey();
     if (sn.isEmpty())
         return;
     if (admin::isProtectedOperator(m_grid->currentText(QStringLiteral("a_name")))) {
@@ -263,28 +225,12 @@ void TF_Admin::btnModiClick()
 
 void TF_Admin::btnDeleteClick()
 {
-    const QString sn = currentSn();
-    if (sn.isEmpty())
-        return;
-    try {
-        const MasterResult check = admin::checkRemoveOperator(sn);
-        if (!check) {
-            showMsg(check.message, this);
-            return;
-        }
-        if (!askYesNo(check.question, this))
-            return;
-        if (const MasterResult r = admin::removeOperator(sn); !r)
-            showMsg(r.message, this);
-        reload();
-    } catch (const SqlError &e) {
-        showMsg(e.fullText(), this);
-    }
+    deleteCurrent(&admin::checkRemoveOperator, &admin::removeOperator);
 }
 
 void TF_Admin::copyClick()
 {
-    const QString sn = currentSn();
+    const QString sn = currentKey();
     if (sn.isEmpty())
         return;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/operators.h"
+#include "admin/ui/record_list_window.h"
 
 #include <QDialog>
 #include <optional>
@@ -11,7 +12,6 @@ class QLineEdit;
 
 namespace jxc {
 
-class DataGrid;
 class NumberEdit;
 
 // TF_Admin_Add "增加操作员" and TF_Admin_Modi "修改操作员". The password boxes start empty;
@@ -35,13 +35,13 @@ private:
 };
 
 // TF_Admin "操作员设置": the operators of the account set in use.
-class TF_Admin : public QDialog
+class TF_Admin : public RecordListWindow
 {
     Q_OBJECT
 public:
     explicit TF_Admin(QWidget *parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override; // also forgets a copied operator
     void btnSearchClick();
     void btnAddClick();
     void btnModiClick();
@@ -49,17 +49,7 @@ public:
     void copyClick();
     void pasteClick();
 
-    DataGrid *grid() const { return m_grid; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void done(int r) override;
-
 private:
-    void reload(const QString &select = {});
-    QString currentSn() const;
-
-    DataGrid *m_grid;
     QLineEdit *m_key;
     QAction *m_paste;
     std::optional<admin::OperatorCopy> m_copied;

@@ -20,13 +20,6 @@
 
 namespace jxc {
 
-namespace {
-Query &rolesQuery()
-{
-    return F_DataModule->query(QStringLiteral("Q_Role"));
-}
-} // namespace
-
 TF_Role_Edit::TF_Role_Edit(QString sn, QWidget *parent)
     : QDialog(parent)
     , m_sn(std::move(sn))
@@ -84,12 +77,9 @@ void TF_Role_Edit::btnOKClick()
 }
 
 TF_Role::TF_Role(QWidget *parent)
-    : QDialog(parent)
-    , m_grid(new DataGrid(this))
+    : RecordListWindow(QStringLiteral("TF_Role"), QStringLiteral("角色管理"), QStringLiteral("Q_Role"), QStringLiteral("r_sn"),
+                       &admin::roleListSql, parent)
 {
-    setObjectName(QStringLiteral("TF_Role"));
-    setWindowTitle(QStringLiteral("角色管理"));
-    m_grid->setObjectName(QStringLiteral("grid"));
     GridColumns columns{GridColumn::text(QStringLiteral("r_sn"), QStringLiteral("角色编号")),
                         GridColumn::text(QStringLiteral("r_name"), QStringLiteral("角色名称"))};
     columns[0].width = 90;
@@ -118,36 +108,6 @@ TF_Role::TF_Role(QWidget *parent)
     resize(520, 420);
 }
 
-void TF_Role::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TF_Role::done(int r)
-{
-    rolesQuery().close();
-    QDialog::done(r);
-}
-
-void TF_Role::FormActivate()
-{
-    reload();
-}
-
-void TF_Role::reload(const QString &select)
-{
-    try {
-        Query &q = rolesQuery();
-        openQuery(q, admin::roleListSql());
-        m_grid->setQuery(&q);
-        m_grid->refresh();
-        selectRow(m_grid, q.rs(), QStringLiteral("r_sn"), select);
-    } catch (const SqlError &e) {
-        showMsg(e.fullText(), this);
-    }
-}
-
 void TF_Role::btnAddClick()
 {
     TF_Role_Edit d(QString(), this);
@@ -157,9 +117,9 @@ void TF_Role::btnAddClick()
 
 void TF_Role::btnModiClick()
 {
-    if (m_grid->currentSourceRow() < 0)
+    const QString sn = currentKey();
+    if (sn.isEmpty())
         return;
-    const QString sn = m_grid->currentText(QStringLiteral("r_sn"));
     if (sn == admin::kAdministratorRole) {
         showMsg(QStringLiteral("系统管理员不能修改！"), this);
         return;
@@ -171,23 +131,7 @@ void TF_Role::btnModiClick()
 
 void TF_Role::btnDeleteClick()
 {
-    if (m_grid->currentSourceRow() < 0)
-        return;
-    const QString sn = m_grid->currentText(QStringLiteral("r_sn"));
-    try {
-        const MasterResult check = admin::checkRemoveRole(sn);
-        if (!check) {
-            showMsg(check.message, this);
-            return;
-        }
-        if (!askYesNo(check.question, this))
-            return;
-        if (const MasterResult r = admin::removeRole(sn); !r)
-            showMsg(r.message, this);
-        reload();
-    } catch (const SqlError &e) {
-        showMsg(e.fullText(), this);
-    }
+    deleteCurrent(&admin::checkRemoveRole, &admin::removeRole);
 }
 
 } // namespace jxc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/ui/record_list_window.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -7,7 +9,6 @@ class QLineEdit;
 
 namespace jxc {
 
-class DataGrid;
 class RightsTree;
 
 // TF_Role_Add "增加角色" and TF_Role_Modi "修改角色": the name and the rights tree.
@@ -30,25 +31,15 @@ private:
 };
 
 // TF_Role "角色管理": the roles of the account set in use.
-class TF_Role : public QDialog
+class TF_Role : public RecordListWindow
 {
     Q_OBJECT
 public:
     explicit TF_Role(QWidget *parent = nullptr);
 
-    void FormActivate();
     void btnAddClick();
     void btnModiClick();
     void btnDeleteClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void done(int r) override;
-
-private:
-    void reload(const QString &select = {});
-
-    DataGrid *m_grid;
 };
 
 } // namespace jxc
