@@ -3,8 +3,11 @@
 #include "admin/ui/admin_widgets.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
+#include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
 #include "ui/message_service.h"
+
+#include <QPushButton>
 
 namespace jxc {
 
@@ -12,6 +15,10 @@ RecordListWindow::RecordListWindow(const QString &name, const QString &caption, 
                                    std::function<QString()> listSql, QWidget *parent)
     : QDialog(parent)
     , m_grid(new DataGrid(this))
+    , m_btnAdd(button(this, "btnAdd", QStringLiteral("增加")))
+    , m_btnModi(button(this, "btnModi", QStringLiteral("修改")))
+    , m_btnDelete(button(this, "btnDelete", QStringLiteral("删除")))
+    , m_btnExit(button(this, "btnExit", QStringLiteral("退出")))
     , m_queryName(std::move(queryName))
     , m_keyField(std::move(keyField))
     , m_listSql(std::move(listSql))
@@ -19,6 +26,11 @@ RecordListWindow::RecordListWindow(const QString &name, const QString &caption, 
     setObjectName(name);
     setWindowTitle(caption);
     m_grid->setObjectName(QStringLiteral("grid"));
+    connect(m_btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(m_btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { btnModiClick(); });
 }
 
 void RecordListWindow::showEvent(QShowEvent *event)

@@ -136,7 +136,6 @@ TF_Admin::TF_Admin(QWidget *parent)
     m_grid->setFilterFields({QStringLiteral("a_name"), QStringLiteral("a_sn")});
     m_grid->setFooterText(QStringLiteral("a_sn"), QStringLiteral("数量："));
     m_grid->setFooterCountField(QStringLiteral("a_name"));
-    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { btnModiClick(); });
 
     auto *menu = new QMenu(this);
     const auto item = [menu, this](const char *name, const QString &text, void (TF_Admin::*slot)()) {
@@ -161,16 +160,8 @@ TF_Admin::TF_Admin(QWidget *parent)
     connect(m_key, &QLineEdit::returnPressed, this, &TF_Admin::btnSearchClick);
     connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this, &TF_Admin::btnSearchClick);
 
-    auto *add = button(this, "btnAdd", QStringLiteral("增加"));
-    auto *modi = button(this, "btnModi", QStringLiteral("修改"));
-    auto *remove = button(this, "btnDelete", QStringLiteral("删除"));
-    auto *exit = button(this, "btnExit", QStringLiteral("退出"));
-    connect(add, &QPushButton::clicked, this, &TF_Admin::btnAddClick);
-    connect(modi, &QPushButton::clicked, this, &TF_Admin::btnModiClick);
-    connect(remove, &QPushButton::clicked, this, &TF_Admin::btnDeleteClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the search box searches; it does not press a button.
-    for (QPushButton *b : {search, add, modi, remove, exit})
+    for (QPushButton *b : {search, m_btnAdd, m_btnModi, m_btnDelete, m_btnExit})
         b->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
@@ -178,10 +169,10 @@ TF_Admin::TF_Admin(QWidget *parent)
     top->addWidget(m_key, 1);
     top->addWidget(search);
     top->addSpacing(24);
-    for (QPushButton *b : {add, modi, remove})
+    for (QPushButton *b : {m_btnAdd, m_btnModi, m_btnDelete})
         top->addWidget(b);
     top->addStretch();
-    top->addWidget(exit);
+    top->addWidget(m_btnExit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);

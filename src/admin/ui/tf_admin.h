@@ -43,9 +43,9 @@ public:
 
     void FormActivate() override; // also forgets a copied operator
     void btnSearchClick();
-    void btnAddClick();
-    void btnModiClick();
-    void btnDeleteClick();
+    void btnAddClick() override;
+    void btnModiClick() override;
+    void btnDeleteClick() override;
     void copyClick();
     void pasteClick();
 

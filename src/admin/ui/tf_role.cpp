@@ -87,21 +87,12 @@ TF_Role::TF_Role(QWidget *parent)
     for (const admin::RightGroup &g : admin::rightGroups())
         columns << GridColumn::hidden(g.column);
     m_grid->setColumns(columns);
-    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { btnModiClick(); });
 
-    auto *add = button(this, "btnAdd", QStringLiteral("增加"));
-    auto *modi = button(this, "btnModi", QStringLiteral("修改"));
-    auto *remove = button(this, "btnDelete", QStringLiteral("删除"));
-    auto *exit = button(this, "btnExit", QStringLiteral("退出"));
-    connect(add, &QPushButton::clicked, this, &TF_Role::btnAddClick);
-    connect(modi, &QPushButton::clicked, this, &TF_Role::btnModiClick);
-    connect(remove, &QPushButton::clicked, this, &TF_Role::btnDeleteClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {add, modi, remove})
+    for (QPushButton *b : {m_btnAdd, m_btnModi, m_btnDelete})
         buttons->addWidget(b);
     buttons->addStretch();
-    buttons->addWidget(exit);
+    buttons->addWidget(m_btnExit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_grid, 1);

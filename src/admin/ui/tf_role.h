@@ -37,9 +37,9 @@ class TF_Role : public RecordListWindow
 public:
     explicit TF_Role(QWidget *parent = nullptr);
 
-    void btnAddClick();
-    void btnModiClick();
-    void btnDeleteClick();
+    void btnAddClick() override;
+    void btnModiClick() override;
+    void btnDeleteClick() override;
 };
 
 } // namespace jxc
