@@ -1,8 +1,10 @@
 #include "admin/ui/admin_widgets.h"
 
 #include "db/recordset.h"
+#include "db/sql_error.h"
 #include "master/ui/modal_runner.h"
 #include "ui/data_grid.h"
+#include "ui/message_service.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -41,6 +43,24 @@ QHBoxLayout *okCancel(QDialog *d, const char *cancelName, const QString &cancelT
     row->addWidget(okButton);
     row->addWidget(cancel);
     return row;
+}
+
+QString saveAndClose(QDialog *d, const std::function<MasterResult()> &save,
+                     const std::function<void(const MasterResult &)> &refused)
+{
+    try {
+        const MasterResult r = save();
+        if (!r) {
+            showMsg(r.message, d);
+            refused(r);
+            return {};
+        }
+        d->accept();
+        return r.value;
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), d);
+        return {};
+    }
 }
 
 void selectRow(DataGrid *grid, const Recordset &rows, const QString &field, const QString &value)

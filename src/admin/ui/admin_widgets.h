@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/backup_restore.h"
+#include "master/master_result.h"
 
 #include <functional>
 
@@ -24,6 +25,12 @@ admin::CopyProgress followOnBar(QProgressBar *bar);
 // The dialog's button row: "确定(F5)" (btnOK, also on F5) running ok, and a cancel button
 // that closes the dialog.
 QHBoxLayout *okCancel(QDialog *d, const char *cancelName, const QString &cancelText, std::function<void()> ok);
+
+// The 确定 of an entry dialog: runs the save; a refusal is shown and handed to `refused` (to
+// put the focus where it belongs), a database error is shown; a save that went through
+// closes the dialog accepted. Returns the saved value ("" when nothing was saved).
+QString saveAndClose(QDialog *d, const std::function<MasterResult()> &save,
+                     const std::function<void(const MasterResult &)> &refused);
 
 // Selects the grid's row whose field holds the value, else the first row.
 void selectRow(DataGrid *grid, const Recordset &rows, const QString &field, const QString &value);

@@ -94,10 +94,9 @@ void TF_Admin_Edit::btnOKClick()
     in.password = m_pwd->text();
     in.confirmation = m_pwd1->text();
     in.zreoje = m_zreoje->value();
-    try {
-        const MasterResult r = m_sn.isEmpty() ? admin::addOperator(in) : admin::modifyOperator(m_sn, in);
-        if (!r) {
-            showMsg(r.message, this);
+    const QString saved = saveAndClose(
+        this, [&] { return m_sn.isEmpty() ? admin::addOperator(in) : admin::modifyOperator(m_sn, in); },
+        [this](const MasterResult &r) {
             if (r.field == u"password") {
                 m_pwd->clear();
                 m_pwd1->clear();
@@ -109,13 +108,9 @@ void TF_Admin_Edit::btnOKClick()
             } else {
                 m_name->setFocus();
             }
-            return;
-        }
-        m_sn = r.value;
-        accept();
-    } catch (const SqlError &e) {
-        showMsg(e.fullText(), this);
-    }
+        });
+    if (!saved.isEmpty())
+        m_sn = saved;
 }
 
 TF_Admin::TF_Admin(QWidget *parent)

@@ -61,19 +61,15 @@ TF_Role_Edit::TF_Role_Edit(QString sn, QWidget *parent)
 
 void TF_Role_Edit::btnOKClick()
 {
-    try {
-        const MasterResult r = m_sn.isEmpty() ? admin::addRole(m_name->text(), m_tree->rights())
-                                              : admin::modifyRole(m_sn, m_name->text(), m_tree->rights());
-        if (!r) {
-            showMsg(r.message, this);
-            m_name->setFocus();
-            return;
-        }
-        m_sn = r.value;
-        accept();
-    } catch (const SqlError &e) {
-        showMsg(e.fullText(), this);
-    }
+    const QString saved = saveAndClose(
+        this,
+        [this] {
+            return m_sn.isEmpty() ? admin::addRole(m_name->text(), m_tree->rights())
+                                  : admin::modifyRole(m_sn, m_name->text(), m_tree->rights());
+        },
+        [this](const MasterResult &) { m_name->setFocus(); });
+    if (!saved.isEmpty())
+        m_sn = saved;
 }
 
 TF_Role::TF_Role(QWidget *parent)
