@@ -4,6 +4,9 @@
 // settlement of the books' first year, each run on a fresh copy of the books, with the number
 // of progress steps it reported.
 
+// sqlite3_key of SQLCipher
+#define SQLITE_HAS_CODEC 1
+
 #include "admin/backup_restore.h"
 #include "admin/sample_books.h"
 #include "admin/year_end.h"
@@ -13,6 +16,7 @@
 #include "../ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +57,46 @@ void BM_PlainFileCopy(benchmark::State &state)
     }
 }
 
+// The two parts the verification cannot do without, with the sqlite3 API alone: SQLite's
+// online backup of the books into a new keyed file, and PRAGMA integrity_check of that copy.
+// Both go through every page of the encrypted file; the plain copy moves bytes.
+sqlite3 *openKeyed(const QString &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    sqlite3_key(db, "bench", 5);
+    return db;
+}
+
+void BM_OnlineBackupOnly(benchmark::State &state)
+{
+    const QString target = g_books->dir.filePath(QStringLiteral("online.DAT"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        sqlite3 *dest = openKeyed(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_backup *b = sqlite3_backup_init(dest, "main", g_books->books().handle(), "main");
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        sqlite3_close(dest);
+        if (rc != SQLITE_DONE)
+            state.SkipWithError("backup failed");
+    }
+}
+
+void BM_IntegrityCheckOnly(benchmark::State &state)
+{
+    const QString target = g_books->dir.filePath(QStringLiteral("online.DAT"));
+    for (auto _ : state) {
+        sqlite3 *copy = openKeyed(target, SQLITE_OPEN_READWRITE);
+        sqlite3_exec(copy, "PRAGMA cache_size=-1048576", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(copy, "PRAGMA integrity_check", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("integrity_check failed");
+        sqlite3_close(copy);
+    }
+}
+
 void BM_YearEndFirstYear(benchmark::State &state)
 {
     const QString path = bookPath();
@@ -74,6 +118,8 @@ void BM_YearEndFirstYear(benchmark::State &state)
 
 BENCHMARK(BM_VerifiedBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OnlineBackupOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IntegrityCheckOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_YearEndFirstYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
@@ -89,20 +135,35 @@ int main(int argc, char **argv)
     made.start();
     books.create();
     jxc::session().adminName = QStringLiteral("admin");
-    jxc::SampleBooksOptions o;
-    o.size = jxc::SampleBooksOptions::Size::Large;
-    o.lastDay = QStringLiteral("2026-06-30");
-    jxc::makeSampleBooks(o);
-    books.books().checkpoint();
+    // Making the books takes many minutes: JXC_BENCH_LARGE_BOOKS names a file that keeps
+    // them between runs (made there when missing, read from there when present).
+    const QString kept = qEnvironmentVariable("JXC_BENCH_LARGE_BOOKS");
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        const QString path = bookPath();
+        books.books().close();
+        QFile::remove(path);
+        QFile::copy(kept, path);
+        books.books().open(path, QStringLiteral("bench"));
+    } else {
+        jxc::SampleBooksOptions o;
+        o.size = jxc::SampleBooksOptions::Size::Large;
+        o.lastDay = QStringLiteral("2026-06-30");
+        jxc::makeSampleBooks(o);
+        books.books().checkpoint();
+        if (!kept.isEmpty())
+            QFile::copy(books.books().path(), kept);
+    }
     g_ledgerRows = books.books().query(QStringLiteral("select count(*) from jxc_goodslist")).cell(0, 0).toLongLong();
     g_image = books.dir.filePath(QStringLiteral("image.mdb"));
     QFile::copy(books.books().path(), g_image);
-    std::printf("large sample books: %lld ledger rows, made in %.0f s\n", static_cast<long long>(g_ledgerRows),
+    std::printf("large sample books: %lld ledger rows, ready in %.0f s\n", static_cast<long long>(g_ledgerRows),
                 made.elapsed() / 1000.0);
 
     RatioReporter reporter(options);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "verified backup / plain file copy", "BM_VerifiedBackup", "BM_PlainFileCopy", "  (target <= 3)");
+    printRatio(reporter, "  of it: online backup / plain copy", "BM_OnlineBackupOnly", "BM_PlainFileCopy", "");
+    printRatio(reporter, "  of it: integrity_check / plain copy", "BM_IntegrityCheckOnly", "BM_PlainFileCopy", "");
     const auto y = reporter.perIteration.find("BM_YearEndFirstYear");
     if (y != reporter.perIteration.end())
         std::printf("year-end settlement of 2025: %.1f s, %d progress steps  (target < 60 s)\n", y->second.real, g_steps);

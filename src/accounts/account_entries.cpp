@@ -3,6 +3,7 @@
 #include "common/ledger.h"
 #include "common/services.h"
 #include "common/session_context.h"
+#include "common/settled_years.h"
 #include "db/datamodule.h"
 
 #include <QDate>
@@ -192,6 +193,8 @@ MasterResult AccountEntries::check(const EntryInput &in) const
         return MasterResult::refused(m_kind->noPartner, QStringLiteral("partner"));
     if (!validDate(in.date))
         return MasterResult::refused(kBadDate, QStringLiteral("date"));
+    if (const QString why = settledDateRefusal(in.date, QStringLiteral("保存")); !why.isEmpty())
+        return MasterResult::refused(why, QStringLiteral("date"));
     if (ledger::moneyValue(in.amount) == 0)
         return MasterResult::refused(m_kind->zeroAmount, QStringLiteral("amount"));
     return MasterResult::done();
@@ -225,6 +228,8 @@ MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
     const std::optional<EntryRecord> old = find(id);
     if (!old)
         return MasterResult::refused(kNotAnEntry);
+    if (const QString why = settledDateRefusal(old->date, QStringLiteral("修改")); !why.isEmpty())
+        return MasterResult::refused(why);
     EntryInput changed = in;
     changed.partner = old->partner; // the partner stays
     const MasterResult ok = check(changed);
@@ -247,6 +252,8 @@ MasterResult AccountEntries::remove(qint64 id) const
     const std::optional<EntryRecord> old = find(id);
     if (!old)
         return MasterResult::refused(kNotAnEntry);
+    if (const QString why = settledDateRefusal(old->date, QStringLiteral("删除")); !why.isEmpty())
+        return MasterResult::refused(why);
     Transaction tx(books());
     books().execute(QStringLiteral("delete from jxc_ysyfk where id=?"), {id});
     reCalcLjje(old->partner, m_kind->partner.type, old->date);

@@ -72,7 +72,7 @@ QString copyPages(sqlite3 *source, const QString &part, const QString &key, cons
     }
     int rc = SQLITE_OK;
     do {
-        rc = sqlite3_backup_step(b, 512);
+        rc = sqlite3_backup_step(b, 4096);
         if (progress) {
             const qint64 total = sqlite3_backup_pagecount(b);
             progress(total - sqlite3_backup_remaining(b), total);
@@ -120,20 +120,105 @@ QString integrity(sqlite3 *db)
     return verdict;
 }
 
-// Opens the copy, checks it and compares its rows with `expected`.
+// Rows of each table of the schema on a raw connection; -1 for a table the file lacks.
+QMap<QString, qint64> countRows(sqlite3 *db)
+{
+    QMap<QString, qint64> counts;
+    for (const schema::TableSpec &t : schema::tableSpecs()) {
+        const QString name = QLatin1String(t.name);
+        const QByteArray sql = "select count(*) from \"" + QByteArray(t.name) + '"';
+        sqlite3_stmt *s = nullptr;
+        qint64 n = -1;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        counts.insert(name, n);
+    }
+    return counts;
+}
+
+qint64 pageCount(sqlite3 *db)
+{
+    sqlite3_stmt *s = nullptr;
+    qint64 n = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return n;
+}
+
+// Every page of an encrypted file is decrypted again each time it leaves a small cache: the
+// copy and the checks read the whole file, so while they run the cache holds the whole file
+// (at most 1 GiB) and each page is decrypted once. Dropping the guard gives the memory back.
+class WholeFileCache
+{
+public:
+    WholeFileCache(sqlite3 *db, qint64 pages)
+        : m_db(db)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            m_old = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        const qint64 wanted = std::min<qint64>(pages + 1024, qint64(1) << 20);
+        if (m_old < 0 || wanted > m_old)
+            set(wanted);
+    }
+    ~WholeFileCache() { set(m_old); }
+
+private:
+    void set(qint64 size)
+    {
+        const QByteArray sql = "PRAGMA cache_size=" + QByteArray::number(size);
+        sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3 *m_db;
+    qint64 m_old = -2000;
+};
+
+// A read transaction on the books for as long as the copy and its counts take, so that both
+// see one state of the books, however many steps the copy needs. Inside a transaction of the
+// caller that one holds already.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(sqlite3 *db)
+        : m_db(db)
+        , m_own(sqlite3_get_autocommit(db) != 0)
+    {
+        if (m_own)
+            sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    }
+    ~ReadSnapshot()
+    {
+        if (m_own)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3 *m_db;
+    bool m_own;
+};
+
+// Opens the copy with the key on a connection of its own, checks it and compares its rows
+// with `expected`.
 QString verifyCopy(const QString &path, const QString &key, const QMap<QString, qint64> &expected)
 {
-    try {
-        Database copy;
-        copy.open(path, key);
-        QString verdict = integrity(copy.handle());
+    QString error;
+    sqlite3 *copy = openRaw(path, key, SQLITE_OPEN_READWRITE, error);
+    if (!copy)
+        return error;
+    QString verdict;
+    if (const qint64 pages = pageCount(copy); pages <= 0) {
+        verdict = QString::fromUtf8(sqlite3_errmsg(copy));
+    } else {
+        WholeFileCache cache(copy, pages);
+        verdict = integrity(copy);
         if (verdict.isEmpty())
-            verdict = compareCounts(expected, tableCounts(copy));
-        copy.checkpoint();
-        return verdict;
-    } catch (const SqlError &e) {
-        return e.fullText();
+            verdict = compareCounts(expected, countRows(copy));
     }
+    sqlite3_close(copy);
+    return verdict;
 }
 
 CopyOutcome backupFrom(Database &source, const QString &target, const QString &key, const CopyProgress &progress)
@@ -148,8 +233,17 @@ CopyOutcome backupFrom(Database &source, const QString &target, const QString &k
     const QString part = target + QStringLiteral(".part");
     removeWithSidecars(part);
     try {
-        const QMap<QString, qint64> counts = tableCounts(source);
-        QString error = copyPages(source.handle(), part, key, progress);
+        QMap<QString, qint64> counts;
+        QString error;
+        {
+            // The counts and the copy come from one state of the books; the pages the counts
+            // read stay in the cache for the copy.
+            sqlite3 *db = source.handle();
+            const ReadSnapshot snapshot(db);
+            const WholeFileCache cache(db, pageCount(db));
+            counts = countRows(db);
+            error = copyPages(db, part, key, progress);
+        }
         if (!error.isEmpty()) {
             out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
         } else if (const QString verdict = verifyCopy(part, key, counts); !verdict.isEmpty()) {
@@ -170,17 +264,7 @@ CopyOutcome backupFrom(Database &source, const QString &target, const QString &k
 
 QMap<QString, qint64> tableCounts(Database &db)
 {
-    QMap<QString, qint64> counts;
-    for (const schema::TableSpec &t : schema::tableSpecs()) {
-        const QString name = QLatin1String(t.name);
-        if (!db.hasTable(name)) {
-            counts.insert(name, -1);
-            continue;
-        }
-        const Recordset rs = db.query(QStringLiteral("select count(*) from [%1]").arg(name));
-        counts.insert(name, rs.cell(0, 0).toLongLong());
-    }
-    return counts;
+    return countRows(db.handle());
 }
 
 QString checkAccountSet(const QString &path, const QString &key)
@@ -190,7 +274,11 @@ QString checkAccountSet(const QString &path, const QString &key)
     try {
         Database set;
         set.open(path, key);
-        QString verdict = integrity(set.handle());
+        QString verdict;
+        {
+            const WholeFileCache cache(set.handle(), pageCount(set.handle()));
+            verdict = integrity(set.handle());
+        }
         if (verdict.isEmpty()) {
             QStringList missing;
             for (const schema::TableSpec &t : schema::tableSpecs())

@@ -117,11 +117,6 @@ QString safetyBackupPath(const QString &folder, const QDateTime &stamp)
     return f + QStringLiteral("系统数据库") + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".Dat");
 }
 
-int lastSettledYear()
-{
-    return getSqlValue(QStringLiteral("select max(nj_year) from jxc_nj")).toInt();
-}
-
 AdminOutcome settleYear(int year, const QString &backupPath, const QString &today, const StepProgress &progress)
 {
     AdminOutcome out;

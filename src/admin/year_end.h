@@ -43,12 +43,10 @@ QString safetyBackupPath(const QString &folder, const QDateTime &stamp = QDateTi
 // - receivable/payable rows up to the end of the year give way to one opening row per
 //   partner with its balance at the end of the year (none for a balance of 0), dated
 //   (year+1)-01-01; later rows stay;
-// - the year's totals go to jxc_nj last.
+// - the year's totals go to jxc_nj last; from then on documents dated up to the end of the
+//   year are refused (lastSettledYear, settledDateRefusal in common/settled_years.h).
 // `today` is the settlement date written to jxc_nj ("yyyy-MM-dd").
 AdminOutcome settleYear(int year, const QString &backupPath, const QString &today, const StepProgress &progress = {});
-
-// The last settled year (0 when none): documents dated up to its end are refused.
-int lastSettledYear();
 
 enum class Cleanup {
     KeepBasics,  // documents and ledgers go; goods, partners, operators stay with their figures

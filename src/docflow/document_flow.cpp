@@ -3,6 +3,7 @@
 #include "common/ledger.h"
 #include "common/services.h"
 #include "common/session_context.h"
+#include "common/settled_years.h"
 #include "db/datamodule.h"
 #include "db/number_text.h"
 
@@ -24,6 +25,13 @@ Database &books()
 double toMoney(double v)
 {
     return roundDecimal(v, session().moneyDecimals(), RoundMode::HalfAwayFromZero);
+}
+
+// A settled year's documents live on only as opening rows: nothing is booked in it again.
+void refuseSettledDate(const QString &date, const QString &action)
+{
+    if (const QString why = settledDateRefusal(date, action); !why.isEmpty())
+        throw SqlError(why);
 }
 } // namespace
 
@@ -248,6 +256,7 @@ void DocumentFlow::save(const DocHeaderInput &in) const
         throw SqlError(QStringLiteral("单据中没有业务发生，不能保存！"));
     if (headerExists(in.number))
         throw SqlError(QStringLiteral("单据%1已经保存过了").arg(in.number));
+    refuseSettledDate(in.date, QStringLiteral("保存"));
     checkBeforeSave(in);
     Recordset &head = openSelect(QStringLiteral("select * from %1 where 1>2").arg(k.headTable));
     head.append();
@@ -451,6 +460,7 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
     // Posting a document twice would book its stock and money twice.
     if (head.integer(k.statusCol) != 0)
         throw SqlError(QStringLiteral("单据%1已经审核").arg(number));
+    refuseSettledDate(head.text(k.dateCol), QStringLiteral("审核"));
     if (const QString why = auditRefusal(number); !why.isEmpty())
         throw SqlError(why.trimmed());
     const bool money = k.hasMoney();

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <algorithm>
 #include <stdexcept>
 
 namespace jxc {
@@ -35,28 +36,20 @@ QString cleanPassword(const QString &typed)
 
 bool isRefusedPasswordChar(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u < 32 || u == 127)
-        return true;
-    if (u >= 33 && u <= 47)
-        return u != u'*';
-    return u == u'?' || u == u'@' || u == u'^' || u == u'`' || u == u'~';
+    return c.category() == QChar::Other_Control;
 }
 
-QString refusedPasswordChars(const QString &typed)
+bool hasRefusedPasswordChars(const QString &typed)
 {
-    QString out;
-    for (QChar c : cleanPassword(typed))
-        if (isRefusedPasswordChar(c) && !out.contains(c))
-            out += c;
-    return out;
+    const QString cleaned = cleanPassword(typed);
+    return std::any_of(cleaned.cbegin(), cleaned.cend(), isRefusedPasswordChar);
 }
 
 NewPasswordFault newPasswordFault(const QString &typed)
 {
     if (cleanPassword(typed).isEmpty())
         return NewPasswordFault::Empty;
-    if (!refusedPasswordChars(typed).isEmpty())
+    if (hasRefusedPasswordChars(typed))
         return NewPasswordFault::RefusedCharacters;
     return NewPasswordFault::None;
 }

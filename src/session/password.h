@@ -9,16 +9,16 @@ namespace jxc {
 // on every character.
 
 // The one cleaning rule: blanks around are trimmed; every other character is kept as
-// typed. Characters a new password may not hold are refused (newPasswordFault), never
-// dropped or replaced, so two different passwords never become one.
+// typed and hashed. Passwords reach SQL only as hashes in bound values, so every printable
+// character may be part of one ("a-(b)+/c"). Control characters are refused
+// (newPasswordFault), never dropped, so two different passwords never become one.
 QString cleanPassword(const QString &typed);
 
-// True for a character a new password may not hold: control characters, the punctuation
-// the password boxes refuse (codes 33 to 47 except "*", "?" and "@"), and "^", "`" and "~",
-// which the old cleaning dropped or replaced.
+// True for a character a new password may not hold: a control character (a tab or line
+// break pasted into the box), which nobody can type at the login again.
 bool isRefusedPasswordChar(QChar c);
-// The refused characters of a typed password, each once, in the order typed.
-QString refusedPasswordChars(const QString &typed);
+// True when the typed password holds such a character.
+bool hasRefusedPasswordChars(const QString &typed);
 
 enum class NewPasswordFault { None, Empty, RefusedCharacters };
 // Why the typed text cannot become a password; None when it can.

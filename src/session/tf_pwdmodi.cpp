@@ -2,7 +2,6 @@
 
 #include "common/session_context.h"
 #include "db/sql_error.h"
-#include "session/key_filter.h"
 #include "session/operator_auth.h"
 #include "session/password.h"
 #include "ui/message_service.h"
@@ -46,9 +45,6 @@ TF_PwdModi::TF_PwdModi(QWidget *parent)
     m_tOldPwd = passwordEdit("tOldPwd", this);
     m_tnewpwd = passwordEdit("tnewpwd", this);
     m_tnewpwd2 = passwordEdit("tnewpwd2", this);
-    // Typed characters a password may not hold do not arrive; pasted ones are refused at 修改.
-    PunctuationKeyFilter::install(m_tnewpwd, &isRefusedPasswordChar);
-    PunctuationKeyFilter::install(m_tnewpwd2, &isRefusedPasswordChar);
     m_btnOK = new QPushButton(QStringLiteral("修改(F5)"), this);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
@@ -131,7 +127,7 @@ void TF_PwdModi::btnOKClick()
         m_tnewpwd->setFocus();
         return;
     case PasswordChange::RefusedCharacters:
-        showMsg(QStringLiteral("新密码中不能含有字符“%1”，不能修改密码！").arg(refusedPasswordChars(m_tnewpwd->text())), this);
+        showMsg(QStringLiteral("新密码中不能含有控制字符，不能修改密码！"), this);
         m_tnewpwd->setFocus();
         return;
     case PasswordChange::WrongCurrent:

@@ -4,6 +4,7 @@
 
 #include "admin/year_end.h"
 #include "common/books_check.h"
+#include "common/settled_years.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,7 +138,7 @@ TEST_F(YearEnd, CarriesFiguresAndKeepsEveryLaterOne)
     EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_lsxsd order by gl_djh")), QStringLiteral("XS260201010001\nXS260202010001"));
     EXPECT_EQ(rowsText(QStringLiteral("select nj_year,nj_jsrq,nj_cgds,nj_cgsl,nj_cgje,nj_xsds,nj_xssl,nj_xsje from jxc_nj")),
               QStringLiteral("2025|2026-01-05|2|18|94|1|5|45"));
-    EXPECT_EQ(admin::lastSettledYear(), 2025);
+    EXPECT_EQ(lastSettledYear(), 2025);
 
     // a second settlement of the year is refused
     const admin::AdminOutcome again = admin::settleYear(2025, {}, QStringLiteral("2026-01-06"), {});

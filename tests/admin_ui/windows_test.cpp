@@ -5,10 +5,14 @@
 #include "support/widget_lookup.h"
 
 #include "admin/backup_restore.h"
+#include "admin/roles.h"
 #include "admin/ui/step_progress.h"
+#include "admin/ui/rights_tree.h"
+#include "admin/ui/tf_admin.h"
 #include "admin/ui/tf_backup.h"
 #include "admin/ui/tf_guide.h"
 #include "admin/ui/tf_nzjs.h"
+#include "admin/ui/tf_role.h"
 #include "admin/ui/tf_sjql.h"
 #include "admin/ui/tf_xtcs.h"
 #include "admin/ui/tf_ztgl.h"
@@ -16,13 +20,21 @@
 #include "ui/data_grid.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
+#include "session/operator_auth.h"
+#include "session/password.h"
 #include "ui/message_service.h"
+#include "ui/number_edit.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <algorithm>
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +82,36 @@ protected:
         w->grab().save(QStringLiteral(JXC_ADMIN_UI_ARTEFACTS "/") + name + QStringLiteral(".png"));
     }
     static void click(QWidget *w, const char *name) { child<QPushButton>(w, name)->click(); }
+    // A dialog as it opens, at its own size.
+    static void renderDialog(QDialog *d, const QString &name)
+    {
+        d->show();
+        d->activateWindow();
+        QTest::qWaitForWindowActive(d);
+        QDir().mkpath(QStringLiteral(JXC_ADMIN_UI_ARTEFACTS));
+        d->grab().save(QStringLiteral(JXC_ADMIN_UI_ARTEFACTS "/") + name + QStringLiteral(".png"));
+    }
+    // The grid's column captions, shown ones only.
+    static QStringList shownCaptions(DataGrid *grid)
+    {
+        QStringList out;
+        const QAbstractItemModel *m = grid->view()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!grid->view()->isColumnHidden(c))
+                out << m->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+    static int rowOf(DataGrid *grid, const QString &field, const QString &value)
+    {
+        const QString before = grid->currentText(field);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            grid->selectViewRow(r);
+            if (grid->currentText(field) == value)
+                return r;
+        }
+        ADD_FAILURE() << "no row " << value.toStdString() << " (was at " << before.toStdString() << ")";
+        return -1;
+    }
 
     RecordingMessageService m_msg;
     std::function<int(QDialog *)> m_script;
@@ -242,7 +284,7 @@ TEST_F(AdminWindows, AccountSetWindowAddsRenamesBacksUpRestoresAndDeletes)
         return d->result();
     };
     click(&w, "btnAdd");
-    ASSERT_EQ(grid->rowCount(), 2);
+    ASSERT_EQ(grid->rowCount(), 2) << m_msg.messages.join(u'|').toStdString();
     const QString file = m_settings.dataFolder() + QStringLiteral("/jxc_100002.mdb");
     EXPECT_EQ(admin::checkAccountSet(file, m_settings.databasePassword), QString());
     EXPECT_EQ(getZtSqlValue(QStringLiteral("select zt_dbname from jxc_xtzt where zt_name='分店'")), QStringLiteral("jxc_100002.mdb"));
@@ -392,6 +434,203 @@ TEST_F(AdminWindows, SettingsWindowKeepsTheParametersItDoesNotShow)
               QStringLiteral("False|3|2|0|True"));
     EXPECT_EQ(rowsText(QStringLiteral("select c_name,c_jc from jxc_company")), QStringLiteral("禾衡商贸有限公司|禾衡"));
     EXPECT_EQ(session().cs_kc, QStringLiteral("False"));
+}
+
+// The operators window as a user would drive it: an operator made in TF_Admin_Add logs in
+// with punctuation in its password; the password is never shown, an empty box keeps it.
+TEST_F(AdminWindows, OperatorsWindow)
+{
+    setHashStrength(HashStrength::Minimum);
+    admin::addRole(QStringLiteral("仓管"), {});
+    TF_Admin w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    DataGrid *grid = w.grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(shownCaptions(grid), (QStringList{QStringLiteral("编号"), QStringLiteral("用户名称"), QStringLiteral("所属角色")}));
+
+    // 增加: the refusals, then a password with "-()+/"
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Admin_Add"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("增加操作员"));
+        auto *role = child<QComboBox>(d, "comRole");
+        EXPECT_EQ(role->count(), 2);
+        EXPECT_EQ(role->currentText(), QStringLiteral("系统管理员"));
+        EXPECT_EQ(child<NumberEdit>(d, "tzreoje")->value(), 0.0);
+        for (const char *box : {"tpwd", "tpwd1"})
+            EXPECT_EQ(child<QLineEdit>(d, box)->echoMode(), QLineEdit::Password);
+        click(d, "btnOK");
+        EXPECT_EQ(m_msg.last(), QStringLiteral("用户名称必须填写！"));
+        child<QLineEdit>(d, "tname")->setText(QStringLiteral("张三"));
+        child<QLineEdit>(d, "tpwd")->setText(QStringLiteral("a-(b)+/c"));
+        child<QLineEdit>(d, "tpwd1")->setText(QStringLiteral("a-(b)+/"));
+        click(d, "btnOK");
+        EXPECT_EQ(m_msg.last(), QStringLiteral("两次密码输入不一致！"));
+        EXPECT_EQ(child<QLineEdit>(d, "tpwd")->text(), QString()) << "both boxes are typed again";
+        QTest::keyClicks(child<QLineEdit>(d, "tpwd"), QStringLiteral("a-(b)+/c"));
+        QTest::keyClicks(child<QLineEdit>(d, "tpwd1"), QStringLiteral("a-(b)+/c"));
+        role->setCurrentIndex(1);
+        child<NumberEdit>(d, "tzreoje")->setValue(5);
+        renderDialog(d, QStringLiteral("TF_Admin_Add"));
+        click(d, "btnOK");
+        return d->result();
+    };
+    click(&w, "btnAdd");
+    ASSERT_EQ(grid->rowCount(), 2) << m_msg.messages.join(u'|').toStdString();
+    EXPECT_EQ(grid->currentText(QStringLiteral("a_name")), QStringLiteral("张三"));
+    EXPECT_EQ(grid->currentText(QStringLiteral("r_name")), QStringLiteral("仓管"));
+    const auto login = findOperator(QStringLiteral("张三"), QStringLiteral("a-(b)+/c"));
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(login->roleSn, QStringLiteral("100002"));
+    EXPECT_EQ(rowsText(QStringLiteral("select a_zreoje from jxc_admin where a_name='张三'")), QStringLiteral("5"));
+
+    // 修改 by double click: the boxes start empty and, left empty, keep the password
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Admin_Modi"));
+        EXPECT_EQ(child<QLineEdit>(d, "tname")->text(), QStringLiteral("张三"));
+        EXPECT_EQ(child<QComboBox>(d, "comRole")->currentText(), QStringLiteral("仓管"));
+        EXPECT_EQ(child<NumberEdit>(d, "tzreoje")->value(), 5.0);
+        for (const char *box : {"tpwd", "tpwd1"})
+            EXPECT_EQ(child<QLineEdit>(d, box)->text(), QString()) << box;
+        child<QLineEdit>(d, "tname")->setText(QStringLiteral("张三丰"));
+        renderDialog(d, QStringLiteral("TF_Admin_Modi"));
+        click(d, "btnOK");
+        return d->result();
+    };
+    emit grid->rowDoubleClicked(grid->currentSourceRow());
+    EXPECT_EQ(grid->currentText(QStringLiteral("a_name")), QStringLiteral("张三丰"));
+    EXPECT_TRUE(checkOperatorPassword(QStringLiteral("张三丰"), QStringLiteral("a-(b)+/c")));
+
+    // the administrator is neither changed nor deleted
+    rowOf(grid, QStringLiteral("a_name"), QStringLiteral("admin"));
+    m_script = [](QDialog *) -> int {
+        ADD_FAILURE() << "no dialog for admin";
+        return QDialog::Rejected;
+    };
+    click(&w, "btnModi");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("系统管理员不能修改！"));
+    click(&w, "btnDelete");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("系统管理员不能删除！"));
+
+    // copy and paste from the menu: pasting is open only after a copy
+    auto *copy = w.findChild<QAction *>(QStringLiteral("miCopy"));
+    auto *paste = w.findChild<QAction *>(QStringLiteral("miPaste"));
+    ASSERT_TRUE(copy && paste);
+    EXPECT_EQ(paste->text(), QStringLiteral("粘贴操作员(&Z)"));
+    EXPECT_FALSE(paste->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(paste->isEnabled());
+    paste->trigger();
+    paste->trigger();
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->currentText(QStringLiteral("a_name")), QStringLiteral("复制 admin100004"));
+    render(&w, QStringLiteral("TF_Admin"));
+
+    // 查询(F2): the loaded rows filtered by name or code
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    child<QLineEdit>(&w, "tkey")->setText(QStringLiteral("复制"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(grid->rowCount(), 2);
+    child<QLineEdit>(&w, "tkey")->setText(QStringLiteral("100002"));
+    click(&w, "btnSearch");
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->currentText(QStringLiteral("a_name")), QStringLiteral("张三丰"));
+    child<QLineEdit>(&w, "tkey")->clear();
+    click(&w, "btnSearch");
+
+    // 删除 after the question; No keeps the row
+    rowOf(grid, QStringLiteral("a_name"), QStringLiteral("复制 admin100004"));
+    m_msg.answers = {MsgAnswer::No};
+    click(&w, "btnDelete");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("您确定要删除当前操作员吗！"));
+    EXPECT_EQ(grid->rowCount(), 4);
+    m_msg.answers = {MsgAnswer::Yes};
+    click(&w, "btnDelete");
+    EXPECT_EQ(grid->rowCount(), 3);
+
+    // opening the window again forgets the copy
+    w.hide();
+    w.show();
+    EXPECT_FALSE(paste->isEnabled());
+}
+
+TEST_F(AdminWindows, RolesWindowWithTheRightsTree)
+{
+    TF_Role w;
+    w.show();
+    auto *grid = child<DataGrid>(&w, "grid");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(shownCaptions(grid), (QStringList{QStringLiteral("角色编号"), QStringLiteral("角色名称")}));
+
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Role_Add"));
+        auto *tree = child<RightsTree>(d, "chkTree");
+        QStringList groups;
+        for (int g = 0; g < tree->topLevelItemCount(); ++g)
+            groups << tree->topLevelItem(g)->text(0) + QString::number(tree->topLevelItem(g)->childCount());
+        EXPECT_EQ(groups.join(u' '), QStringLiteral("入库管理11 出库管理11 库存管理4 统计报表7 往来帐款7 其它操作12"));
+        EXPECT_EQ(tree->rightItem(QStringLiteral("qtcz"), 10)->text(0), QStringLiteral("备份/恢复数据库"));
+        // 全选 ticks every right and takes them all back
+        auto *all = child<QCheckBox>(d, "chkAll");
+        EXPECT_EQ(all->text(), QStringLiteral("全选"));
+        all->setChecked(true);
+        EXPECT_EQ(tree->rights().value(QStringLiteral("qtcz")), QStringLiteral("111111111111"));
+        EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+        all->setChecked(false);
+        EXPECT_EQ(tree->rights().value(QStringLiteral("cggl")), QStringLiteral("00000000000"));
+        click(d, "btnOK");
+        EXPECT_EQ(m_msg.last(), QStringLiteral("角色名称必须填写！"));
+        // a group ticked through its caption, two rights one by one
+        tree->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        tree->rightItem(QStringLiteral("cggl"), 1)->setCheckState(0, Qt::Checked);
+        tree->rightItem(QStringLiteral("cggl"), 3)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
+        child<QLineEdit>(d, "tname")->setText(QStringLiteral("采购员"));
+        renderDialog(d, QStringLiteral("TF_Role_Add"));
+        QTest::keyClick(d, Qt::Key_F5);
+        return d->result();
+    };
+    click(&w, "btnAdd");
+    ASSERT_EQ(grid->rowCount(), 2) << m_msg.messages.join(u'|').toStdString();
+    EXPECT_EQ(grid->currentText(QStringLiteral("r_name")), QStringLiteral("采购员"));
+    EXPECT_EQ(rowsText(QStringLiteral("select cggl,xsgl,kcgl,tjgl,wlzk,qtcz,rcgl from jxc_role where r_sn='100002'")),
+              QStringLiteral("10100000000|00000000000|1111|0000000|0000000|000000000000|"));
+    render(&w, QStringLiteral("TF_Role"));
+
+    // 修改 shows the stored ticks
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Role_Modi"));
+        EXPECT_EQ(child<QLineEdit>(d, "tname")->text(), QStringLiteral("采购员"));
+        auto *tree = child<RightsTree>(d, "chkTree");
+        EXPECT_EQ(tree->rightItem(QStringLiteral("cggl"), 1)->checkState(0), Qt::Checked);
+        EXPECT_EQ(tree->rightItem(QStringLiteral("cggl"), 2)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(tree->rightItem(QStringLiteral("kcgl"), 4)->checkState(0), Qt::Checked);
+        tree->rightItem(QStringLiteral("kcgl"), 1)->setCheckState(0, Qt::Unchecked);
+        tree->rightItem(QStringLiteral("qtcz"), 12)->setCheckState(0, Qt::Checked);
+        renderDialog(d, QStringLiteral("TF_Role_Modi"));
+        click(d, "btnOK");
+        return d->result();
+    };
+    emit grid->rowDoubleClicked(grid->currentSourceRow());
+    EXPECT_EQ(rowsText(QStringLiteral("select kcgl,qtcz from jxc_role where r_sn='100002'")), QStringLiteral("0111|000000000001"));
+
+    // the built-in role: not changed; a role in use: not deleted; an unused one after the question
+    rowOf(grid, QStringLiteral("r_sn"), QStringLiteral("100001"));
+    m_script = [](QDialog *) -> int {
+        ADD_FAILURE() << "no dialog for the built-in role";
+        return QDialog::Rejected;
+    };
+    click(&w, "btnModi");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("系统管理员不能修改！"));
+    click(&w, "btnDelete");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("该角色已在使用，不能删除！"));
+    rowOf(grid, QStringLiteral("r_sn"), QStringLiteral("100002"));
+    m_msg.answers = {MsgAnswer::Yes};
+    click(&w, "btnDelete");
+    EXPECT_EQ(m_msg.last(), QStringLiteral("您确定要删除选中的角色吗？"));
+    EXPECT_EQ(grid->rowCount(), 1);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ private slots:
                                                  "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk", "TF_Yskgl", "TF_Yfkgl",
                                                  "TF_Xtcs", "TF_Ztgl", "TF_Bbsj", "TF_Backup", "TF_Sjql", "TF_Nzjs", "TF_Jxcmx", "TF_Jxchz",
                                                  "TF_Rktj", "TF_Rkthtj", "TF_Cktj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd",
-                                                 "TF_Xsmltj", "TF_Jytb"};
+                                                 "TF_Xsmltj", "TF_Jytb", "TF_Admin", "TF_Role"};
             if (business.contains(name) && !dynamic_cast<StandIn *>(w))
                 m_windowsShown << name;
             else

@@ -42,4 +42,15 @@ inline const std::vector<KindEntry> &docKinds()
     return kinds;
 }
 
+// Goods 10010001 of DocFixture's books holds 20 at an average of 3: an audited receipt of
+// 2024-03-01 from the default supplier, paid in full.
+inline void seedStock()
+{
+    PurchaseReceipt seed;
+    const QString n = seed.newNumber(QStringLiteral("2024-03-01"));
+    seed.putLine(LineTarget::NewLine, n, 0, QStringLiteral("10010001"), {3, 20, 1});
+    seed.save({n, QStringLiteral("100001"), QStringLiteral("2024-03-01"), QStringLiteral("60"), QString(), 0});
+    seed.checkDj(n);
+}
+
 } // namespace jxc::test

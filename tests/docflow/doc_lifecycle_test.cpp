@@ -10,19 +10,15 @@ using namespace jxc;
 
 namespace {
 
-// Goods 10010001 holds 20 at an average of 3 (an audited receipt of 2024-03-01 from the
-// default supplier, paid in full); each kind then books 2 × 5.00 with 4.00 paid on 2024-03-10.
+// Goods 10010001 holds 20 at an average of 3 (seedStock); each kind then books 2 × 5.00
+// with 4.00 paid on 2024-03-10.
 class Lifecycle : public test::DocFixture
 {
 protected:
     void SetUp() override
     {
         DocFixture::SetUp();
-        PurchaseReceipt seed;
-        const QString n = seed.newNumber(QStringLiteral("2024-03-01"));
-        seed.putLine(LineTarget::NewLine, n, 0, QStringLiteral("10010001"), {3, 20, 1});
-        seed.save({n, QStringLiteral("100001"), QStringLiteral("2024-03-01"), QStringLiteral("60"), QString(), 0});
-        seed.checkDj(n);
+        test::seedStock();
     }
 
     static QString book(const DocumentFlow &flow, const char *partner, double qty = 2, const char *goods = "10010001")

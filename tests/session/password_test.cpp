@@ -50,32 +50,35 @@ TEST(CleanPassword, TrimsAndKeepsEveryOtherCharacter)
 struct RuleCase {
     const char *typed;
     NewPasswordFault fault;
-    const char *refused; // the refused characters named, each once
 };
 
-// A new password may hold letters, digits, "*" and other text; the punctuation the
-// password boxes refuse and the characters the old cleaning dropped are refused, never
-// removed.
+// A new password may hold any printable character: it is hashed, never spliced into SQL.
+// Only what is no password at all (nothing, or a control character nobody can type at the
+// login) is refused, never removed.
 TEST(CleanPassword, NewPasswordRule)
 {
     const RuleCase cases[] = {
-        {"abc123", NewPasswordFault::None, ""},
-        {" s3cret* ", NewPasswordFault::None, ""},
-        {"密码_1:[x]", NewPasswordFault::None, ""},
-        {"", NewPasswordFault::Empty, ""},
-        {"    ", NewPasswordFault::Empty, ""},
-        {"^^^", NewPasswordFault::RefusedCharacters, "^"},
-        {"abc^", NewPasswordFault::RefusedCharacters, "^"},
-        {"a`b~c", NewPasswordFault::RefusedCharacters, "`~"},
-        {"a.b/c.d", NewPasswordFault::RefusedCharacters, "./"},
-        {"x' or '1'='1", NewPasswordFault::RefusedCharacters, "'"},
-        {"who?@home!", NewPasswordFault::RefusedCharacters, "?@!"},
-        {"tab\tin", NewPasswordFault::RefusedCharacters, "\t"},
+        {"abc123", NewPasswordFault::None},
+        {" s3cret* ", NewPasswordFault::None},
+        {"密码_1:[x]", NewPasswordFault::None},
+        {"a-(b)+/c", NewPasswordFault::None},
+        {"^^^", NewPasswordFault::None},
+        {"abc^", NewPasswordFault::None},
+        {"a`b~c", NewPasswordFault::None},
+        {"a.b/c.d", NewPasswordFault::None},
+        {"x' or '1'='1", NewPasswordFault::None},
+        {"who?@home!", NewPasswordFault::None},
+        {"!\"#$%&'()*+,-./", NewPasswordFault::None},
+        {"", NewPasswordFault::Empty},
+        {"    ", NewPasswordFault::Empty},
+        {"tab\tin", NewPasswordFault::RefusedCharacters},
+        {"line\nbreak", NewPasswordFault::RefusedCharacters},
+        {"bell\x07", NewPasswordFault::RefusedCharacters},
+        {"del\x7f", NewPasswordFault::RefusedCharacters},
     };
-    for (const RuleCase &c : cases) {
+    for (const RuleCase &c : cases)
         EXPECT_EQ(newPasswordFault(QString::fromUtf8(c.typed)), c.fault) << c.typed;
-        EXPECT_EQ(refusedPasswordChars(QString::fromUtf8(c.typed)), QString::fromUtf8(c.refused)) << c.typed;
-    }
+    EXPECT_EQ(newPasswordFault(QStringLiteral("c1") + QChar(0x85) + u'x'), NewPasswordFault::RefusedCharacters) << "a C1 control";
 }
 
 TEST(HashPassword, SaltedArgon2idThatVerifiesOnlyItsPassword)
@@ -176,9 +179,10 @@ TEST_F(PasswordTest, OwnPasswordChange)
         {"wrong current", "olD", "new1", "new1", PasswordChange::WrongCurrent, "old"},
         {"blanks around do not count", " old ", " new1", "new1 ", PasswordChange::Changed, "new1"},
         {"an empty new password is refused", "old", "", "  ", PasswordChange::Empty, "old"},
-        {"^^^ is refused, not stored empty", "old", "^^^", "^^^", PasswordChange::RefusedCharacters, "old"},
-        {"abc^ is refused, not stored as abc", "old", "abc^", "abc^", PasswordChange::RefusedCharacters, "old"},
-        {"refused before the current one is asked", "wrong", "a.b", "a.b", PasswordChange::RefusedCharacters, "old"},
+        {"^^^ is a password of its own", "old", "^^^", "^^^", PasswordChange::Changed, "^^^"},
+        {"abc^ is stored as abc^", "old", "abc^", "abc^", PasswordChange::Changed, "abc^"},
+        {"punctuation is kept", "old", "a-(b)+/c", "a-(b)+/c", PasswordChange::Changed, "a-(b)+/c"},
+        {"refused before the current one is asked", "wrong", "a\tb", "a\tb", PasswordChange::RefusedCharacters, "old"},
         {"an asterisk is kept", "old", "a*b", "a*b", PasswordChange::Changed, "a*b"},
     };
     for (const ChangeCase &c : cases) {
@@ -195,13 +199,15 @@ TEST_F(PasswordTest, OwnPasswordChange)
     // "abc^" and "abc" are two passwords.
     ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("abc")), NewPasswordFault::None);
     EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("abc^")));
+    ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("abc^")), NewPasswordFault::None);
+    EXPECT_FALSE(checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("abc")));
 }
 
 TEST_F(PasswordTest, StoringRefusesWhatIsNoPassword)
 {
     ASSERT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("pw")), NewPasswordFault::None);
     const QString before = storedPwd(QStringLiteral("admin"));
-    EXPECT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("^^^")), NewPasswordFault::RefusedCharacters);
+    EXPECT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("a\nb")), NewPasswordFault::RefusedCharacters);
     EXPECT_EQ(storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("  ")), NewPasswordFault::Empty);
     EXPECT_EQ(storedPwd(QStringLiteral("admin")), before);
 }

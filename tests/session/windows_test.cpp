@@ -1,7 +1,6 @@
 // The login, password-change and lock windows, driven by their controls.
 #include "common/session_context.h"
 #include "db/datamodule.h"
-#include "session/key_filter.h"
 #include "session/operator_auth.h"
 #include "session/password.h"
 #include "session/tf_login.h"
@@ -51,7 +50,7 @@ private slots:
     void cancelOfFirstLoginEndsTheProgram();
     void cancelOfChangeOfOperatorKeepsTheSession();
     void passwordChangeWindow();
-    void newPasswordBoxesRefusePunctuation();
+    void newPasswordBoxesTakeEveryPrintableCharacter();
     void lockScreenOnlyOpensWithThePassword();
 
 private:
@@ -293,7 +292,7 @@ void SessionWindowsTest::firstLoginOfAnAdministratorWithoutPassword()
         QVERIFY(pwd.ran());
     }
     {
-        ModalDriver pwd(QStringLiteral("TF_PwdModi"), choose("^^^", "新密码中不能含有字符“^”，不能修改密码！", false));
+        ModalDriver pwd(QStringLiteral("TF_PwdModi"), choose("a\tb", "新密码中不能含有控制字符，不能修改密码！", false));
         ModalDriver driver(QStringLiteral("TF_Login"), [&](QWidget *w) {
             child<QPushButton>(w, "btnOK")->click();
             QCOMPARE(loggedIn.count(), 0);
@@ -409,8 +408,7 @@ void SessionWindowsTest::passwordChangeWindow()
     const Step steps[] = {
         {"old", "new1", "new2", "新密码和验证密码不一致，不能修改密码！", false},
         {"old", " ", "", "新密码不能为空，不能修改密码！", false},
-        {"old", "^^^", "^^^", "新密码中不能含有字符“^”，不能修改密码！", false}, // pasted past the key filter
-        {"old", "a.b^c.", "a.b^c.", "新密码中不能含有字符“.^”，不能修改密码！", false},
+        {"old", "a\tb", "a\tb", "新密码中不能含有控制字符，不能修改密码！", false}, // pasted
         {"bad", "new1", "new1", "当前密码错误，不能修改密码！", false},
         {"old", "new1", "new1", "密码修改成功！", true},
     };
@@ -437,26 +435,27 @@ void SessionWindowsTest::passwordChangeWindow()
     QVERIFY(!checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("old")));
 }
 
-void SessionWindowsTest::newPasswordBoxesRefusePunctuation()
+void SessionWindowsTest::newPasswordBoxesTakeEveryPrintableCharacter()
 {
+    session().adminName = QStringLiteral("admin");
+    storeOperatorPassword(QStringLiteral("admin"), QStringLiteral("o.l-d"));
     TF_PwdModi w;
-    w.show();
-    for (const char *name : {"tnewpwd", "tnewpwd2"}) {
-        auto *e = child<QLineEdit>(&w, name);
-        e->clear();
-        QTest::keyClicks(e, QStringLiteral("a!\"#$%&'()*+,-./b?@^`~c9"));
-        QCOMPARE(e->text(), QStringLiteral("a*bc9"));
-        QTest::keyClick(e, Qt::Key_Backspace); // editing keys still work
-        QCOMPARE(e->text(), QStringLiteral("a*bc"));
-    }
-    // The current password box takes what is typed: older passwords may hold anything.
-    auto *old = child<QLineEdit>(&w, "tOldPwd");
-    QTest::keyClicks(old, QStringLiteral("a.b"));
-    QCOMPARE(old->text(), QStringLiteral("a.b"));
-    for (char16_t c = 33; c <= 64; ++c) {
-        const bool refused = (c <= 47 && c != u'*') || c == u'?' || c == u'@';
-        QCOMPARE(PunctuationKeyFilter::isRejected(QChar(c)), refused);
-    }
+    const QString typed = QStringLiteral("a!\"#$%&'()*+,-./b?@^`~c9");
+    ModalDriver driver(QStringLiteral("TF_PwdModi"), [&](QWidget *dlg) {
+        QTest::keyClicks(child<QLineEdit>(dlg, "tOldPwd"), QStringLiteral("o.l-d"));
+        for (const char *name : {"tnewpwd", "tnewpwd2"}) {
+            auto *e = child<QLineEdit>(dlg, name);
+            QTest::keyClicks(e, typed + u'x');
+            QTest::keyClick(e, Qt::Key_Backspace); // editing keys work
+            QCOMPARE(e->text(), typed);
+        }
+        QTest::keyClick(dlg, Qt::Key_F5);
+    });
+    QCOMPARE(w.exec(), int(QDialog::Accepted));
+    QCOMPARE(m_msg.last(), QStringLiteral("密码修改成功！"));
+    // The login and the lock screen take it as typed.
+    QVERIFY(checkOperatorPassword(QStringLiteral("admin"), typed));
+    QVERIFY(!checkOperatorPassword(QStringLiteral("admin"), QStringLiteral("abc9")));
 }
 
 void SessionWindowsTest::lockScreenOnlyOpensWithThePassword()

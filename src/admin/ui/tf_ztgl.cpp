@@ -25,24 +25,6 @@
 
 namespace jxc {
 
-namespace {
-
-QHBoxLayout *okCancel(QDialog *d, const char *cancelName, const QString &cancelText, std::function<void()> ok)
-{
-    auto *okButton = button(d, "btnOK", QStringLiteral("确定(F5)"));
-    auto *cancel = button(d, cancelName, cancelText);
-    QObject::connect(okButton, &QPushButton::clicked, d, ok);
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), d), &QShortcut::activated, d, ok);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(okButton);
-    row->addWidget(cancel);
-    return row;
-}
-
-} // namespace
-
 TF_Ztgl_Edit::TF_Ztgl_Edit(QString sn, const QString &name, const QString &note, QWidget *parent)
     : QDialog(parent)
     , m_sn(std::move(sn))
