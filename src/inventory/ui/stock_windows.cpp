@@ -14,6 +14,7 @@
 #include "ui/report.h"
 #include "ui/report_files.h"
 #include "ui/typed_char_filter.h"
+#include "ui/query_kit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,14 +31,6 @@ namespace jxc {
 using namespace doccols;
 
 namespace {
-QPushButton *button(const char *name, const char *caption, QWidget *parent)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Every cell of a goods below its minimum stock is red.
 CellRule belowMinimumRule(const char *stockField)
 {
@@ -69,7 +62,7 @@ TF_Kccx::TF_Kccx(QWidget *parent)
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("tKey"));
     TypedCharFilter::install(m_key);
-    auto *search = button("btnSearch", "查询(F2)", this);
+    auto *search = kitButton("btnSearch", "查询(F2)", this);
     top->addWidget(new QLabel(QStringLiteral("商品类别："), this));
     top->addWidget(m_class, 1);
     top->addWidget(pick);
@@ -97,15 +90,8 @@ TF_Kccx::TF_Kccx(QWidget *parent)
     m_grid->setCellRule(belowMinimumRule("g_kc"));
     lay->addWidget(m_grid, 3);
 
-    auto *bottom = new QHBoxLayout;
-    auto *detail = button("btnDetail", "查看明细", this);
-    auto *prin = button("btnPrin", "打印", this);
-    auto *exp = button("btnExport", "导出", this);
-    auto *exit = button("btnExit", "退出", this);
-    bottom->addStretch();
-    for (QPushButton *b : {detail, prin, exp, exit})
-        bottom->addWidget(b);
-    lay->addLayout(bottom);
+    auto *detail = kitButton("btnDetail", "查看明细", this);
+    const ListButtons foot = addListButtons(this, lay, {detail});
 
     connect(pick, &QToolButton::clicked, m_classPanel, &QWidget::show);
     connect(m_classPanel, &GoodsClassPanel::chosen, this, &TF_Kccx::chooseClass);
@@ -114,9 +100,8 @@ TF_Kccx::TF_Kccx(QWidget *parent)
     connect(m_key, &QLineEdit::textChanged, this, [this](const QString &t) { m_grid->setFilterText(t.trimmed()); });
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &TF_Kccx::showDetail);
     connect(detail, &QPushButton::clicked, this, &TF_Kccx::showDetail);
-    connect(prin, &QPushButton::clicked, this, &TF_Kccx::print);
-    connect(exp, &QPushButton::clicked, this, &TF_Kccx::exportGrid);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(foot.print, &QPushButton::clicked, this, &TF_Kccx::print);
+    connect(foot.exportGrid, &QPushButton::clicked, this, &TF_Kccx::exportGrid);
 }
 
 void TF_Kccx::showEvent(QShowEvent *event)
@@ -170,9 +155,7 @@ void TF_Kccx::exportGrid()
 
 void TF_Kccx::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F2)
-        return search();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (takeQueryKey(event, [this] { search(); }))
         return;
     QDialog::keyPressEvent(event);
 }
@@ -204,9 +187,9 @@ TF_Kccx_Mx::TF_Kccx_Mx(const QString &goods, const QString &goodsName, QWidget *
         menu->addAction(QString::fromUtf8(caption), this, [this, kind] { setKind(kind); });
     }
     m_filter->setMenu(menu);
-    auto *find = button("btnSearch", "查询", this);
-    auto *exp = button("btnExport", "导出", this);
-    auto *exit = button("btnExit", "退出", this);
+    auto *find = kitButton("btnSearch", "查询", this);
+    auto *exp = kitButton("btnExport", "导出", this);
+    auto *exit = kitButton("btnExit", "退出", this);
     top->addWidget(m_range);
     top->addWidget(m_filter);
     top->addWidget(find);
@@ -258,7 +241,7 @@ TF_Kcbj::TF_Kcbj(QWidget *parent)
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("tKey"));
     TypedCharFilter::install(m_key);
-    auto *search = button("btnSearch", "查询(F2)", this);
+    auto *search = kitButton("btnSearch", "查询(F2)", this);
     top->addWidget(new QLabel(QStringLiteral("商品相关信息："), this));
     top->addWidget(m_key, 1);
     top->addWidget(search);
@@ -271,18 +254,10 @@ TF_Kcbj::TF_Kcbj(QWidget *parent)
     m_grid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("单据合计："));
     m_grid->setFooterCountField(QStringLiteral("g_name"));
     lay->addWidget(m_grid, 1);
-    auto *bottom = new QHBoxLayout;
-    auto *prin = button("btnPrin", "打印", this);
-    auto *exp = button("btnExport", "导出", this);
-    auto *exit = button("btnExit", "退出", this);
-    bottom->addStretch();
-    for (QPushButton *b : {prin, exp, exit})
-        bottom->addWidget(b);
-    lay->addLayout(bottom);
+    const ListButtons foot = addListButtons(this, lay);
     connect(search, &QPushButton::clicked, this, &TF_Kcbj::search);
-    connect(prin, &QPushButton::clicked, this, &TF_Kcbj::print);
-    connect(exp, &QPushButton::clicked, this, &TF_Kcbj::exportGrid);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(foot.print, &QPushButton::clicked, this, &TF_Kcbj::print);
+    connect(foot.exportGrid, &QPushButton::clicked, this, &TF_Kcbj::exportGrid);
 }
 
 void TF_Kcbj::showEvent(QShowEvent *event)
@@ -319,9 +294,7 @@ void TF_Kcbj::exportGrid()
 
 void TF_Kcbj::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F2)
-        return search();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (takeQueryKey(event, [this] { search(); }))
         return;
     QDialog::keyPressEvent(event);
 }

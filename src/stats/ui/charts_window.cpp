@@ -4,6 +4,7 @@
 #include "ui/date_range_edit.h"
 #include "ui/display_formats.h"
 #include "ui/message_service.h"
+#include "ui/query_kit.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -83,14 +84,6 @@ void drawBars(QChart *chart, QAbstractBarSeries *series, const QList<QBarSet *> 
     series->attachAxis(valueAxis);
 }
 
-QPushButton *button(const char *name, const char *caption, QWidget *parent)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TF_Jytb::TF_Jytb(QWidget *parent)
@@ -102,9 +95,9 @@ TF_Jytb::TF_Jytb(QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_range = new DateRangeEdit(this);
-    auto *find = button("btnSearch", "查询(F2)", this);
-    auto *exp = button("btnExport", "导出图片", this);
-    auto *exit = button("btnExit", "退出", this);
+    auto *find = kitButton("btnSearch", "查询(F2)", this);
+    auto *exp = kitButton("btnExport", "导出图片", this);
+    auto *exit = kitButton("btnExit", "退出", this);
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("lTotals"));
     top->addWidget(m_range);
@@ -228,9 +221,7 @@ QString TF_Jytb::exportPicture()
 
 void TF_Jytb::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F2)
-        return search();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (takeQueryKey(event, [this] { search(); }))
         return;
     QDialog::keyPressEvent(event);
 }

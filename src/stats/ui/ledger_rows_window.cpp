@@ -18,6 +18,7 @@
 #include "ui/report_files.h"
 #include "ui/typed_char_filter.h"
 #include "ui/voucher_design.h"
+#include "ui/query_kit.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -35,14 +36,6 @@ namespace jxc {
 using namespace stats;
 
 namespace {
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 GridColumn gridColumn(const RowsColumn &c)
 {
@@ -111,7 +104,7 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
     m_key->setObjectName(QStringLiteral("tKey"));
     m_key->setMinimumWidth(120);
     TypedCharFilter::install(m_key);
-    auto *find = button("btnSearch2", QStringLiteral("查询(F2)"), this);
+    auto *find = kitButton("btnSearch2", QStringLiteral("查询(F2)"), this);
     bar->addWidget(m_range);
     bar->addSpacing(8);
     bar->addWidget(new QLabel(m_cfg.partnerCaption, this));
@@ -157,7 +150,7 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
 
     // buttons
     auto *bottom = new QHBoxLayout;
-    auto *view = button("btn_ChaKan", QStringLiteral("查看单据"), this);
+    auto *view = kitButton("btn_ChaKan", QStringLiteral("查看单据"), this);
     m_filter = new QToolButton(this);
     m_filter->setObjectName(QStringLiteral("btn_GuoLv"));
     m_filter->setText(QStringLiteral("数据过滤"));
@@ -173,9 +166,9 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
         m_kinds->addAction(a);
     }
     m_filter->setMenu(menu);
-    auto *prin = button("btn_Prin", QStringLiteral("打印"), this);
-    auto *exp = button("btn_Export", QStringLiteral("导出"), this);
-    auto *exit = button("btn_Exit", QStringLiteral("退出"), this);
+    auto *prin = kitButton("btn_Prin", QStringLiteral("打印"), this);
+    auto *exp = kitButton("btn_Export", QStringLiteral("导出"), this);
+    auto *exit = kitButton("btn_Exit", QStringLiteral("退出"), this);
     bottom->addStretch();
     bottom->addWidget(view);
     bottom->addWidget(m_filter);
@@ -329,9 +322,7 @@ void LedgerRowsWindow::keyPressEvent(QKeyEvent *event)
         return;
     if (event->key() == Qt::Key_Escape && m_classPanel->isVisible())
         return m_classPanel->hide();
-    if (event->key() == Qt::Key_F2)
-        return search();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (takeQueryKey(event, [this] { search(); }))
         return;
     QDialog::keyPressEvent(event);
 }

@@ -15,6 +15,7 @@
 #include "ui/report.h"
 #include "ui/report_files.h"
 #include "ui/typed_char_filter.h"
+#include "ui/query_kit.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -37,14 +38,6 @@ namespace jxc {
 namespace {
 
 using stats::MovementColumn;
-
-QPushButton *button(const char *name, const char *caption, QWidget *parent)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Prices are money as well: "￥" with the amount decimals.
 GridColumn gridColumn(const MovementColumn &c, const QString &caption)
@@ -100,7 +93,7 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("tkey"));
     TypedCharFilter::install(m_key);
-    auto *search = button("btnSearch1", "查询(F2)", this);
+    auto *search = kitButton("btnSearch1", "查询(F2)", this);
     top->addWidget(m_range);
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("商品类别："), this));
@@ -120,8 +113,8 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
     m_tree->setObjectName(QStringLiteral("DBTreeView"));
     cp->addWidget(m_tree);
     auto *cb = new QHBoxLayout;
-    auto *ok = button("btnGClassOK", "确定", m_classPanel);
-    auto *quit = button("btnGClassExit", "退出", m_classPanel);
+    auto *ok = kitButton("btnGClassOK", "确定", m_classPanel);
+    auto *quit = kitButton("btnGClassExit", "退出", m_classPanel);
     cb->addStretch();
     cb->addWidget(ok);
     cb->addWidget(quit);
@@ -143,23 +136,15 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
     gridBox->addWidget(m_grid, 1);
     lay->addLayout(gridBox, 3);
 
-    auto *bottom = new QHBoxLayout;
-    auto *prin = button("btnPrin", "打印", this);
-    auto *exp = button("btnExport", "导出", this);
-    auto *exit = button("btnExit", "退出", this);
-    bottom->addStretch();
-    for (QPushButton *b : {prin, exp, exit})
-        bottom->addWidget(b);
-    lay->addLayout(bottom);
+    const ListButtons foot = addListButtons(this, lay);
 
     connect(m_range, &DateRangeEdit::presetChosen, this, &MovementWindow::search);
     connect(search, &QPushButton::clicked, this, &MovementWindow::search);
     connect(ok, &QPushButton::clicked, this, &MovementWindow::chooseClass);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &MovementWindow::chooseClass);
     connect(quit, &QPushButton::clicked, m_classPanel, &QWidget::hide);
-    connect(prin, &QPushButton::clicked, this, &MovementWindow::print);
-    connect(exp, &QPushButton::clicked, this, &MovementWindow::exportGrid);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(foot.print, &QPushButton::clicked, this, &MovementWindow::print);
+    connect(foot.exportGrid, &QPushButton::clicked, this, &MovementWindow::exportGrid);
 }
 
 void MovementWindow::showEvent(QShowEvent *event)
@@ -277,11 +262,9 @@ bool MovementWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MovementWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F2)
-        return search();
     if (event->key() == Qt::Key_Escape && m_classPanel->isVisible())
         return m_classPanel->hide();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (takeQueryKey(event, [this] { search(); }))
         return;
     QDialog::keyPressEvent(event);
 }
