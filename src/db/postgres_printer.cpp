@@ -251,7 +251,7 @@ CREATE OR REPLACE FUNCTION jxc_val(v double precision) RETURNS double precision
   LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
 CREATE OR REPLACE FUNCTION jxc_val(v text) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$
-  SELECT CAST(coalesce(substring(btrim(v) FROM '^[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)'), '0') AS numeric)
+  SELECT CAST(coalesce(substring(btrim(v) FROM '^[-+]?(?:[0-9]+[.]?[0-9]*|[.][0-9]+)'), '0') AS numeric)
   WHERE v IS NOT NULL
 $$;
 
