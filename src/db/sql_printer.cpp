@@ -23,6 +23,14 @@ QString SqlPrinter::quoteText(const QString &s)
     return u'\'' + out + u'\'';
 }
 
+QString SqlPrinter::name(const QString &n) const
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (plain.match(n).hasMatch() && !reservedWords().contains(n.toLower()))
+        return n;
+    return quoteName(n);
+}
+
 QString SqlPrinter::column(const Expr &e) const
 {
     if (e.qualifier.isEmpty())

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace jxc::jet {
 
@@ -22,7 +23,9 @@ protected:
     // Storage kinds of Jet column types, as far as the targets tell them apart.
     enum class ColumnKind { Counter, Money, Bit, Integer, Text, Real, DateTime, Decimal };
 
-    virtual QString name(const QString &n) const = 0;
+    // Names are printed bare unless they are no plain word or one the target reserves.
+    virtual const QStringList &reservedWords() const = 0; // lower case
+    virtual QString quoteName(const QString &n) const = 0;
     virtual QString parameter(int position) const = 0; // 1-based
     virtual QString boolLiteral(bool value) const = 0;
     virtual QString columnType(ColumnKind kind, int length) const = 0;
@@ -55,6 +58,7 @@ protected:
     static bool isTextValue(const Expr &e);
 
 private:
+    QString name(const QString &n) const;
     QString select(const Select &s);
     QString selectCore(const Select &s, bool asUnionMember);
     QString tableRef(const TableRef &t);
@@ -73,26 +77,8 @@ private:
     QString m_renameTo;
 };
 
-class SqlitePrinter : public SqlPrinter
-{
-protected:
-    QString name(const QString &n) const override;
-    QString parameter(int position) const override;
-    QString boolLiteral(bool value) const override;
-    QString columnType(ColumnKind kind, int length) const override;
-    QString limitedUnionMember(const QString &core) const override;
-    QString derivedTableAlias(int number) const override;
-    QString concat(const QStringList &operands) const override;
-    QString textPlus(const QString &l, const QString &r) const override;
-    QString divide(const QString &l, const QString &r) const override;
-    QString integerDivide(const QString &l, const QString &r) const override;
-    QString power(const QString &l, const QString &r) const override;
-    QString like(const QString &l, bool negated, const QString &r) const override;
-    QString operation(const QString &l, const QString &op, const QString &r, bool textual) const override;
-    QString inListValue(const QString &value, bool textual) const override;
-    QString storageCast(const QString &kind, const QString &value) const override;
-    const QHash<QString, const char *> &functionForms() const override;
-};
+// The printer of each target; a Translator takes one, SQLite's when given none.
+std::unique_ptr<SqlPrinter> makeSqlitePrinter();
 
 // PostgreSQL 15 with the citext extension. Text columns are citext, and text made by
 // functions is cast to citext, so comparing, grouping and sorting text ignore case as in
@@ -103,28 +89,9 @@ protected:
 //
 // What the connection must do with results: a boolean (bit column) reads back as
 // "True"/"False"; numeric (money) as a number, like SQLite's real.
-class PostgresPrinter : public SqlPrinter
-{
-protected:
-    QString name(const QString &n) const override;
-    QString parameter(int position) const override;
-    QString boolLiteral(bool value) const override;
-    QString columnType(ColumnKind kind, int length) const override;
-    QString limitedUnionMember(const QString &core) const override;
-    QString derivedTableAlias(int number) const override;
-    QString concat(const QStringList &operands) const override;
-    QString textPlus(const QString &l, const QString &r) const override;
-    QString divide(const QString &l, const QString &r) const override;
-    QString integerDivide(const QString &l, const QString &r) const override;
-    QString power(const QString &l, const QString &r) const override;
-    QString like(const QString &l, bool negated, const QString &r) const override;
-    QString operation(const QString &l, const QString &op, const QString &r, bool textual) const override;
-    QString inListValue(const QString &value, bool textual) const override;
-    QString storageCast(const QString &kind, const QString &value) const override;
-    const QHash<QString, const char *> &functionForms() const override;
-};
+std::unique_ptr<SqlPrinter> makePostgresPrinter();
 
-// SQL that defines the jxc_* functions PostgresPrinter's statements call (idempotent).
+// SQL that defines the jxc_* functions the PostgreSQL printer's statements call (idempotent).
 extern const char *const kPostgresJetFunctions;
 
 } // namespace jxc::jet

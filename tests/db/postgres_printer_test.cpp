@@ -133,7 +133,7 @@ class PostgresPrinting : public ::testing::TestWithParam<Case>
 TEST_P(PostgresPrinting, PrintsTheConstruct)
 {
     SmallSchema schema;
-    jet::Translator tr(schema, std::make_unique<jet::PostgresPrinter>());
+    jet::Translator tr(schema, jet::makePostgresPrinter());
     EXPECT_EQ(tr.translateText(QString::fromUtf8(GetParam().jet)).toStdString(), GetParam().postgres);
 }
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Constructs, PostgresPrinting, ::testing::ValuesIn(kCase
 TEST(PostgresPrinter, LiftedLiteralsComeBeforeTheCallersParameters)
 {
     SmallSchema schema;
-    jet::Translator tr(schema, std::make_unique<jet::PostgresPrinter>());
+    jet::Translator tr(schema, jet::makePostgresPrinter());
     const jet::TranslatedStatement ts = tr.translate(QStringLiteral("select g_name from jxc_goods where g_sn='1001' and g_kc>?"));
     EXPECT_EQ(ts.translation->target, QStringLiteral("SELECT g_name FROM jxc_goods WHERE ((g_sn=$1) AND (g_kc>$2))"));
     ASSERT_EQ(ts.lifted.size(), 1u);
@@ -159,7 +159,7 @@ TEST(PostgresPrinter, LiftedLiteralsComeBeforeTheCallersParameters)
 TEST(PostgresPrinter, RefusesWhatItCannotPrint)
 {
     SmallSchema schema;
-    jet::Translator tr(schema, std::make_unique<jet::PostgresPrinter>());
+    jet::Translator tr(schema, jet::makePostgresPrinter());
     const struct {
         const char *jet;
         const char *message;
@@ -188,8 +188,8 @@ TEST_F(PostgresStatements, EveryStatementPrints)
     const std::vector<test::JetStatement> all = test::loadJetStatements();
     ASSERT_FALSE(all.empty());
     openZtConn();
-    jet::Translator books(F_DataModule->ADOConn, std::make_unique<jet::PostgresPrinter>());
-    jet::Translator registry(F_DataModule->ADOConnZT, std::make_unique<jet::PostgresPrinter>());
+    jet::Translator books(F_DataModule->ADOConn, jet::makePostgresPrinter());
+    jet::Translator registry(F_DataModule->ADOConnZT, jet::makePostgresPrinter());
     const QString functions = QString::fromUtf8(jet::kPostgresJetFunctions);
     static const QRegularExpression sqliteOnly(QStringLiteral("\\?\\d|\\bjet_|COLLATE NOCASE|\\["));
     static const QRegularExpression ours(QStringLiteral("\\b(jxc_[a-z_]+)\\("));
