@@ -87,8 +87,11 @@ std::unique_ptr<SqlPrinter> makeSqlitePrinter();
 // (half-even round, format, Jet's text of numbers) are jxc_* functions defined by
 // kPostgresJetFunctions, which the connection runs once on every database it opens.
 //
-// What the connection must do with results: a boolean (bit column) reads back as
-// "True"/"False"; numeric (money) as a number, like SQLite's real.
+// What the connection must do: bind parameters ($n) untyped, so the server infers each
+// from its place; read a boolean (bit column) back as "True"/"False" and numeric (money)
+// as a number, like SQLite's real; set the session's TimeZone to the workstation's, since
+// now() and date() print the server's local time; after rows are written with explicit
+// ids, move the identity on (setval) so the next counter does not collide.
 std::unique_ptr<SqlPrinter> makePostgresPrinter();
 
 // SQL that defines the jxc_* functions the PostgreSQL printer's statements call (idempotent).
