@@ -76,7 +76,7 @@ QVariant literalValue(const Token &t)
 
 Translator::Translator(const SchemaInfo &schema, std::unique_ptr<SqlPrinter> printer)
     : m_schema(schema)
-    , m_printer(printer ? std::move(printer) : std::make_unique<SqlitePrinter>())
+    , m_printer(printer ? std::move(printer) : makeSqlitePrinter())
 {
 }
 

@@ -1,46 +1,12 @@
 // Every statement the system runs translates and runs on a fresh account set.
 #include "support/books_fixture.h"
+#include "support/jet_statements.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 using namespace jxc;
 
 namespace {
-
-struct Statement {
-    QString label;
-    QString sql;
-    bool registry = false;
-};
-
-std::vector<Statement> loadStatements()
-{
-    QFile f(QStringLiteral(JXC_TEST_DATA "/jet_statements.txt"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    std::vector<Statement> out;
-    Statement cur;
-    bool registry = false;
-    QStringList body;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (line.trimmed() == u";;") {
-            cur.sql = body.join(u'\n').trimmed();
-            cur.registry = registry;
-            if (!cur.sql.isEmpty())
-                out.push_back(cur);
-            cur = Statement();
-            body.clear();
-        } else if (line.startsWith(QLatin1String("-- @registry"))) {
-            registry = true;
-        } else if (line.startsWith(QLatin1String("-- ")) && body.isEmpty()) {
-            cur.label = line.mid(3);
-        } else if (!line.trimmed().isEmpty() || !body.isEmpty()) {
-            body << line;
-        }
-    }
-    return out;
-}
 
 class Statements : public test::BooksFixture
 {
@@ -48,14 +14,14 @@ class Statements : public test::BooksFixture
 
 TEST_F(Statements, AllTranslateAndRun)
 {
-    const std::vector<Statement> all = loadStatements();
+    const std::vector<test::JetStatement> all = test::loadJetStatements();
     ASSERT_GT(all.size(), 300u);
     openZtConn();
     Database &books = F_DataModule->ADOConn;
     Database &registry = F_DataModule->ADOConnZT;
     books.begin();
     registry.begin();
-    for (const Statement &s : all) {
+    for (const test::JetStatement &s : all) {
         SCOPED_TRACE(s.label.toStdString());
         Database &db = s.registry ? registry : books;
         try {
