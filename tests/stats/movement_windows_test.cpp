@@ -94,7 +94,7 @@ protected:
         const QList<QTreeWidgetItem *> found = w.classTree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         w.classTree()->setCurrentItem(found.first());
-        child<QPushButton>(w, "btnGClassOK")->click();
+        child<QPushButton>(w, "btnClassOK")->click();
         EXPECT_FALSE(w.classPanel()->isVisible());
     }
     // A CSV export read back: the header line and the rows, cells joined by "|".

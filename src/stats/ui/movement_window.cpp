@@ -105,20 +105,9 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
     lay->addLayout(top);
 
     // The class panel opens over the grid's place and closes again when a class is chosen.
-    m_classPanel = new QWidget(this);
+    m_classPanel = new GoodsClassPanel(this);
     m_classPanel->setObjectName(QStringLiteral("RzPanel_GClass"));
-    auto *cp = new QVBoxLayout(m_classPanel);
-    cp->setContentsMargins(0, 0, 0, 0);
-    m_tree = new GoodsClassTree(m_classPanel);
-    m_tree->setObjectName(QStringLiteral("DBTreeView"));
-    cp->addWidget(m_tree);
-    auto *cb = new QHBoxLayout;
-    auto *ok = kitButton("btnGClassOK", "确定", m_classPanel);
-    auto *quit = kitButton("btnGClassExit", "退出", m_classPanel);
-    cb->addStretch();
-    cb->addWidget(ok);
-    cb->addWidget(quit);
-    cp->addLayout(cb);
+    m_classPanel->tree()->setObjectName(QStringLiteral("DBTreeView"));
     m_classPanel->hide();
     lay->addWidget(m_classPanel, 1);
 
@@ -140,9 +129,7 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
 
     connect(m_range, &DateRangeEdit::presetChosen, this, &MovementWindow::search);
     connect(search, &QPushButton::clicked, this, &MovementWindow::search);
-    connect(ok, &QPushButton::clicked, this, &MovementWindow::chooseClass);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &MovementWindow::chooseClass);
-    connect(quit, &QPushButton::clicked, m_classPanel, &QWidget::hide);
+    connect(m_classPanel, &GoodsClassPanel::chosen, this, &MovementWindow::chooseClass);
     connect(foot.print, &QPushButton::clicked, this, &MovementWindow::print);
     connect(foot.exportGrid, &QPushButton::clicked, this, &MovementWindow::exportGrid);
 }
@@ -157,12 +144,13 @@ void MovementWindow::showEvent(QShowEvent *event)
     m_classSn.clear();
     m_classPanel->hide();
     m_range->setThisMonth();
-    m_tree->load(F_DataModule->ADOConn.query(QStringLiteral("select * from jxc_goodsclass order by id")));
     // The first leaf is opened to show the tree's depth; the root is chosen, so the first
     // query covers every class.
-    m_tree->selectFirstLeaf();
-    if (m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    m_classPanel->reload();
+    GoodsClassTree *tree = m_classPanel->tree();
+    tree->selectFirstLeaf();
+    if (tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(0));
     search();
 }
 
@@ -202,17 +190,14 @@ void MovementWindow::growFigureColumns()
 void MovementWindow::showClassPanel()
 {
     m_classPanel->show();
-    m_tree->setFocus();
+    m_classPanel->tree()->setFocus();
 }
 
-void MovementWindow::chooseClass()
+void MovementWindow::chooseClass(const QString &classSn, const QString &className)
 {
-    if (!m_tree->currentItem())
-        return;
-    m_classSn = m_tree->currentClassSn();
+    m_classSn = classSn;
     // The root stands for every class: the box stays empty.
-    m_class->setText(m_classSn.isEmpty() ? QString() : m_tree->currentClassName());
-    m_classPanel->hide();
+    m_class->setText(classSn.isEmpty() ? QString() : className);
     search();
 }
 

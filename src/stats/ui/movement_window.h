@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/movement.h"
+#include "ui/goods_class_panel.h"
 
 #include <QDialog>
 #include <functional>
@@ -36,7 +37,7 @@ public:
 
     DataGrid *grid() const { return m_grid; }
     DateRangeEdit *range() const { return m_range; }
-    GoodsClassTree *classTree() const { return m_tree; }
+    GoodsClassTree *classTree() const { return m_classPanel->tree(); }
     MovementBandBar *bandBar() const { return m_bands; }
     QWidget *classPanel() const { return m_classPanel; }
     stats::MovementFilter filter() const;
@@ -44,7 +45,7 @@ public:
 public slots:
     void search();         // 查询(F2)
     void showClassPanel(); // a click on 商品类别
-    void chooseClass();    // 确定 of the class panel, or a double click on a class
+    void chooseClass(const QString &classSn, const QString &className); // from the class panel
     void print();
     void exportGrid();     // 导出, under the band-qualified captions
 
@@ -60,8 +61,7 @@ private:
     DateRangeEdit *m_range;
     QLineEdit *m_class;
     QLineEdit *m_key;
-    QWidget *m_classPanel;
-    GoodsClassTree *m_tree;
+    GoodsClassPanel *m_classPanel;
     MovementBandBar *m_bands;
     DataGrid *m_grid;
     QString m_classSn;
