@@ -7,6 +7,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libzip-dev libpugixml-dev libsodium-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-wqy-microhei xvfb xauth poppler-utils zbar-tools libzint-dev
+      libpq-dev postgresql postgresql-contrib
       clang libfuzzer-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do

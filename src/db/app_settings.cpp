@@ -34,11 +34,44 @@ QString AppSettings::passwordFor(const QString &programFolder)
                        .arg(ini));
 }
 
+QString ServerSettings::databaseName(const QString &fileName) const
+{
+    // Lower-case letters, digits and "_" only: the name is quoted nowhere it need not be.
+    QString base = QFileInfo(fileName).completeBaseName().toLower();
+    QString name = prefix.toLower();
+    for (const QChar c : std::as_const(base))
+        name += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QChar(u'_');
+    return name.left(63);
+}
+
+void AppSettings::loadEngine()
+{
+    const QString ini = programFolder + QStringLiteral("/jxc.ini");
+    if (!QFileInfo::exists(ini))
+        return;
+    QSettings s(ini, QSettings::IniFormat);
+    const QString engine = s.value(QStringLiteral("database/engine"), QStringLiteral("sqlcipher")).toString().trimmed().toLower();
+    if (engine == QLatin1String("sqlcipher") || engine.isEmpty()) {
+        onServer = false;
+        return;
+    }
+    if (engine != QLatin1String("postgresql"))
+        throw SqlError(QStringLiteral("%1 的 [database] engine 只能是 sqlcipher 或 postgresql, 不是 \"%2\"").arg(ini, engine));
+    onServer = true;
+    server.host = s.value(QStringLiteral("database/host"), server.host).toString();
+    server.port = s.value(QStringLiteral("database/port"), server.port).toInt();
+    server.user = s.value(QStringLiteral("database/user"), server.user).toString();
+    server.sslmode = s.value(QStringLiteral("database/sslmode"), server.sslmode).toString();
+    server.prefix = s.value(QStringLiteral("database/prefix"), server.prefix).toString();
+    server.password = databasePassword;
+}
+
 AppSettings AppSettings::load()
 {
     AppSettings s;
     s.programFolder = defaultProgramFolder();
     s.databasePassword = passwordFor(s.programFolder);
+    s.loadEngine();
     return s;
 }
 

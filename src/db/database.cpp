@@ -1,6 +1,7 @@
 #define SQLITE_HAS_CODEC 1
 #include "db/database.h"
 
+#include "db/pg_connection.h"
 #include "db/sqlite_functions.h"
 
 #include <QDate>
@@ -89,6 +90,21 @@ SqlError Database::engineError(int rc, const QString &jet, const QString &target
     const QString why = causeText(cause);
     return SqlError::storage(cause, why.isEmpty() ? engine : why + QStringLiteral(" (") + engine + u')')
         .withStatements(jet, target);
+}
+
+void Database::openServer(const ServerSettings &server, const QString &name, OpenMode mode)
+{
+    close();
+    if (mode == OpenMode::Create && PgConnection::exists(server, name))
+        throw SqlError::storage(Cause::Exists, QStringLiteral("服务器上已经有数据库 %1").arg(name));
+    m_pg = std::make_unique<PgConnection>(server, name, mode == OpenMode::Create);
+    m_path = QStringLiteral("postgresql:") + name;
+    m_translator = std::make_unique<jet::Translator>(*this, jet::makePostgresPrinter());
+    m_translator->setParameterLimit(65535);
+    if (mode == OpenMode::Existing && columnsOnServerEmpty()) {
+        close();
+        throw SqlError::storage(Cause::Incomplete, kIncomplete);
+    }
 }
 
 void Database::open(const QString &path, const QString &key, OpenMode mode)
@@ -248,6 +264,14 @@ void Database::registerFunctions()
 
 void Database::close()
 {
+    if (m_pg) {
+        m_tables.clear();
+        m_translator.reset();
+        m_pg.reset();
+        m_depth = 0;
+        m_path.clear();
+        return;
+    }
     if (!m_db)
         return;
     finalizeIdle();
@@ -271,6 +295,8 @@ void Database::finalizeIdle()
 
 void Database::schemaChanged()
 {
+    if (m_pg)
+        m_pg->forgetPrepared();
     finalizeIdle();
     m_tables.clear();
     if (m_translator)
@@ -385,9 +411,9 @@ void Database::countStatement(const QString &sql)
     throw SqlError(QStringLiteral("模拟的故障"), sql);
 }
 
-Database::Prepared Database::prepare(const QString &jet, const QVariantList &params)
+jet::TranslatedStatement Database::translate(const QString &jet, const QVariantList &params)
 {
-    if (!m_db)
+    if (!isOpen())
         throw SqlError(QStringLiteral("数据库没有打开"), jet);
     countStatement(jet);
     jet::TranslatedStatement ts;
@@ -400,6 +426,79 @@ Database::Prepared Database::prepare(const QString &jet, const QVariantList &par
     if (tr.callerParams != params.size())
         throw SqlError(QStringLiteral("参数个数不对: 语句要 %1 个, 给了 %2 个").arg(tr.callerParams).arg(params.size()),
                        jet, tr.target);
+    return ts;
+}
+
+int Database::runOnServer(const QString &jet, const QVariantList &params, std::vector<FieldInfo> *fields,
+                          std::vector<std::vector<QVariant>> *rows)
+{
+    const jet::TranslatedStatement ts = translate(jet, params);
+    const jet::Translation &tr = *ts.translation;
+    QVariantList all;
+    all.reserve(qsizetype(ts.lifted.size()) + params.size());
+    for (const QVariant &v : ts.lifted)
+        all << v;
+    all << params;
+    const bool utility = tr.kind == jet::Translation::Kind::Schema;
+    const int changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet);
+    if (utility)
+        schemaChanged();
+    else if (tr.kind == jet::Translation::Kind::Change)
+        moveCounterOn(tr.target);
+    return tr.kind == jet::Translation::Kind::Change ? changed : 0;
+}
+
+// A row written with an explicit id leaves the table's counter behind it; the next row
+// drawing a counter would collide, so the counter moves past the largest id.
+void Database::moveCounterOn(const QString &target)
+{
+    static const QLatin1String insert("INSERT INTO ");
+    if (!target.startsWith(insert, Qt::CaseInsensitive))
+        return;
+    qsizetype i = insert.size();
+    qsizetype end = i;
+    while (end < target.size() && target[end] != u' ' && target[end] != u'(')
+        ++end;
+    QString table = target.mid(i, end - i);
+    if (table.startsWith(u'"'))
+        table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    while (end < target.size() && target[end] == u' ')
+        ++end;
+    if (end < target.size() && target[end] == u'(') {
+        const qsizetype close = target.indexOf(u')', end);
+        const QStringList cols = target.mid(end + 1, close - end - 1).split(u',');
+        bool hasId = false;
+        for (const QString &c : cols)
+            hasId = hasId || c.trimmed().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
+                    || c.trimmed() == QLatin1String("\"id\"");
+        if (!hasId)
+            return;
+    }
+    if (columnType(table, QStringLiteral("id")) != ColumnType::Counter)
+        return;
+    const QString quoted = u'"' + QString(table).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    m_pg->run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, 'id'), coalesce(max(id), 0) + 1, false) FROM %1")
+                  .arg(quoted)
+                  .toUtf8(),
+              {quoted}, false, nullptr, nullptr, target);
+}
+
+bool Database::columnsOnServerEmpty()
+{
+    std::vector<FieldInfo> f;
+    std::vector<std::vector<QVariant>> rows;
+    m_pg->run("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+              "WHERE n.nspname = current_schema() AND c.relkind = 'r'",
+              {}, false, &f, &rows, QStringLiteral("tables"));
+    return rows.empty() || rows[0][0].toLongLong() == 0;
+}
+
+Database::Prepared Database::prepare(const QString &jet, const QVariantList &params)
+{
+    if (!m_db)
+        throw SqlError(QStringLiteral("数据库没有打开"), jet);
+    jet::TranslatedStatement ts = translate(jet, params);
+    const jet::Translation &tr = *ts.translation;
     Prepared p;
     p.tr = ts.translation;
     p.stmt = acquire(tr.targetUtf8, jet);
@@ -413,6 +512,12 @@ Database::Prepared Database::prepare(const QString &jet, const QVariantList &par
 
 Recordset Database::query(const QString &jet, const QVariantList &params)
 {
+    if (m_pg) {
+        std::vector<FieldInfo> fields;
+        std::vector<std::vector<QVariant>> rows;
+        runOnServer(jet, params, &fields, &rows);
+        return Recordset(this, std::move(fields), std::move(rows));
+    }
     Prepared p = prepare(jet, params);
     sqlite3_stmt *s = p.stmt;
     const int n = sqlite3_column_count(s);
@@ -471,6 +576,8 @@ Recordset Database::query(const QString &jet, const QVariantList &params)
 
 int Database::execute(const QString &jet, const QVariantList &params)
 {
+    if (m_pg)
+        return runOnServer(jet, params, nullptr, nullptr);
     Prepared p = prepare(jet, params);
     int rc;
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
@@ -493,10 +600,17 @@ int Database::execute(const QString &jet, const QVariantList &params)
 
 void Database::executeNative(const QString &sql)
 {
-    if (!m_db)
+    if (!isOpen())
         throw SqlError(QStringLiteral("数据库没有打开"), sql);
     countStatement(sql);
     const QByteArray u = sql.toUtf8();
+    if (m_pg) {
+        m_pg->exec(u);
+        if (sql.contains(QLatin1String("create"), Qt::CaseInsensitive) || sql.contains(QLatin1String("drop"), Qt::CaseInsensitive)
+            || sql.contains(QLatin1String("alter"), Qt::CaseInsensitive))
+            schemaChanged();
+        return;
+    }
     const int rc = sqlite3_exec(m_db, u.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw engineError(rc, sql, sql);
@@ -521,12 +635,14 @@ void Database::checkpointPassive()
 
 qint64 Database::lastInsertId() const
 {
+    if (m_pg)
+        return m_pg->lastInsertId();
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 void Database::begin()
 {
-    executeNative(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    executeNative(m_depth == 0 ? (m_pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
 }
 
@@ -552,11 +668,16 @@ void Database::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
-    if (m_depth == 0) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const QByteArray sql = m_depth == 0 ? QByteArray("ROLLBACK")
+                                        : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(m_depth).toUtf8();
+    if (m_pg) {
+        try {
+            m_pg->exec(sql);
+        } catch (const SqlError &) {
+            // a lost connection has ended the transaction itself
+        }
     } else {
-        const QByteArray sp = QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(m_depth).toUtf8();
-        sqlite3_exec(m_db, sp.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
     }
     // A rollback may take back created or dropped tables.
     schemaChanged();
@@ -569,7 +690,13 @@ const Database::TableInfo &Database::tableInfo(const QString &table) const
     if (it != m_tables.constEnd())
         return *it;
     TableInfo info;
-    if (m_db) {
+    if (m_pg) {
+        for (const PgConnection::Column &c : m_pg->tableColumns(table)) {
+            info.exists = true;
+            info.columns << c.name;
+            info.types.insert(c.name.toLower(), c.type);
+        }
+    } else if (m_db) {
         sqlite3_stmt *s = nullptr;
         const QByteArray sql = "PRAGMA table_info(\"" + table.toUtf8().replace('"', "\"\"") + "\")";
         if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s, nullptr) == SQLITE_OK) {
@@ -601,6 +728,28 @@ ColumnType Database::columnType(const QString &table, const QString &column) con
 QStringList Database::columns(const QString &table) const
 {
     return tableInfo(table).columns;
+}
+
+void Database::lockKeys(QStringList keys)
+{
+    if (!m_pg || keys.isEmpty())
+        return;
+    keys.sort();
+    keys.removeDuplicates();
+    pgLockKeys(*m_pg, keys);
+}
+
+void retryOnConflict(Database &db, const std::function<void()> &op, int attempts)
+{
+    for (int i = 1;; ++i) {
+        try {
+            op();
+            return;
+        } catch (const SqlError &e) {
+            if (e.cause() != SqlError::Cause::Conflict || db.inTransaction() || i >= attempts)
+                throw;
+        }
+    }
 }
 
 Transaction::Transaction(Database &db, Mode mode)

@@ -17,6 +17,9 @@ struct sqlite3_stmt;
 
 namespace jxc {
 
+struct ServerSettings;
+class PgConnection;
+
 // One SQLCipher connection. Statements are written in the Jet dialect and translated on
 // the way in; values may be bound to "?" parameters.
 class Database : public SchemaInfo
@@ -36,11 +39,16 @@ public:
     // leaves a half-made file under the real name.
     void createAtomically(const QString &path, const QString &key, const std::function<void()> &build);
     void openMemory(); // unencrypted, in memory (spreadsheets, tests)
+    // Opens database `name` on a PostgreSQL server. Create makes it first and refuses an
+    // existing one; Existing refuses a missing one.
+    void openServer(const ServerSettings &server, const QString &name, OpenMode mode = OpenMode::Existing);
+    bool onServer() const { return m_pg != nullptr; }
+    PgConnection *server() const { return m_pg.get(); }
     // How long a statement waits for another program's write to end before it reports the
     // set as locked.
     void setBusyTimeout(int ms);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_pg != nullptr; }
     QString path() const { return m_path; }
 
     // Runs a select and reads all rows.
@@ -67,6 +75,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+    // Makes writers of the same keys ("g:" + goods code, "kh:" + customer, ...) wait for one
+    // another until the outermost transaction ends; the keys are taken in sorted order, so
+    // two operations never wait for each other. Other workstations write the same books
+    // only on a server: a file's write transaction already holds the whole set.
+    void lockKeys(QStringList keys);
 
     // Test seam: the n-th statement from now (1 = the next one, transaction statements
     // included) fails as the engine would refuse it; 0 turns it off. faultFired tells
@@ -91,6 +104,11 @@ private:
     const TableInfo &tableInfo(const QString &table) const;
 
     struct Prepared;
+    jet::TranslatedStatement translate(const QString &jet, const QVariantList &params);
+    int runOnServer(const QString &jet, const QVariantList &params, std::vector<FieldInfo> *fields,
+                    std::vector<std::vector<QVariant>> *rows);
+    void moveCounterOn(const QString &target);
+    bool columnsOnServerEmpty();
     Prepared prepare(const QString &jet, const QVariantList &params);
     sqlite3_stmt *acquire(const QByteArray &sql, const QString &jet);
     void release(sqlite3_stmt *stmt, const QByteArray &sql);
@@ -112,7 +130,13 @@ private:
     int m_failAt = 0;
     bool m_faultFired = false;
     std::function<void()> m_afterCommit;
+    std::unique_ptr<PgConnection> m_pg;
 };
+
+// Runs `op` as one unit, again from the start when it lost a race with another workstation
+// (Cause::Conflict), at most `attempts` times; inside an open transaction only once, since
+// the enclosing unit must start again instead.
+void retryOnConflict(Database &db, const std::function<void()> &op, int attempts = 5);
 
 // Runs a block as one unit: commits when told, rolls back when left without commit.
 class Transaction

@@ -102,18 +102,26 @@ void TF_DataModule::closeAllQueries(Conn conn)
             q->close();
 }
 
+void TF_DataModule::openSet(Database &db, const QString &fileName, Database::OpenMode mode) const
+{
+    if (m_settings.onServer)
+        db.openServer(m_settings.server, m_settings.server.databaseName(fileName), mode);
+    else
+        db.open(m_settings.dataFolder() + u'/' + fileName, m_settings.databasePassword, mode);
+}
+
 void TF_DataModule::openBooks(const QString &fileName)
 {
     closeAllQueries(Conn::Books);
     ADOConn.close();
-    ADOConn.open(m_settings.dataFolder() + u'/' + fileName, m_settings.databasePassword);
+    openSet(ADOConn, fileName);
 }
 
 void TF_DataModule::openRegistry()
 {
     closeAllQueries(Conn::Registry);
     ADOConnZT.close();
-    ADOConnZT.open(m_settings.dataFolder() + QStringLiteral("/codeinfo.dll"), m_settings.databasePassword);
+    openSet(ADOConnZT, QStringLiteral("codeinfo.dll"));
 }
 
 void TF_DataModule::closeRegistry()

@@ -71,6 +71,9 @@ public:
     void closeXls();
     bool xlsConnected() const { return m_xls.isOpen(); }
 
+    // Opens (or with Create makes) the set kept as `fileName`: a file of the data folder, or
+    // its database on the server when the settings name one.
+    void openSet(Database &db, const QString &fileName, Database::OpenMode mode = Database::OpenMode::Existing) const;
     void openBooks(const QString &fileName);
     void openRegistry();
     void closeRegistry();

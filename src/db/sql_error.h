@@ -23,6 +23,9 @@ public:
         Locked,     // another program holds the set
         Damaged,    // the engine finds the file corrupt
         Incomplete, // a file left half-made by an interrupted creation
+        Conflict,   // lost a race with another workstation (deadlock, serialisation): retry
+        Duplicate,  // a unique key is taken (a document number another workstation got first)
+        Unreachable, // the database server cannot be reached or refuses the login
     };
 
     SqlError(const QString &message, const QString &original = {}, const QString &translated = {});

@@ -1,37 +1,88 @@
 #include "support/books_fixture.h"
 
+#include "db/pg_connection.h"
 #include "db/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace jxc::test {
+
+namespace {
+const char *const kSets[] = {"jxc.mdb", "codeinfo.dll"};
+}
+
+bool testOnServer()
+{
+    return qEnvironmentVariable("JXC_TEST_ENGINE") == QLatin1String("postgresql");
+}
+
+void useTestEngine(AppSettings &s, const QString &prefix)
+{
+    if (!testOnServer())
+        return;
+    if (qEnvironmentVariable("JXC_TEST_PGHOST").isEmpty()) {
+        // Asked for a server but given none: a configuration fault, not a pass.
+        fprintf(stderr, "JXC_TEST_ENGINE=postgresql needs JXC_TEST_PGHOST (scripts/pg_cluster.sh start)\n");
+        std::abort();
+    }
+    s.onServer = true;
+    s.server.host = qEnvironmentVariable("JXC_TEST_PGHOST");
+    s.server.port = qEnvironmentVariableIntValue("JXC_TEST_PGPORT") ? qEnvironmentVariableIntValue("JXC_TEST_PGPORT") : 5432;
+    s.server.user = qEnvironmentVariable("JXC_TEST_PGUSER");
+    s.server.password = s.databasePassword;
+    s.server.sslmode = QStringLiteral("disable");
+    s.server.prefix = prefix;
+}
+
+QString uniquePrefix()
+{
+    static std::atomic<int> n{0};
+    return QStringLiteral("t%1_%2_").arg(::getpid()).arg(++n);
+}
+
+void dropBooks(const AppSettings &s)
+{
+    if (!s.onServer)
+        return;
+    for (const char *f : kSets)
+        PgConnection::drop(s.server, s.server.databaseName(QLatin1String(f)));
+}
 
 void createBooks(const AppSettings &s)
 {
     QDir().mkpath(s.dataFolder());
     TF_DataModule dm(s, false);
-    dm.ADOConn.open(s.dataFolder() + QStringLiteral("/jxc.mdb"), s.databasePassword, Database::OpenMode::Create);
+    dm.openSet(dm.ADOConn, QStringLiteral("jxc.mdb"), Database::OpenMode::Create);
     schema::initAccountSet();
-    dm.ADOConnZT.open(s.dataFolder() + QStringLiteral("/codeinfo.dll"), s.databasePassword, Database::OpenMode::Create);
+    dm.openSet(dm.ADOConnZT, QStringLiteral("codeinfo.dll"), Database::OpenMode::Create);
     schema::createRegistry(dm.ADOConnZT);
 }
 
 namespace {
-// One set made per test program; each test gets a byte copy of it.
-const QString &templateFolder()
+// One set made per test program; each test gets a copy of it (of the files, or of the
+// databases on the server).
+const AppSettings &templateSets()
 {
     static QTemporaryDir dir;
+    static AppSettings s;
     static bool made = false;
     if (!made) {
-        AppSettings s;
         s.programFolder = dir.path();
         s.databasePassword = QString::fromLatin1(kTestPassword);
+        useTestEngine(s, uniquePrefix());
+        if (s.onServer) {
+            dropBooks(s);
+            std::atexit([] { dropBooks(s); });
+        }
         createBooks(s);
         made = true;
     }
-    static const QString path = dir.path();
-    return path;
+    return s;
 }
 } // namespace
 
@@ -41,15 +92,22 @@ void BooksFixture::SetUp()
     m_settings.programFolder = m_dir.path();
     m_settings.databasePassword = QString::fromLatin1(kTestPassword);
     QDir().mkpath(m_settings.dataFolder());
-    const QString from = templateFolder() + QStringLiteral("/data/");
-    for (const char *f : {"jxc.mdb", "codeinfo.dll"})
-        ASSERT_TRUE(QFile::copy(from + QLatin1String(f), m_settings.dataFolder() + u'/' + QLatin1String(f)));
+    const AppSettings &from = templateSets();
+    useTestEngine(m_settings, uniquePrefix());
+    for (const char *f : kSets) {
+        const QString name = QLatin1String(f);
+        if (m_settings.onServer)
+            PgConnection::copy(m_settings.server, from.server.databaseName(name), m_settings.server.databaseName(name));
+        else
+            ASSERT_TRUE(QFile::copy(from.dataFolder() + u'/' + name, m_settings.dataFolder() + u'/' + name));
+    }
     m_dm = std::make_unique<TF_DataModule>(m_settings, true);
 }
 
 void BooksFixture::TearDown()
 {
     m_dm.reset();
+    dropBooks(m_settings);
 }
 
 QString BooksFixture::rowsText(const QString &sql)

@@ -23,8 +23,20 @@ protected:
     std::unique_ptr<TF_DataModule> m_dm;
 };
 
-// Makes data/jxc.mdb and data/codeinfo.dll under programFolder (as jxc-cli init does).
+// Makes data/jxc.mdb and data/codeinfo.dll under programFolder (as jxc-cli init does), or
+// their databases on the server when the settings name one.
 void createBooks(const AppSettings &s);
+
+// The logic suites run on the engine named by JXC_TEST_ENGINE: files (unset or
+// "sqlcipher") or "postgresql" on the server of JXC_TEST_PGHOST / JXC_TEST_PGPORT /
+// JXC_TEST_PGUSER (scripts/pg_cluster.sh starts one). On a server each fixture gets its own
+// databases, named with `prefix`.
+bool testOnServer();
+void useTestEngine(AppSettings &s, const QString &prefix);
+// A database-name prefix no other test process uses.
+QString uniquePrefix();
+// Drops the fixture's databases on the server (nothing for files).
+void dropBooks(const AppSettings &s);
 
 constexpr const char *kTestPassword = "test-books-key";
 

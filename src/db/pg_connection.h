@@ -1,0 +1,89 @@
+#pragma once
+
+#include "db/app_settings.h"
+#include "db/recordset.h"
+#include "db/sql_error.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+struct pg_conn;
+
+namespace jxc {
+
+// One libpq connection to an account set held by a PostgreSQL server. Statements arrive
+// already translated; parameters are sent untyped as text, so the server infers each type
+// from its place, and results are read back in the forms the SQLite connection gives
+// (bit as bool, money as a number, text as text).
+class PgConnection
+{
+public:
+    // Connects to database `name`; with `create` makes it first (refusing an existing one).
+    PgConnection(const ServerSettings &server, const QString &name, bool create);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    const ServerSettings &settings() const { return m_server; }
+    const QString &databaseName() const { return m_name; }
+
+    // Runs one translated statement. Rows and their fields are filled for a statement that
+    // returns rows (when asked for); returns the number of rows changed. `utility`
+    // statements (create, drop, create table as) cannot be prepared with parameters: their
+    // values are written into the text as quoted literals.
+    int run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
+            std::vector<std::vector<QVariant>> *rows, const QString &jet);
+    // Plain text, several statements allowed, no parameters.
+    void exec(const QByteArray &sql, const QString &jet = {});
+    qint64 lastInsertId();
+    // Drops the prepared statements (after the tables changed).
+    void forgetPrepared();
+
+    struct Column {
+        QString name;
+        ColumnType type = ColumnType::Unknown;
+        bool identity = false;
+    };
+    // Columns of a table in their order; empty when there is no such table.
+    std::vector<Column> tableColumns(const QString &table);
+
+    // The databases of this installation on the server (names with the prefix).
+    static QStringList databases(const ServerSettings &server);
+    static bool exists(const ServerSettings &server, const QString &name);
+    // Drops the database, ending other sessions on it first.
+    static void drop(const ServerSettings &server, const QString &name);
+    // Makes `name` a copy of `from` (nobody may be connected to `from`).
+    static void copy(const ServerSettings &server, const QString &from, const QString &name);
+    // Environment for pg_dump / pg_restore / psql reaching the same server and database;
+    // the password travels in PGPASSWORD, never on a command line.
+    static QStringList toolEnvironment(const ServerSettings &server, const QString &name);
+
+private:
+    [[noreturn]] void raise(const void *result, const QString &jet, const QByteArray &sql) const;
+    QString tableName(unsigned oid, int column, QString *origin);
+    void installFunctions();
+
+    ServerSettings m_server;
+    QString m_name;
+    pg_conn *m_conn = nullptr;
+    QHash<QByteArray, QByteArray> m_prepared; // statement text -> prepared name
+    int m_nextPrepared = 0;
+    struct Relation {
+        QString name;
+        QHash<int, QString> columns; // attnum -> name
+    };
+    QHash<unsigned, Relation> m_relations;
+};
+
+// Serialises the keys' writers up to the end of the transaction (transaction-scoped
+// advisory locks, taken in the given order).
+void pgLockKeys(PgConnection &c, const QStringList &sortedKeys);
+
+// Parameters of a server connection (libpq keyword form) with the password left out.
+QString pgConnectionText(const ServerSettings &server, const QString &name);
+
+} // namespace jxc
