@@ -359,8 +359,32 @@ QByteArray inlineParams(pg_conn *c, const QByteArray &sql, const std::vector<QBy
 } // namespace
 
 int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
-                      std::vector<std::vector<QVariant>> *rows, const QString &jet)
+                      std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed)
 {
+    std::vector<Oid> types(static_cast<size_t>(params.size()), 0);
+    QByteArray signature;
+    for (int i = 0; i < typed && i < params.size(); ++i) {
+        switch (params[i].typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            const qlonglong v = params[i].toLongLong();
+            types[size_t(i)] = v >= INT32_MIN && v <= INT32_MAX ? kInt4 : kInt8;
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            types[size_t(i)] = kNumeric;
+            break;
+        case QMetaType::Bool:
+            types[size_t(i)] = kBool;
+            break;
+        default:
+            break;
+        }
+        signature += char('0' + types[size_t(i)] % 64);
+    }
     std::vector<QByteArray> values(params.size());
     std::vector<bool> nulls(params.size());
     std::vector<const char *> ptrs(params.size());
@@ -376,16 +400,18 @@ int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool ut
         const QByteArray text = params.isEmpty() ? sql : inlineParams(m_conn, sql, values, nulls);
         r.reset(PQexec(m_conn, text.constData()));
     } else {
-        auto it = m_prepared.constFind(sql);
+        // One shape of text may come with literals of other kinds: prepared per kinds.
+        const QByteArray key = signature.isEmpty() ? sql : sql + '\0' + signature;
+        auto it = m_prepared.constFind(key);
         QByteArray name;
         if (it != m_prepared.constEnd()) {
             name = it.value();
         } else {
             name = "jxc" + QByteArray::number(++m_nextPrepared);
-            Result p(PQprepare(m_conn, name.constData(), sql.constData(), 0, nullptr));
+            Result p(PQprepare(m_conn, name.constData(), sql.constData(), int(types.size()), types.data()));
             if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
                 raise(p.get(), jet, sql);
-            m_prepared.insert(sql, name);
+            m_prepared.insert(key, name);
         }
         r.reset(PQexecPrepared(m_conn, name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
     }

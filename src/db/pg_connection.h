@@ -35,8 +35,11 @@ public:
     // returns rows (when asked for); returns the number of rows changed. `utility`
     // statements (create, drop, create table as) cannot be prepared with parameters: their
     // values are written into the text as quoted literals.
+    // The first `typed` parameters are literals of the statement's own text: they are sent
+    // with the type such a literal has (whole numbers integer or bigint, others numeric), as the
+    // server could not tell "-$1" apart otherwise.
     int run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
-            std::vector<std::vector<QVariant>> *rows, const QString &jet);
+            std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed = 0);
     // Plain text, several statements allowed, no parameters.
     void exec(const QByteArray &sql, const QString &jet = {});
     qint64 lastInsertId();
