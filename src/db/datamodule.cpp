@@ -279,6 +279,9 @@ int execSql(const QString &sql, const QVariantList &params)
 void dropTableIfExists(const QString &table)
 {
     Query &q = dm().QueryTmp;
+    // A failing statement ends a server's transaction: there the table is looked up.
+    if (dm().ADOConn.onServer() && !dm().ADOConn.hasTable(table))
+        return;
     try {
         openQuery(q, QStringLiteral("select * from ") + table + QStringLiteral(" where 1>2"));
         q.close();
