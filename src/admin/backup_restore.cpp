@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -312,8 +313,9 @@ bool isServerArchive(const QString &path)
     return f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP";
 }
 
-// Runs a PostgreSQL client tool; the connection to `database` travels in its environment,
-// so no password reaches a command line. The tool's standard output goes to `output`.
+// Runs a PostgreSQL client tool, its arguments as a list (no shell); the connection to
+// `database` travels in its environment, so no password reaches a command line. Paths are
+// given absolute, so none reads as an option. The tool's standard output goes to `output`.
 // Returns why it failed, empty when it did not.
 QString runTool(const QString &program, const QStringList &args, const ServerSettings *server = nullptr,
                 const QString &database = {}, QByteArray *output = nullptr)
@@ -356,7 +358,7 @@ QString restoreArchive(const ServerSettings &server, const QString &archive, con
     const QString failed = runTool(QStringLiteral("pg_restore"),
                                    {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                                     QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                    QStringLiteral("--dbname=") + database, archive},
+                                    QStringLiteral("--dbname=") + database, QFileInfo(archive).absoluteFilePath()},
                                    &server, database);
     if (!failed.isEmpty())
         dropQuietly(server, database);
@@ -368,7 +370,8 @@ QString restoreArchive(const ServerSettings &server, const QString &archive, con
 QString checkArchive(const QString &path)
 {
     QByteArray listing;
-    if (const QString failed = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, nullptr, {}, &listing);
+    if (const QString failed = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QFileInfo(path).absoluteFilePath()},
+                                       nullptr, {}, &listing);
         !failed.isEmpty())
         return failed;
     QStringList missing;
@@ -608,25 +611,32 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
         if (progress)
             progress(done, 3);
     };
+    std::unique_ptr<PgConnection> snapshot;
+    try {
+        snapshot = std::make_unique<PgConnection>(server, database, false);
+    } catch (const SqlError &e) {
+        out.error = e.fullText();
+        return out;
+    }
     QString error;
     QMap<QString, qint64> counts;
     try {
         // The counts and the dump come from one snapshot, exported by a transaction kept open
         // until pg_dump has taken it: work of other workstations meanwhile is in neither.
-        PgConnection snapshot(server, database, false);
-        snapshot.exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+        snapshot->exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
         std::vector<FieldInfo> fields;
         std::vector<std::vector<QVariant>> rows;
-        snapshot.run("SELECT pg_export_snapshot()", {}, false, &fields, &rows, {});
-        counts = countRows(snapshot);
+        snapshot->run("SELECT pg_export_snapshot()", {}, false, &fields, &rows, {});
+        counts = countRows(*snapshot);
         error = runTool(QStringLiteral("pg_dump"),
                         {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                          QStringLiteral("--snapshot=") + rows.at(0).at(0).toString(), QStringLiteral("--file=") + part},
                         &server, database);
-        snapshot.exec("COMMIT");
+        snapshot->exec("COMMIT");
     } catch (const SqlError &e) {
         error = e.fullText();
     }
+    snapshot.reset();
     // The archive holds the books in clear: for its owner's eyes only.
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     step(1);
