@@ -276,6 +276,10 @@ TEST_F(CliSets, ABrokenBackupIsRefusedAndTheSetStaysAsItWas)
     r = run({QStringLiteral("restore"), backups() + QStringLiteral("/gone.DAT")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(run({QStringLiteral("sql"), partners}).out, before);
+    // the whole backup still restores
+    r = run({QStringLiteral("restore"), backups() + QStringLiteral("/good.DAT")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("sql"), partners}).out, QStringLiteral("ghs_sn\n100001\n100002\n"));
 }
 
 } // namespace
