@@ -199,14 +199,24 @@ SetResult deleteSet(const QString &sn, const QString &inUseDbName)
         r.error = QStringLiteral("该帐套为当前正在使用帐套，不能删除！");
     if (!r.ok())
         return r;
-    F_DataModule->ADOConnZT.execute(QStringLiteral("delete from jxc_xtzt where zt_sn=?"), {sn});
-    if (!row.dbName.isEmpty() && !row.dbName.contains(u'/') && !row.dbName.contains(u'\\')) {
+    // On a server the database goes first, and only while no workstation has it open (the
+    // rename is refused then): a set still in use elsewhere keeps its registry row.
+    if (onServer() && !row.dbName.isEmpty()) {
+        const QString name = server().databaseName(row.dbName);
+        const QString gone = name.left(58) + QStringLiteral("-gone");
         try {
-            removeSet(row.dbName);
+            if (PgConnection::exists(server(), name)) {
+                PgConnection::rename(server(), name, gone);
+                PgConnection::drop(server(), gone);
+            }
         } catch (const SqlError &e) {
-            r.error = QStringLiteral("帐套已从登记中删除，但它的数据库没有删除：") + e.fullText();
+            r.error = QStringLiteral("该帐套正被其他工作站使用，不能删除！\r\n") + e.fullText();
+            return r;
         }
     }
+    F_DataModule->ADOConnZT.execute(QStringLiteral("delete from jxc_xtzt where zt_sn=?"), {sn});
+    if (!onServer() && !row.dbName.isEmpty() && !row.dbName.contains(u'/') && !row.dbName.contains(u'\\'))
+        removeSet(row.dbName);
     verifyDefaultSet();
     return r;
 }
