@@ -37,7 +37,8 @@ struct SetResult {
 SetResult addSet(const QString &name, const QString &note);
 SetResult modifySet(const QString &sn, const QString &name, const QString &note);
 // Refuses the default set, the built-in set and the set in use (`inUseDbName`). Removes the
-// set's file, or drops its database on a server.
+// set's file, or drops its database on a server (refused while another workstation has it
+// open).
 SetResult deleteSet(const QString &sn, const QString &inUseDbName);
 // Marks "100001" default when no set is.
 void verifyDefaultSet();
