@@ -222,12 +222,8 @@ PgConnection::PgConnection(const ServerSettings &server, const QString &name, bo
     : m_server(server)
     , m_name(name)
 {
-    if (create) {
-        Maintenance m(server);
-        // C collation: text sorts by its bytes, as on SQLite; citext folds ASCII case.
-        m.exec("CREATE DATABASE " + m.identifier(name)
-                   + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
-    }
+    if (create)
+        PgConnection::create(server, name);
     m_conn = connectTo(server, name);
     try {
         // now() and date() print the workstation's local time, as on a file.
@@ -533,18 +529,39 @@ void PgConnection::drop(const ServerSettings &server, const QString &name)
     m.exec("DROP DATABASE IF EXISTS " + m.identifier(name) + " WITH (FORCE)");
 }
 
-void PgConnection::copy(const ServerSettings &server, const QString &from, const QString &name)
+namespace {
+// A session that has just closed on the database may still be ending on the server; a
+// copy or rename waits for it (a bounded number of looks).
+void waitForSessionsToEnd(const Maintenance &m, const QString &name)
 {
-    Maintenance m(server);
-    // A session that has just closed on the source may still be ending on the server; the
-    // copy waits for it (a bounded number of looks).
     for (int i = 0; i < 200; ++i) {
-        Result r = m.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {from.toUtf8()});
+        Result r = m.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {name.toUtf8()});
         if (QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() == 0)
             break;
         Result w = m.exec("SELECT pg_sleep(0.01)");
     }
+}
+} // namespace
+
+void PgConnection::copy(const ServerSettings &server, const QString &from, const QString &name)
+{
+    Maintenance m(server);
+    waitForSessionsToEnd(m, from);
     m.exec("CREATE DATABASE " + m.identifier(name) + " TEMPLATE " + m.identifier(from));
+}
+
+void PgConnection::create(const ServerSettings &server, const QString &name)
+{
+    Maintenance m(server);
+    // C collation: text sorts by its bytes, as on SQLite; citext folds ASCII case.
+    m.exec("CREATE DATABASE " + m.identifier(name) + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+}
+
+void PgConnection::rename(const ServerSettings &server, const QString &from, const QString &to)
+{
+    Maintenance m(server);
+    waitForSessionsToEnd(m, from);
+    m.exec("ALTER DATABASE " + m.identifier(from) + " RENAME TO " + m.identifier(to));
 }
 
 QStringList PgConnection::toolEnvironment(const ServerSettings &s, const QString &name)

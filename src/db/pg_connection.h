@@ -61,6 +61,10 @@ public:
     static void drop(const ServerSettings &server, const QString &name);
     // Makes `name` a copy of `from` (nobody may be connected to `from`).
     static void copy(const ServerSettings &server, const QString &from, const QString &name);
+    // Makes an empty database as `create` does, without connecting to it (pg_restore fills it).
+    static void create(const ServerSettings &server, const QString &name);
+    // Renames a database; refused while another session is connected to it.
+    static void rename(const ServerSettings &server, const QString &from, const QString &to);
     // Environment for pg_dump / pg_restore / psql reaching the same server and database;
     // the password travels in PGPASSWORD, never on a command line.
     static QStringList toolEnvironment(const ServerSettings &server, const QString &name);
