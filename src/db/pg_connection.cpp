@@ -174,6 +174,8 @@ pg_conn *connectTo(const ServerSettings &s, const QString &database)
                                          pgConnectionText(s, database), why));
     }
     PQsetClientEncoding(c, "UTF8");
+    // The server's notices ("does not exist, skipping") are no news to the user.
+    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
     return c;
 }
 
