@@ -47,10 +47,12 @@ QString uniquePrefix()
 
 void dropBooks(const AppSettings &s)
 {
-    if (!s.onServer)
+    // Without a prefix "every database of the prefix" would be the whole cluster.
+    if (!s.onServer || s.server.prefix.isEmpty())
         return;
-    for (const char *f : kSets)
-        PgConnection::drop(s.server, s.server.databaseName(QLatin1String(f)));
+    // Every database of the prefix: sets a test added go too.
+    for (const QString &name : PgConnection::databases(s.server))
+        PgConnection::drop(s.server, name);
 }
 
 void createBooks(const AppSettings &s)

@@ -35,7 +35,7 @@ bool testOnServer();
 void useTestEngine(AppSettings &s, const QString &prefix);
 // A database-name prefix no other test process uses.
 QString uniquePrefix();
-// Drops the fixture's databases on the server (nothing for files).
+// Drops every database of the fixture's prefix on the server (nothing for files).
 void dropBooks(const AppSettings &s);
 
 constexpr const char *kTestPassword = "test-books-key";
