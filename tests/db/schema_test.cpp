@@ -1,6 +1,7 @@
 #include "support/books_fixture.h"
 
 #include "db/schema.h"
+#include "support/engine_sql.h"
 
 #include <QCryptographicHash>
 
@@ -15,10 +16,7 @@ protected:
     static QString dump()
     {
         QString all;
-        Recordset tables = F_DataModule->ADOConn.query(
-            QStringLiteral("select name from sqlite_master where type='table' and name like 'jxc%' order by name"));
-        for (tables.first(); !tables.eof(); tables.next()) {
-            const QString t = tables.text(QStringLiteral("name"));
+        for (const QString &t : test::tableNames(F_DataModule->ADOConn, QStringLiteral("jxc"))) {
             all += t + u'\n' + rowsText(QStringLiteral("select * from ") + t + QStringLiteral(" order by id")) + u'\n';
         }
         return all;

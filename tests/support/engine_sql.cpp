@@ -1,6 +1,9 @@
 #include "support/engine_sql.h"
 
 #include "db/database.h"
+#include "db/pg_connection.h"
+
+#include <sqlite3.h>
 
 namespace jxc::test {
 
@@ -41,6 +44,35 @@ void logUpdates(Database &db, const QString &logTable, const QString &table, con
     db.executeNative(QStringLiteral("CREATE TABLE %1 (n INTEGER PRIMARY KEY, v); CREATE TRIGGER %1_t AFTER UPDATE%4 ON %2 "
                                     "BEGIN INSERT INTO %1 (v) VALUES (new.%3); END")
                          .arg(logTable, table, column, of));
+}
+
+QStringList tableNames(Database &db, const QString &prefix)
+{
+    QStringList out;
+    if (db.onServer()) {
+        std::vector<FieldInfo> fields;
+        std::vector<std::vector<QVariant>> rows;
+        db.server()->run("SELECT c.relname::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE n.nspname = current_schema() AND c.relkind = 'r' ORDER BY 1",
+                         {}, false, &fields, &rows, QStringLiteral("tables"));
+        for (const auto &r : rows)
+            out << r[0].toString();
+    } else {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &s,
+                               nullptr)
+            == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    if (prefix.isEmpty())
+        return out;
+    QStringList named;
+    for (const QString &t : std::as_const(out))
+        if (t.startsWith(prefix))
+            named << t;
+    return named;
 }
 
 } // namespace jxc::test

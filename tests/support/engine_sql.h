@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace jxc {
 class Database;
@@ -19,5 +20,8 @@ void allowWrites(Database &db, const QString &trigger, const QString &table);
 // `column` is appended to a new table `logTable` (v, numbered n in order).
 void logUpdates(Database &db, const QString &logTable, const QString &table, const QString &column,
                 bool onlyThatColumn);
+
+// The tables of the set whose names start with `prefix` (all when empty), sorted.
+QStringList tableNames(Database &db, const QString &prefix = {});
 
 } // namespace jxc::test

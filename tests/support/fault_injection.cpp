@@ -2,24 +2,13 @@
 
 #include "db/database.h"
 #include "db/pg_connection.h"
+#include "support/engine_sql.h"
 
 #include <sqlite3.h>
 
 namespace jxc::test {
 
 namespace {
-QStringList column(sqlite3 *db, const char *sql)
-{
-    QStringList out;
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-        return out;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    return out;
-}
-
 QString cellText(sqlite3_stmt *s, int c)
 {
     switch (sqlite3_column_type(s, c)) {
@@ -39,16 +28,12 @@ QString cellText(sqlite3_stmt *s, int c)
 namespace {
 // On a server: each row as the server prints it, sorted, since storage order moves with
 // every update there. Counters are left out: a server never takes a drawn number back.
-Snapshot serverSnapshot(PgConnection &c)
+Snapshot serverSnapshot(Database &db)
 {
+    PgConnection &c = *db.server();
     Snapshot out;
     std::vector<FieldInfo> f;
-    std::vector<std::vector<QVariant>> tables;
-    c.run("SELECT c.relname::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-          "WHERE n.nspname = current_schema() AND c.relkind = 'r' ORDER BY 1",
-          {}, false, &f, &tables, QStringLiteral("snapshot"));
-    for (const auto &t : tables) {
-        const QString table = t[0].toString();
+    for (const QString &table : tableNames(db)) {
         std::vector<std::vector<QVariant>> rows;
         c.run("SELECT r::text FROM \"" + table.toUtf8().replace('"', "\"\"") + "\" r ORDER BY 1", {}, false, &f, &rows,
               QStringLiteral("snapshot"));
@@ -63,11 +48,11 @@ Snapshot serverSnapshot(PgConnection &c)
 Snapshot snapshot(Database &db)
 {
     if (db.onServer())
-        return serverSnapshot(*db.server());
+        return serverSnapshot(db);
     Snapshot out;
     sqlite3 *h = db.handle();
     // sqlite_sequence too: a counter moved by a rolled-back insert is a difference.
-    for (const QString &table : column(h, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
+    for (const QString &table : tableNames(db)) {
         QStringList &rows = out.tables[table];
         const QByteArray sql = "SELECT * FROM \"" + table.toUtf8().replace('"', "\"\"") + "\" ORDER BY rowid";
         sqlite3_stmt *s = nullptr;
