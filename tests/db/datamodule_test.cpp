@@ -42,12 +42,12 @@ TEST_F(DataModule, SwitchingBooksClosesQueriesAndRefusesMissingFiles)
 {
     Query &q = F_DataModule->query(QStringLiteral("Q_Dw"));
     q.open();
-    QFile::copy(m_settings.dataFolder() + QStringLiteral("/jxc.mdb"), m_settings.dataFolder() + QStringLiteral("/jxc_100002.mdb"));
+    addSet(QStringLiteral("jxc_100002.mdb"));
     openDbConn(QStringLiteral("jxc_100002.mdb"));
     EXPECT_FALSE(q.isActive());
-    EXPECT_TRUE(F_DataModule->ADOConn.path().endsWith(QStringLiteral("jxc_100002.mdb")));
+    EXPECT_TRUE(F_DataModule->ADOConn.path().endsWith(test::setName(m_settings, QStringLiteral("jxc_100002.mdb"))));
     EXPECT_THROW(openDbConn(QStringLiteral("jxc_404.mdb")), SqlError);
-    EXPECT_FALSE(QFile::exists(m_settings.dataFolder() + QStringLiteral("/jxc_404.mdb"))) << "never made silently";
+    EXPECT_FALSE(test::setExists(m_settings, QStringLiteral("jxc_404.mdb"))) << "never made silently";
 }
 
 TEST_F(DataModule, WrongPasswordIsRefused)

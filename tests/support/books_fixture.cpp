@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cstdlib>
 #include <unistd.h>
@@ -55,6 +56,25 @@ void dropBooks(const AppSettings &s)
         PgConnection::drop(s.server, name);
 }
 
+QString setName(const AppSettings &s, const QString &fileName)
+{
+    return s.onServer ? s.server.databaseName(fileName) : fileName;
+}
+
+bool setExists(const AppSettings &s, const QString &fileName)
+{
+    return s.onServer ? PgConnection::exists(s.server, setName(s, fileName))
+                      : QFileInfo::exists(s.dataFolder() + u'/' + fileName);
+}
+
+bool copySet(const AppSettings &from, const QString &fromFile, const AppSettings &to, const QString &toFile)
+{
+    if (!to.onServer)
+        return QFile::copy(from.dataFolder() + u'/' + fromFile, to.dataFolder() + u'/' + toFile);
+    PgConnection::copy(to.server, setName(from, fromFile), setName(to, toFile));
+    return true;
+}
+
 void createBooks(const AppSettings &s)
 {
     QDir().mkpath(s.dataFolder());
@@ -96,14 +116,14 @@ void BooksFixture::SetUp()
     QDir().mkpath(m_settings.dataFolder());
     const AppSettings &from = templateSets();
     useTestEngine(m_settings, uniquePrefix());
-    for (const char *f : kSets) {
-        const QString name = QLatin1String(f);
-        if (m_settings.onServer)
-            PgConnection::copy(m_settings.server, from.server.databaseName(name), m_settings.server.databaseName(name));
-        else
-            ASSERT_TRUE(QFile::copy(from.dataFolder() + u'/' + name, m_settings.dataFolder() + u'/' + name));
-    }
+    for (const char *f : kSets)
+        ASSERT_TRUE(copySet(from, QLatin1String(f), m_settings, QLatin1String(f)));
     m_dm = std::make_unique<TF_DataModule>(m_settings, true);
+}
+
+void BooksFixture::addSet(const QString &fileName)
+{
+    ASSERT_TRUE(copySet(templateSets(), QStringLiteral("jxc.mdb"), m_settings, fileName));
 }
 
 void BooksFixture::TearDown()

@@ -17,6 +17,8 @@ protected:
 
     // All rows of a Jet select as text: cells joined by "|", rows by "\n".
     static QString rowsText(const QString &sql);
+    // Adds a fresh default set named `fileName` beside the open one.
+    void addSet(const QString &fileName);
 
     QTemporaryDir m_dir;
     AppSettings m_settings;
@@ -37,6 +39,14 @@ void useTestEngine(AppSettings &s, const QString &prefix);
 QString uniquePrefix();
 // Drops every database of the fixture's prefix on the server (nothing for files).
 void dropBooks(const AppSettings &s);
+
+// A set of books by its file name ("jxc_100002.mdb"): the file in the data folder, or its
+// database on the server when the settings name one.
+QString setName(const AppSettings &s, const QString &fileName);
+bool setExists(const AppSettings &s, const QString &fileName);
+// Copies set `fromFile` of `from` to set `toFile` of `to` (both files or both on the server;
+// nobody may have `fromFile` open on a server).
+bool copySet(const AppSettings &from, const QString &fromFile, const AppSettings &to, const QString &toFile);
 
 constexpr const char *kTestPassword = "test-books-key";
 
