@@ -1,6 +1,7 @@
 // Year-end settlement and data cleanup on small hand-made books.
 #include "support/admin_session.h"
 #include "support/books_fixture.h"
+#include "support/cli_run.h"
 
 #include "admin/year_end.h"
 #include "common/books_check.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 using namespace jxc;
 
@@ -179,23 +179,14 @@ TEST_F(YearEnd, CliSettlesAfterAVerifiedBackupAndTheBooksCheckClean)
     SetUpBooks();
     F_DataModule->ADOConn.checkpoint();
     m_dm.reset();
-    const auto run = [&](const QStringList &args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_HOME"), m_dir.path());
-        env.insert(QStringLiteral("JXC_DB_PASSWORD"), QString::fromLatin1(test::kTestPassword));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(JXC_CLI_PATH), args);
-        p.waitForFinished(60000);
-        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
-    };
-    const auto [rc, out] = run({QStringLiteral("year-end"), QStringLiteral("2025")});
-    EXPECT_EQ(rc, 0) << out.toStdString();
-    EXPECT_NE(out.indexOf(QStringLiteral("结算完成！")), -1);
+    const auto run = [&](const QStringList &args) { return test::runCliOn(m_settings, args); };
+    const test::CliResult settled = run({QStringLiteral("year-end"), QStringLiteral("2025")});
+    EXPECT_EQ(settled.code, 0) << settled.out.toStdString() << settled.err.toStdString();
+    EXPECT_NE(settled.out.indexOf(QStringLiteral("结算完成！")), -1);
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("系统数据库*.Dat")}).size(), 1);
-    const auto [checkRc, checkOut] = run({QStringLiteral("check")});
-    EXPECT_EQ(checkRc, 0) << checkOut.toStdString();
-    EXPECT_EQ(run({QStringLiteral("year-end"), QStringLiteral("2025")}).first, 1);
+    const test::CliResult checked = run({QStringLiteral("check")});
+    EXPECT_EQ(checked.code, 0) << checked.out.toStdString() << checked.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("year-end"), QStringLiteral("2025")}).code, 1);
 }
 
 // Keeping the basics keeps the goods' stock and the partners' balances, and the ledgers

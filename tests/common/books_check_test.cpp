@@ -8,7 +8,6 @@
 #include "support/cli_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -405,8 +404,7 @@ protected:
     using Result = test::CliResult;
     Result cli(const QString &command)
     {
-        return test::runCli({command, QStringLiteral("--data"), m_settings.dataFolder()},
-                            QString::fromLatin1(test::kTestPassword));
+        return test::runCliOn(m_settings, {command});
     }
 };
 
@@ -414,6 +412,8 @@ TEST_F(BooksCheckCli, ADamagedPageIsFoundBeforeAnythingElse)
 {
     if (!QFile::exists(QStringLiteral(JXC_CLI_PATH)))
         GTEST_SKIP() << "jxc-cli not built";
+    if (F_DataModule->ADOConn.onServer())
+        GTEST_SKIP() << "pages of a file: a server keeps its own";
     smallBooks();
     // Pages that hold rows: the roots of a few tables and an index.
     const Recordset roots = F_DataModule->ADOConn.query(QStringLiteral(

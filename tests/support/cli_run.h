@@ -48,4 +48,11 @@ inline void writeEngineIni(const QString &home, const AppSettings &s)
     ini.sync();
 }
 
+// Runs jxc-cli on the books of `s`: its program folder, pointed at its engine.
+inline CliResult runCliOn(const AppSettings &s, const QStringList &args)
+{
+    writeEngineIni(s.programFolder, s);
+    return runCli(args, s.databasePassword, s.programFolder);
+}
+
 } // namespace jxc::test
