@@ -1,5 +1,6 @@
 // Verified backup and restore of account sets.
 #include "support/books_fixture.h"
+#include "support/fault_injection.h"
 
 #include "admin/backup_restore.h"
 #include "db/datamodule.h"
@@ -16,7 +17,8 @@ class BackupRestore : public test::BooksFixture
 {
 protected:
     QString key() const { return m_settings.databasePassword; }
-    QString books() const { return m_settings.dataFolder() + QStringLiteral("/jxc.mdb"); }
+    QString books() const { return test::setPlace(m_settings, QStringLiteral("jxc.mdb")); }
+    bool onServer() const { return m_settings.onServer; }
     QString folder()
     {
         const QString d = m_dir.path() + QStringLiteral("/backups");
@@ -53,14 +55,16 @@ TEST_F(BackupRestore, RoundTripGivesTheSameFiguresAndKeepsTheReplacedFile)
     // later work is undone by the restore
     addPartner(QStringLiteral("100003"), QStringLiteral("后来的"));
     const QDateTime stamp(QDate(2026, 12, 13), QTime(16, 47, 0));
-    const admin::CopyOutcome back = admin::restoreSet(target, books(), key(), &F_DataModule->ADOConn, {}, stamp);
+    const admin::CopyOutcome back =
+        admin::restoreSetOf(m_settings, QStringLiteral("jxc.mdb"), target, &F_DataModule->ADOConn, {}, stamp);
     ASSERT_TRUE(back.ok()) << back.error.toStdString();
-    EXPECT_EQ(back.kept, books() + QStringLiteral(".20261213_164700.bak"));
+    const QString keptName = onServer() ? QStringLiteral("jxc_20261213_164700") : QStringLiteral("jxc.mdb.20261213_164700.bak");
+    EXPECT_EQ(back.kept, test::setPlace(m_settings, keptName));
     EXPECT_TRUE(F_DataModule->ADOConn.isOpen());
     EXPECT_EQ(partners(), before);
     // the replaced books are whole beside it, with the later partner
     Database kept;
-    kept.open(back.kept, key());
+    F_DataModule->openSet(kept, keptName);
     EXPECT_EQ(kept.query(QStringLiteral("select count(*) from jxc_ghsxx where ghs_sn='100003'")).cell(0, 0).toInt(), 1);
     // the backup file itself was only read
     EXPECT_EQ(admin::checkAccountSet(target, key()), QString());
@@ -84,8 +88,9 @@ TEST_F(BackupRestore, AFailedBackupSaysWhyAndLeavesNothing)
     ASSERT_TRUE(admin::backupBooks(F_DataModule->ADOConn, target, key()).ok());
     addPartner(QStringLiteral("100002"), QStringLiteral("宏达五金"));
     ASSERT_TRUE(admin::backupBooks(F_DataModule->ADOConn, target, key()).ok());
+    ASSERT_TRUE(admin::restoreSetOf(m_settings, QStringLiteral("copy.mdb"), target, nullptr).ok());
     Database copy;
-    copy.open(target, key());
+    F_DataModule->openSet(copy, QStringLiteral("copy.mdb"));
     EXPECT_EQ(copy.query(QStringLiteral("select count(*) from jxc_ghsxx where ghs_sn='100002'")).cell(0, 0).toInt(), 1);
 }
 
@@ -124,38 +129,42 @@ TEST_F(BackupRestore, RestoreRefusesWhatIsNoAccountSet)
         {"other key", foreign},
         {"missing", folder() + QStringLiteral("/none.DAT")},
     };
+    const QStringList sets = test::storedSets(m_settings);
+    const test::Snapshot rows = test::snapshot(F_DataModule->ADOConn);
     const QString booksBytes = (F_DataModule->ADOConn.checkpoint(), fileText(books()));
     for (const auto &c : cases) {
-        const admin::CopyOutcome r = admin::restoreSet(c.path, books(), key(), &F_DataModule->ADOConn);
+        const admin::CopyOutcome r = admin::restoreSetOf(m_settings, QStringLiteral("jxc.mdb"), c.path, &F_DataModule->ADOConn);
         EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_TRUE(r.kept.isEmpty()) << c.what;
         EXPECT_TRUE(F_DataModule->ADOConn.isOpen()) << c.what;
         EXPECT_EQ(partners(), before) << c.what;
+        EXPECT_EQ(test::differences(rows, test::snapshot(F_DataModule->ADOConn)), QStringList()) << c.what;
         F_DataModule->ADOConn.checkpoint();
-        EXPECT_EQ(fileText(books()), booksBytes) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(books() + QStringLiteral(".restore"))) << c.what;
+        if (!onServer())
+            EXPECT_EQ(fileText(books()), booksBytes) << c.what;
+        // nothing half restored or kept beside the set
+        EXPECT_EQ(test::storedSets(m_settings), sets) << c.what;
     }
-    EXPECT_EQ(QDir(m_settings.dataFolder()).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList());
 }
 
 // The account-set window restores a set that is not open, and backs up any set.
 TEST_F(BackupRestore, SetsThatAreNotOpen)
 {
-    const QString other = m_settings.dataFolder() + QStringLiteral("/jxc_100002.mdb");
-    ASSERT_TRUE(admin::backupBooks(F_DataModule->ADOConn, other, key()).ok());
+    const QString other = QStringLiteral("jxc_100002.mdb");
+    addSet(other);
     const QString copy = folder() + QStringLiteral("/other.DAT");
-    ASSERT_TRUE(admin::backupSetFile(other, copy, key()).ok());
+    ASSERT_TRUE(admin::backupSetOf(m_settings, other, copy).ok());
     addPartner(QStringLiteral("100002"), QStringLiteral("宏达五金"));
     ASSERT_TRUE(admin::backupBooks(F_DataModule->ADOConn, copy, key()).ok());
-    const admin::CopyOutcome r = admin::restoreSet(copy, other, key(), nullptr);
+    const admin::CopyOutcome r = admin::restoreSetOf(m_settings, other, copy, nullptr);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(r.kept));
+    EXPECT_TRUE(test::placeExists(m_settings, r.kept));
     Database set;
-    set.open(other, key());
+    F_DataModule->openSet(set, other);
     EXPECT_EQ(set.query(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn='100002'")).cell(0, 0).toString(),
               QStringLiteral("宏达五金"));
     // a missing set backs up nothing
-    EXPECT_FALSE(admin::backupSetFile(m_settings.dataFolder() + QStringLiteral("/gone.mdb"), copy, key()).ok());
+    EXPECT_FALSE(admin::backupSetOf(m_settings, QStringLiteral("gone.mdb"), copy).ok());
 }
 
 } // namespace

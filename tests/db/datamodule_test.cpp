@@ -45,7 +45,7 @@ TEST_F(DataModule, SwitchingBooksClosesQueriesAndRefusesMissingFiles)
     addSet(QStringLiteral("jxc_100002.mdb"));
     openDbConn(QStringLiteral("jxc_100002.mdb"));
     EXPECT_FALSE(q.isActive());
-    EXPECT_TRUE(F_DataModule->ADOConn.path().endsWith(test::setName(m_settings, QStringLiteral("jxc_100002.mdb"))));
+    EXPECT_TRUE(F_DataModule->ADOConn.path().endsWith(test::setPlace(m_settings, QStringLiteral("jxc_100002.mdb"))));
     EXPECT_THROW(openDbConn(QStringLiteral("jxc_404.mdb")), SqlError);
     EXPECT_FALSE(test::setExists(m_settings, QStringLiteral("jxc_404.mdb"))) << "never made silently";
 }

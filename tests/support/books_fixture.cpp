@@ -56,22 +56,40 @@ void dropBooks(const AppSettings &s)
         PgConnection::drop(s.server, name);
 }
 
-QString setName(const AppSettings &s, const QString &fileName)
+QString setPlace(const AppSettings &s, const QString &fileName)
 {
-    return s.onServer ? s.server.databaseName(fileName) : fileName;
+    return s.onServer ? s.server.databaseName(fileName) : s.dataFolder() + u'/' + fileName;
+}
+
+bool placeExists(const AppSettings &s, const QString &place)
+{
+    return s.onServer ? PgConnection::exists(s.server, place) : QFileInfo::exists(place);
 }
 
 bool setExists(const AppSettings &s, const QString &fileName)
 {
-    return s.onServer ? PgConnection::exists(s.server, setName(s, fileName))
-                      : QFileInfo::exists(s.dataFolder() + u'/' + fileName);
+    return placeExists(s, setPlace(s, fileName));
+}
+
+QStringList storedSets(const AppSettings &s)
+{
+    QStringList out;
+    if (s.onServer) {
+        for (const QString &name : PgConnection::databases(s.server))
+            out << name.mid(s.server.prefix.size());
+        return out;
+    }
+    for (const QString &name : QDir(s.dataFolder()).entryList(QDir::Files, QDir::Name))
+        if (!name.endsWith(u"-wal") && !name.endsWith(u"-shm") && !name.endsWith(u"-journal"))
+            out << name;
+    return out;
 }
 
 bool copySet(const AppSettings &from, const QString &fromFile, const AppSettings &to, const QString &toFile)
 {
     if (!to.onServer)
-        return QFile::copy(from.dataFolder() + u'/' + fromFile, to.dataFolder() + u'/' + toFile);
-    PgConnection::copy(to.server, setName(from, fromFile), setName(to, toFile));
+        return QFile::copy(setPlace(from, fromFile), setPlace(to, toFile));
+    PgConnection::copy(to.server, setPlace(from, fromFile), setPlace(to, toFile));
     return true;
 }
 

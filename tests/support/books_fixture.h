@@ -40,10 +40,15 @@ QString uniquePrefix();
 // Drops every database of the fixture's prefix on the server (nothing for files).
 void dropBooks(const AppSettings &s);
 
-// A set of books by its file name ("jxc_100002.mdb"): the file in the data folder, or its
-// database on the server when the settings name one.
-QString setName(const AppSettings &s, const QString &fileName);
+// A set of books by its file name ("jxc_100002.mdb"): where it is stored (its file's path
+// in the data folder, or its database's name on the server when the settings name one).
+QString setPlace(const AppSettings &s, const QString &fileName);
 bool setExists(const AppSettings &s, const QString &fileName);
+// A set at a place as above (a restore reports where it kept the replaced one).
+bool placeExists(const AppSettings &s, const QString &place);
+// The sets stored: the files of the data folder (not the engine's own -wal/-shm/-journal
+// beside them), or the databases of the prefix without it.
+QStringList storedSets(const AppSettings &s);
 // Copies set `fromFile` of `from` to set `toFile` of `to` (both files or both on the server;
 // nobody may have `fromFile` open on a server).
 bool copySet(const AppSettings &from, const QString &fromFile, const AppSettings &to, const QString &toFile);
