@@ -2,7 +2,6 @@
 #include "support/books_fixture.h"
 #include "support/cli_run.h"
 
-#include "db/pg_connection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,23 +140,10 @@ protected:
         jxc::test::useTestEngine(m_settings, jxc::test::uniquePrefix());
         jxc::test::writeEngineIni(m_home.path(), m_settings);
     }
-    void TearDown() override
-    {
-        if (m_settings.onServer)
-            for (const QString &name : jxc::PgConnection::databases(m_settings.server))
-                jxc::PgConnection::drop(m_settings.server, name);
-    }
+    void TearDown() override { jxc::test::dropBooks(m_settings); }
     Result run(const QStringList &args) { return jxc::test::runCli(args, m_settings.databasePassword, m_home.path()); }
     // The sets there are: files of the data folder, or the databases of this prefix.
-    QStringList sets() const
-    {
-        if (!m_settings.onServer)
-            return QDir(m_settings.dataFolder()).entryList(QDir::Files, QDir::Name);
-        QStringList names = jxc::PgConnection::databases(m_settings.server);
-        for (QString &n : names)
-            n.remove(0, m_settings.server.prefix.size());
-        return names;
-    }
+    QStringList sets() const { return jxc::test::storedSets(m_settings); }
     // Rows of the tables the demo fills, as "table=count" lines.
     QString counts()
     {
