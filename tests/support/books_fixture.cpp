@@ -1,6 +1,7 @@
 #include "support/books_fixture.h"
 
 #include "db/pg_connection.h"
+#include "support/cli_run.h"
 #include "db/schema.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,8 @@ void BooksFixture::SetUp()
         else
             ASSERT_TRUE(QFile::copy(from.dataFolder() + u'/' + name, m_settings.dataFolder() + u'/' + name));
     }
+    // The command line started from a test finds the same books.
+    writeEngineIni(m_settings.programFolder, m_settings);
     m_dm = std::make_unique<TF_DataModule>(m_settings, true);
 }
 
