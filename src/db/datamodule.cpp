@@ -278,12 +278,12 @@ int execSql(const QString &sql, const QVariantList &params)
 
 void dropTableIfExists(const QString &table)
 {
-    // Asked of the catalogue, not by a failing select: on a server a failed statement ends
-    // the enclosing transaction.
-    if (!dm().ADOConn.hasTable(table))
-        return;
+    // Asked of the catalogue rather than tried: a failed statement would end a server's
+    // transaction with it.
     Query &q = dm().QueryTmp;
     q.close();
+    if (!q.connection().hasTable(table))
+        return;
     setQuerySql(q, QStringLiteral("drop table ") + table);
     q.execute();
     q.close();
