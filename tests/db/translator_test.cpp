@@ -57,6 +57,8 @@ const Case kCases[] = {
     {"ampersand with null and numbers", "select g_sn & '-' & g_cbj & 5.50 & 0.4 from jxc_goods where g_sn='10010001'",
      "10010001-5.50.4"},
     {"plus joins text", "select 'd'+g_jm from jxc_goods where g_sn='10010002'", "dXJ"},
+    {"plus joins text columns", "select g_name+g_jm+g_sn,g_kc+g_pjjj from jxc_goods where g_sn='10010002'",
+     "bananaXJ10010002|2.4"},
     {"len left right mid", "select len(g_sn),left(g_sn,4),right(g_sn,4),mid(g_sn,3,2),right(g_sn,0) from jxc_goods where g_sn='10010001'",
      "8|1001|0001|01|"},
     {"abs and round", "select abs(-2.5),round(2.5),round(3.5),round(2.675,2),round((10*3+20)/15+0.0005,2) from jxc_skin",
