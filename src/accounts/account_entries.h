@@ -62,7 +62,8 @@ struct EntryRecord {
 };
 
 // Receivable, collection, payable and payment entries: one book, four configurations. Every
-// change is one transaction with the re-run of the partner's balances.
+// change is one transaction with the re-run of the partner's balances, which waits for other
+// workstations re-running the same partner and starts again when it loses a race with one.
 class AccountEntries
 {
 public:
@@ -92,6 +93,9 @@ public:
 
 private:
     MasterResult check(const EntryInput &in) const;
+    QString numbersKey() const;
+    // The entry, found again once its partner's balances are this transaction's alone.
+    std::optional<EntryRecord> findLocked(qint64 id) const;
 
     const EntryKindSpec *m_kind;
 };
