@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace jxc::test {
+
+// The work the concurrent workstations share: receipts and sales of the same ten goods
+// and ten partners, dated out of order so that every audit re-runs rows of the others.
+// Every document is saved and audited; half are withdrawn again and half of those
+// audited once more.
+constexpr int kDocuments = 500;
+constexpr int kWorkers = 4;
+constexpr int kGoods = 10;
+constexpr double kOpeningStock = 100; // of each goods, before everything else
+
+inline QString goodsCode(int g)
+{
+    return QStringLiteral("2000%1").arg(g + 1, 4, 10, QLatin1Char('0'));
+}
+
+inline QString partnerCode(int p) // a supplier and a customer of that code
+{
+    return QString::number(200001 + p);
+}
+
+struct PlannedLine {
+    QString goods;
+    double qty;
+    double price;
+};
+
+struct PlannedDocument {
+    int index = 0;
+    bool sale = false; // else a purchase receipt
+    QString partner;
+    QString date;
+    std::vector<PlannedLine> lines;
+    bool withdrawn = false;
+    bool auditedAgain = false;
+    bool auditedAtEnd() const { return !withdrawn || auditedAgain; }
+    QString note() const { return QStringLiteral("并发%1").arg(index); }
+};
+
+inline PlannedDocument planned(int k)
+{
+    PlannedDocument d;
+    d.index = k;
+    d.sale = k % 2 == 1;
+    d.partner = partnerCode(k / 2 % 10);
+    d.date = QStringLiteral("2026-01-%1").arg(1 + k * 7 % 28, 2, 10, QLatin1Char('0'));
+    const double qty = d.sale ? 1 : 2;
+    const double price = d.sale ? 15 : 10;
+    d.lines = {{goodsCode(k % kGoods), qty, price}, {goodsCode((k + 3) % kGoods), qty, price}};
+    d.withdrawn = k % 4 < 2;
+    d.auditedAgain = k % 8 < 2;
+    return d;
+}
+
+} // namespace jxc::test
