@@ -88,8 +88,8 @@ TEST_F(ConcurrencyTest, FourWorkstationsAuditTheSameGoodsAndPartnersAtOnce)
                          stock[g]);
     }
     // 30 owed for each audited sale, 40 for each audited receipt.
-    const double receivable[10] = {390, 750, 360, 750, 390, 750, 360, 750, 390, 750};
-    const double payable[10] = {520, 1000, 480, 1000, 520, 1000, 480, 1000, 520, 1000};
+    const double receivable[10] = {630, 630, 600, 540, 540, 540, 540, 540, 540, 540};
+    const double payable[10] = {840, 840, 800, 720, 720, 720, 720, 720, 720, 720};
     for (int p = 0; p < 10; ++p) {
         SCOPED_TRACE(partnerCode(p).toStdString());
         EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {partnerCode(p)}).toDouble(),

@@ -7,6 +7,7 @@ namespace jxc::test {
 
 // The work the concurrent workstations share: receipts and sales of the same ten goods
 // and ten partners, dated out of order so that every audit re-runs rows of the others.
+// Eight documents in a row go to one partner: the workers run into each other on it.
 // Every document is saved and audited; half are withdrawn again and half of those
 // audited once more.
 constexpr int kDocuments = 500;
@@ -47,8 +48,10 @@ inline PlannedDocument planned(int k)
     PlannedDocument d;
     d.index = k;
     d.sale = k % 2 == 1;
-    d.partner = partnerCode(k / 2 % 10);
-    d.date = QStringLiteral("2026-01-%1").arg(1 + k * 7 % 28, 2, 10, QLatin1Char('0'));
+    d.partner = partnerCode(k / 8 % 10);
+    // Later documents mostly later, every fifth one back-dated by two days: a stale balance
+    // carried forward stays visible, and the back-dated ones re-run what the others wrote.
+    d.date = QStringLiteral("2026-01-%1").arg(3 + k * 28 / kDocuments - (k % 5 == 4 ? 2 : 0), 2, 10, QLatin1Char('0'));
     const double qty = d.sale ? 1 : 2;
     const double price = d.sale ? 15 : 10;
     d.lines = {{goodsCode(k % kGoods), qty, price}, {goodsCode((k + 3) % kGoods), qty, price}};
