@@ -62,7 +62,7 @@ protected:
 };
 
 // Four workstations save, audit and withdraw 500 receipts and sales of the same ten goods
-// and partners at once. Nothing is lost: the ledgers agree with the documents, every stock
+// and partners at once, with collections and payments among them. Nothing is lost: the ledgers agree with the documents, every stock
 // is what the audited documents make it, and each document is either posted whole or not
 // at all, as planned.
 TEST_F(ConcurrencyTest, FourWorkstationsAuditTheSameGoodsAndPartnersAtOnce)
@@ -87,9 +87,9 @@ TEST_F(ConcurrencyTest, FourWorkstationsAuditTheSameGoodsAndPartnersAtOnce)
                              .toDouble(),
                          stock[g]);
     }
-    // 30 owed for each audited sale, 40 for each audited receipt.
-    const double receivable[10] = {630, 630, 600, 540, 540, 540, 540, 540, 540, 540};
-    const double payable[10] = {840, 840, 800, 720, 720, 720, 720, 720, 720, 720};
+    // 30 owed for each audited sale, 40 for each audited receipt, 10 less for each entry.
+    const double receivable[10] = {630, 560, 530, 480, 480, 540, 480, 480, 480, 480};
+    const double payable[10] = {840, 770, 730, 660, 660, 720, 660, 660, 660, 660};
     for (int p = 0; p < 10; ++p) {
         SCOPED_TRACE(partnerCode(p).toStdString());
         EXPECT_DOUBLE_EQ(getSqlValue(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=?"), {partnerCode(p)}).toDouble(),

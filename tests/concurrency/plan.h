@@ -9,7 +9,7 @@ namespace jxc::test {
 // and ten partners, dated out of order so that every audit re-runs rows of the others.
 // Eight documents in a row go to one partner: the workers run into each other on it.
 // Every document is saved and audited; half are withdrawn again and half of those
-// audited once more.
+// audited once more; one in five is followed by a money entry for its partner.
 constexpr int kDocuments = 500;
 constexpr int kWorkers = 4;
 constexpr int kGoods = 10;
@@ -39,6 +39,7 @@ struct PlannedDocument {
     std::vector<PlannedLine> lines;
     bool withdrawn = false;
     bool auditedAgain = false;
+    double entry = 0; // a collection from the customer or a payment to the supplier afterwards
     bool auditedAtEnd() const { return !withdrawn || auditedAgain; }
     QString note() const { return QStringLiteral("并发%1").arg(index); }
 };
@@ -57,6 +58,7 @@ inline PlannedDocument planned(int k)
     d.lines = {{goodsCode(k % kGoods), qty, price}, {goodsCode((k + 3) % kGoods), qty, price}};
     d.withdrawn = k % 4 < 2;
     d.auditedAgain = k % 8 < 2;
+    d.entry = k % 10 >= 8 ? 10 : 0;
     return d;
 }
 

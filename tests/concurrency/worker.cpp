@@ -5,6 +5,7 @@
 #include "plan.h"
 #include "support/books_fixture.h"
 
+#include "accounts/account_entries.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "inbound/purchase_receipt.h"
@@ -58,6 +59,8 @@ int main(int argc, char **argv)
         session().roleSn = QStringLiteral("100001");
         const PurchaseReceipt receipt;
         const Sale sale;
+        const AccountEntries collection(EntryKind::Collection);
+        const AccountEntries payment(EntryKind::Payment);
         for (int k = me; k < kDocuments; k += kWorkers) {
             const PlannedDocument d = planned(k);
             const DocumentFlow &flow = d.sale ? static_cast<const DocumentFlow &>(sale) : receipt;
@@ -68,6 +71,11 @@ int main(int argc, char **argv)
                     flow.unCheck(number);
                 if (d.auditedAgain)
                     flow.checkDj(number);
+                if (d.entry != 0) {
+                    const MasterResult r = (d.sale ? collection : payment).add({d.partner, d.date, d.entry, d.note()});
+                    if (!r)
+                        throw SqlError(r.message);
+                }
             } catch (const SqlError &e) {
                 ++failed;
                 std::fprintf(stderr, "document %d: %s\n", k, e.fullText().toUtf8().constData());
