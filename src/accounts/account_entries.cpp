@@ -207,13 +207,19 @@ MasterResult AccountEntries::check(const EntryInput &in) const
     return MasterResult::done();
 }
 
-std::optional<EntryRecord> AccountEntries::findLocked(qint64 id) const
+MasterResult AccountEntries::takeEntry(qint64 id, const QString &action, EntryRecord *entry) const
 {
-    const std::optional<EntryRecord> seen = find(id);
-    if (!seen)
-        return seen;
-    books().lockKeys({ledger::partnerKey(m_kind->partner.type, seen->partner)});
-    return find(id); // as it is now that no other workstation changes it
+    std::optional<EntryRecord> e = find(id);
+    if (e) {
+        books().lockKeys({ledger::partnerKey(m_kind->partner.type, e->partner)});
+        e = find(id); // as it is now that no other workstation changes it
+    }
+    if (!e)
+        return MasterResult::refused(kNotAnEntry);
+    if (const QString why = settledDateRefusal(e->date, action); !why.isEmpty())
+        return MasterResult::refused(why);
+    *entry = *e;
+    return MasterResult::done();
 }
 
 MasterResult AccountEntries::add(const EntryInput &in) const
@@ -248,17 +254,12 @@ MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
     MasterResult result;
     retryOnConflict(books(), [&] {
         Transaction tx(books());
-        const std::optional<EntryRecord> old = findLocked(id);
-        if (!old) {
-            result = MasterResult::refused(kNotAnEntry);
+        EntryRecord old;
+        result = takeEntry(id, QStringLiteral("修改"), &old);
+        if (!result)
             return;
-        }
-        if (const QString why = settledDateRefusal(old->date, QStringLiteral("修改")); !why.isEmpty()) {
-            result = MasterResult::refused(why);
-            return;
-        }
         EntryInput changed = in;
-        changed.partner = old->partner; // the partner stays
+        changed.partner = old.partner; // the partner stays
         result = check(changed);
         if (!result)
             return;
@@ -268,7 +269,7 @@ MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
                          in.date, m_kind->fkfs, id});
         // From the earlier of the two dates: a move to a later date leaves the rows between
         // with balances that still hold the entry otherwise.
-        reCalcLjje(old->partner, m_kind->partner.type, std::min(old->date, in.date));
+        reCalcLjje(old.partner, m_kind->partner.type, std::min(old.date, in.date));
         tx.commit();
         result = MasterResult::done(QString::number(id));
     });
@@ -280,17 +281,12 @@ MasterResult AccountEntries::remove(qint64 id) const
     MasterResult result;
     retryOnConflict(books(), [&] {
         Transaction tx(books());
-        const std::optional<EntryRecord> old = findLocked(id);
-        if (!old) {
-            result = MasterResult::refused(kNotAnEntry);
+        EntryRecord old;
+        result = takeEntry(id, QStringLiteral("删除"), &old);
+        if (!result)
             return;
-        }
-        if (const QString why = settledDateRefusal(old->date, QStringLiteral("删除")); !why.isEmpty()) {
-            result = MasterResult::refused(why);
-            return;
-        }
         books().execute(QStringLiteral("delete from jxc_ysyfk where id=?"), {id});
-        reCalcLjje(old->partner, m_kind->partner.type, old->date);
+        reCalcLjje(old.partner, m_kind->partner.type, old.date);
         tx.commit();
         result = MasterResult::done(QString::number(id));
     });

@@ -94,8 +94,9 @@ public:
 private:
     MasterResult check(const EntryInput &in) const;
     QString numbersKey() const;
-    // The entry, found again once its partner's balances are this transaction's alone.
-    std::optional<EntryRecord> findLocked(qint64 id) const;
+    // The entry to change, found again once its partner's balances are this transaction's
+    // alone; refused when it is none or lies in a settled year.
+    MasterResult takeEntry(qint64 id, const QString &action, EntryRecord *entry) const;
 
     const EntryKindSpec *m_kind;
 };

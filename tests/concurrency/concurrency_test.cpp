@@ -1,8 +1,7 @@
 #include "plan.h"
-#include "support/books_fixture.h"
+#include "docflow/doc_fixture.h"
 
 #include "common/books_check.h"
-#include "common/session_context.h"
 #include "inbound/purchase_receipt.h"
 #include "outbound/sale.h"
 
@@ -12,14 +11,12 @@
 namespace jxc::test {
 namespace {
 
-class ConcurrencyTest : public BooksFixture
+class ConcurrencyTest : public DocFixture
 {
 protected:
     void SetUp() override
     {
-        BooksFixture::SetUp();
-        session().adminName = QStringLiteral("admin");
-        session().roleSn = QStringLiteral("100001");
+        DocFixture::SetUp();
         for (int p = 0; p < 10; ++p) {
             execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_forbid) "
                                    "values (?,?,'',0,0,0)"),
@@ -29,9 +26,7 @@ protected:
                     {partnerCode(p), QStringLiteral("客户%1").arg(p)});
         }
         for (int g = 0; g < kGoods; ++g)
-            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_sj,g_jj,g_scjj,g_cgpl,"
-                                   "g_xspl,g_jgpl,g_jy,gc_sn) values (?,?,'','个',0,0,15,10,0,0,0,0,0,'1000')"),
-                    {goodsCode(g), QStringLiteral("商品%1").arg(g)});
+            addGoods(goodsCode(g), QStringLiteral("商品%1").arg(g), 0, 0, 15);
         // The opening stock: one audited receipt dated before all the rest, paid in full.
         PurchaseReceipt opening;
         const QString n = opening.newNumber(QStringLiteral("2025-12-31"));

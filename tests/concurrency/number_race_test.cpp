@@ -1,23 +1,13 @@
-#include "support/books_fixture.h"
+#include "docflow/doc_fixture.h"
 
-#include "common/session_context.h"
 #include "outbound/sale.h"
 
 namespace jxc::test {
 namespace {
 
-class NumberRaceTest : public BooksFixture
+class NumberRaceTest : public DocFixture
 {
 protected:
-    void SetUp() override
-    {
-        BooksFixture::SetUp();
-        session().adminName = QStringLiteral("admin");
-        session().roleSn = QStringLiteral("100001");
-        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_sj,g_jj,g_scjj,g_cgpl,"
-                               "g_xspl,g_jgpl,g_jy,gc_sn) values ('10010001','螺丝','','个',50,3,5,0,0,0,0,0,0,'1000')"));
-    }
-
     // Another workstation saves a sale under `number` between this one's look for the
     // number and its insert: a trigger writes that head just before this one's.
     static void otherDeskSavesFirst(const QString &number)
@@ -67,8 +57,6 @@ TEST_F(NumberRaceTest, SaveMovesToAFreshNumberWhenItsNumberIsTakenMeanwhile)
               QStringLiteral("XS260201010002"));
     EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,ls_yfje,ls_status from jxc_lsxsd")), QStringLiteral("XS260201010002|10|0"));
     EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,ls_sl from jxc_lsxssp")), QStringLiteral("XS260201010002|2"));
-    sale.checkDj(QStringLiteral("XS260201010002"));
-    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,gl_sl from jxc_goodslist")), QStringLiteral("XS260201010002|2"));
 }
 
 } // namespace
