@@ -2,6 +2,7 @@
 
 #include "common/services.h"
 #include "db/datamodule.h"
+#include "db/pg_connection.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
 
@@ -40,12 +41,82 @@ QString setFile(const QString &dbName)
     return F_DataModule->settings().dataFolder() + u'/' + dbName;
 }
 
+bool onServer()
+{
+    return F_DataModule->settings().onServer;
+}
+
+const ServerSettings &server()
+{
+    return F_DataModule->settings().server;
+}
+
+// The set stored as `dbName` gone: its file (with the log files) or its database.
+void removeSet(const QString &dbName)
+{
+    if (onServer()) {
+        PgConnection::drop(server(), server().databaseName(dbName));
+        return;
+    }
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(setFile(dbName) + QLatin1String(suffix));
+}
+
+// The database the books' connection holds on a server, or its file.
+bool holdsSet(const Database &db, const QString &dbName)
+{
+    if (!db.isOpen())
+        return false;
+    if (db.onServer())
+        return db.server()->databaseName() == server().databaseName(dbName);
+    return db.path() == setFile(dbName);
+}
+
 QString key()
 {
     return F_DataModule->settings().databasePassword;
 }
 
 } // namespace
+
+QString setPlace(const TF_DataModule &dm, const QString &fileName)
+{
+    const AppSettings &s = dm.settings();
+    if (s.onServer)
+        return QStringLiteral("%1 (服务器 %2)").arg(s.server.databaseName(fileName), pgConnectionText(s.server, {}).section(u' ', 0, 1));
+    return s.dataFolder() + u'/' + fileName;
+}
+
+void createSet(const TF_DataModule &dm, Database &db, const QString &fileName, const std::function<void()> &build)
+{
+    const AppSettings &s = dm.settings();
+    if (!s.onServer) {
+        db.createAtomically(s.dataFolder() + u'/' + fileName, s.databasePassword, build);
+        return;
+    }
+    const QString name = s.server.databaseName(fileName);
+    if (PgConnection::exists(s.server, name))
+        throw SqlError::storage(SqlError::Cause::Exists, QStringLiteral("服务器上已经有数据库 %1").arg(name));
+    // "-" never occurs in a set's database name: this one is no set's.
+    const QString part = name.left(58) + QStringLiteral("-part");
+    // What an interrupted creation left under this name is never a complete set.
+    if (PgConnection::exists(s.server, part))
+        PgConnection::drop(s.server, part);
+    db.openServer(s.server, part, Database::OpenMode::Create);
+    try {
+        build();
+        db.close();
+        PgConnection::rename(s.server, part, name);
+    } catch (...) {
+        db.close();
+        try {
+            PgConnection::drop(s.server, part);
+        } catch (const SqlError &) {
+        }
+        throw;
+    }
+    db.openServer(s.server, name);
+}
 
 SetResult addSet(const QString &name, const QString &note)
 {
@@ -57,19 +128,19 @@ SetResult addSet(const QString &name, const QString &note)
     TF_DataModule &dm = *F_DataModule;
     const QString code = getNewZtSn(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString dbName = QStringLiteral("jxc_") + code + QStringLiteral(".mdb");
-    const QString file = setFile(dbName);
-    if (QFileInfo::exists(file)) {
-        r.error = QStringLiteral("帐套文件“%1”已经存在，没有建立新帐套。").arg(file);
+    if (onServer() ? PgConnection::exists(server(), server().databaseName(dbName)) : QFileInfo::exists(setFile(dbName))) {
+        r.error = QStringLiteral("帐套文件“%1”已经存在，没有建立新帐套。").arg(setPlace(dm, dbName));
         return r;
     }
-    // The schema routines build on the books' connection: it serves the new file meanwhile.
+    // The schema routines build on the books' connection: it serves the new set meanwhile.
     const QString inUse = dm.ADOConn.path();
+    const QString inUseDb = dm.ADOConn.onServer() ? dm.ADOConn.server()->databaseName() : QString();
     dm.closeAllQueries(Conn::Books);
     dm.ADOConn.close();
+    bool made = false;
     try {
-        dm.ADOConn.open(file, key(), Database::OpenMode::Create);
-        schema::initAccountSet();
-        dm.ADOConn.checkpoint();
+        createSet(dm, dm.ADOConn, dbName, [] { schema::initAccountSet(); });
+        made = true;
         dm.ADOConn.close();
         dm.ADOConnZT.execute(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
                                             "values (?,?,0,0,?,?,'')"),
@@ -77,11 +148,18 @@ SetResult addSet(const QString &name, const QString &note)
         r.value = code;
     } catch (const SqlError &e) {
         dm.ADOConn.close();
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(file + QLatin1String(suffix));
+        // a set without its registry row is no one's
+        if (made) {
+            try {
+                removeSet(dbName);
+            } catch (const SqlError &) {
+            }
+        }
         r.error = QStringLiteral("没有建立新帐套：") + e.fullText();
     }
-    if (!inUse.isEmpty())
+    if (!inUseDb.isEmpty())
+        dm.ADOConn.openServer(server(), inUseDb);
+    else if (!inUse.isEmpty())
         dm.ADOConn.open(inUse, key());
     return r;
 }
@@ -121,10 +199,24 @@ SetResult deleteSet(const QString &sn, const QString &inUseDbName)
         r.error = QStringLiteral("该帐套为当前正在使用帐套，不能删除！");
     if (!r.ok())
         return r;
+    // On a server the database goes first, and only while no workstation has it open (the
+    // rename is refused then): a set still in use elsewhere keeps its registry row.
+    if (onServer() && !row.dbName.isEmpty()) {
+        const QString name = server().databaseName(row.dbName);
+        const QString gone = name.left(58) + QStringLiteral("-gone");
+        try {
+            if (PgConnection::exists(server(), name)) {
+                PgConnection::rename(server(), name, gone);
+                PgConnection::drop(server(), gone);
+            }
+        } catch (const SqlError &e) {
+            r.error = QStringLiteral("该帐套正被其他工作站使用，不能删除！\r\n") + e.fullText();
+            return r;
+        }
+    }
     F_DataModule->ADOConnZT.execute(QStringLiteral("delete from jxc_xtzt where zt_sn=?"), {sn});
-    if (!row.dbName.isEmpty() && !row.dbName.contains(u'/') && !row.dbName.contains(u'\\'))
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(setFile(row.dbName) + QLatin1String(suffix));
+    if (!onServer() && !row.dbName.isEmpty() && !row.dbName.contains(u'/') && !row.dbName.contains(u'\\'))
+        removeSet(row.dbName);
     verifyDefaultSet();
     return r;
 }
@@ -144,11 +236,10 @@ SetResult backupRegisteredSet(const QString &sn, const QString &folder, const Co
         r.error = QStringLiteral("备份文件夹“%1”不存在。").arg(folder.trimmed());
         return r;
     }
-    const QString source = setFile(row.dbName);
     // The set in use is copied from its open connection (consistent while it runs).
-    const CopyOutcome c = source == F_DataModule->ADOConn.path()
+    const CopyOutcome c = holdsSet(F_DataModule->ADOConn, row.dbName)
         ? backupBooks(F_DataModule->ADOConn, f + backupFileName(row.name, stamp), key(), progress)
-        : backupSetFile(source, f + backupFileName(row.name, stamp), key(), progress);
+        : backupSetOf(F_DataModule->settings(), row.dbName, f + backupFileName(row.name, stamp), progress);
     if (!c.ok())
         r.error = QStringLiteral("备份失败！\r\n") + c.error;
     else
@@ -169,7 +260,7 @@ SetResult restoreRegisteredSet(const QString &sn, const QString &source, const Q
         r.error = QStringLiteral("恢复路径必须填写！");
         return r;
     }
-    const CopyOutcome c = restoreSet(source.trimmed(), setFile(row.dbName), key(), nullptr, progress);
+    const CopyOutcome c = restoreSetOf(F_DataModule->settings(), row.dbName, source.trimmed(), nullptr, progress);
     if (!c.ok())
         r.error = QStringLiteral("恢复失败，帐套没有改动！\r\n") + c.error;
     else

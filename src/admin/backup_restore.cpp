@@ -3,17 +3,22 @@
 #include "admin/backup_restore.h"
 
 #include "common/session_context.h"
+#include "db/app_settings.h"
 #include "db/database.h"
 #include "db/datamodule.h"
+#include "db/pg_connection.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -221,15 +226,28 @@ QString verifyCopy(const QString &path, const QString &key, const QMap<QString, 
     return verdict;
 }
 
+QString missingFolder(const QString &target)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    return QFileInfo(folder).isDir() ? QString() : QStringLiteral("备份文件夹“%1”不存在。").arg(native(folder));
+}
+
+// Tables of the schema the set lacks, as a refusal; empty when it has them all.
+QString missingTables(const Database &set)
+{
+    QStringList missing;
+    for (const schema::TableSpec &t : schema::tableSpecs())
+        if (!set.hasTable(QLatin1String(t.name)))
+            missing << QLatin1String(t.name);
+    return missing.isEmpty() ? QString() : QStringLiteral("文件中没有帐套的数据表 %1").arg(missing.join(u','));
+}
+
 CopyOutcome backupFrom(Database &source, const QString &target, const QString &key, const CopyProgress &progress)
 {
     CopyOutcome out;
     out.target = target;
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        out.error = QStringLiteral("备份文件夹“%1”不存在。").arg(native(folder));
+    if (out.error = missingFolder(target); !out.error.isEmpty())
         return out;
-    }
     const QString part = target + QStringLiteral(".part");
     removeWithSidecars(part);
     try {
@@ -260,14 +278,120 @@ CopyOutcome backupFrom(Database &source, const QString &target, const QString &k
     return out;
 }
 
+void dropQuietly(const ServerSettings &server, const QString &database)
+{
+    try {
+        PgConnection::drop(server, database);
+    } catch (const SqlError &) {
+    }
+}
+
+// --- Sets on a server: pg_dump archives ---
+
+// Rows of each table of the schema on a server connection; -1 for a table the set lacks.
+QMap<QString, qint64> countRows(PgConnection &c)
+{
+    QMap<QString, qint64> counts;
+    for (const schema::TableSpec &t : schema::tableSpecs()) {
+        const QString name = QLatin1String(t.name);
+        qint64 n = -1;
+        if (!c.tableColumns(name).empty()) {
+            std::vector<FieldInfo> fields;
+            std::vector<std::vector<QVariant>> rows;
+            c.run("SELECT count(*) FROM \"" + name.toLower().toUtf8() + '"', {}, false, &fields, &rows, {});
+            n = rows.at(0).at(0).toLongLong();
+        }
+        counts.insert(name, n);
+    }
+    return counts;
+}
+
+// A pg_dump archive in custom format starts so.
+bool isServerArchive(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP";
+}
+
+// Runs a PostgreSQL client tool, its arguments as a list (no shell); the connection to
+// `database` travels in its environment, so no password reaches a command line. Paths are
+// given absolute, so none reads as an option. The tool's standard output goes to `output`.
+// Returns why it failed, empty when it did not.
+QString runTool(const QString &program, const QStringList &args, const ServerSettings *server = nullptr,
+                const QString &database = {}, QByteArray *output = nullptr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (server)
+        for (const QString &pair : PgConnection::toolEnvironment(*server, database))
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted())
+        return QStringLiteral("不能运行 %1 (PostgreSQL 客户端程序): %2").arg(program, p.errorString());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (output)
+        *output = p.readAllStandardOutput();
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    const QString why = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return QStringLiteral("%1 没有完成: %2").arg(program, why.isEmpty() ? p.errorString() : why);
+}
+
+// A database name of the server no one else uses, for a restore in the making.
+QString scratchName(const QString &database, const char *purpose)
+{
+    const QString tag = QString::number(QRandomGenerator::global()->generate() & 0xffffff, 16);
+    return database.left(63 - 12) + u'-' + QLatin1String(purpose) + u'-' + tag;
+}
+
+// A new database filled from the archive in one transaction (all or nothing); dropped
+// again when the restore fails.
+QString restoreArchive(const ServerSettings &server, const QString &archive, const QString &database)
+{
+    try {
+        PgConnection::create(server, database);
+    } catch (const SqlError &e) {
+        return e.fullText();
+    }
+    const QString failed = runTool(QStringLiteral("pg_restore"),
+                                   {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
+                                    QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                    QStringLiteral("--dbname=") + database, QFileInfo(archive).absoluteFilePath()},
+                                   &server, database);
+    if (!failed.isEmpty())
+        dropQuietly(server, database);
+    return failed;
+}
+
+// Why the archive is no backup of an account set: pg_restore cannot read it or it lacks
+// tables of the schema. Reads the file only.
+QString checkArchive(const QString &path)
+{
+    QByteArray listing;
+    if (const QString failed = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QFileInfo(path).absoluteFilePath()},
+                                       nullptr, {}, &listing);
+        !failed.isEmpty())
+        return failed;
+    QStringList missing;
+    for (const schema::TableSpec &t : schema::tableSpecs())
+        if (!listing.contains(" TABLE public " + QByteArray(t.name).toLower() + ' '))
+            missing << QLatin1String(t.name);
+    return missing.isEmpty() ? QString() : QStringLiteral("备份中没有帐套的数据表 %1").arg(missing.join(u','));
+}
+
 } // namespace
 
 QMap<QString, qint64> tableCounts(Database &db)
 {
-    return countRows(db.handle());
+    return db.onServer() ? countRows(*db.server()) : countRows(db.handle());
 }
 
-QString checkAccountSet(const QString &path, const QString &key)
+namespace {
+
+// The file check of checkAccountSet; the only one a file restore accepts.
+QString checkSetFile(const QString &path, const QString &key)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("文件“%1”不存在").arg(native(path));
@@ -279,14 +403,8 @@ QString checkAccountSet(const QString &path, const QString &key)
             const WholeFileCache cache(set.handle(), pageCount(set.handle()));
             verdict = integrity(set.handle());
         }
-        if (verdict.isEmpty()) {
-            QStringList missing;
-            for (const schema::TableSpec &t : schema::tableSpecs())
-                if (!set.hasTable(QLatin1String(t.name)))
-                    missing << QLatin1String(t.name);
-            if (!missing.isEmpty())
-                verdict = QStringLiteral("文件中没有帐套的数据表 %1").arg(missing.join(u','));
-        }
+        if (verdict.isEmpty())
+            verdict = missingTables(set);
         set.checkpoint();
         return verdict;
     } catch (const SqlError &e) {
@@ -294,10 +412,20 @@ QString checkAccountSet(const QString &path, const QString &key)
     }
 }
 
+} // namespace
+
+QString checkAccountSet(const QString &path, const QString &key)
+{
+    return isServerArchive(path) ? checkArchive(path) : checkSetFile(path, key);
+}
+
 QString checkChosenFile(const QString &path, const QString &key)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("文件“%1”不存在").arg(native(path));
+    // pg_restore only reads the archive
+    if (isServerArchive(path))
+        return checkArchive(path);
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("check.mdb"));
     if (!dir.isValid() || !QFile::copy(path, copy))
@@ -309,6 +437,8 @@ QString checkChosenFile(const QString &path, const QString &key)
 
 CopyOutcome backupBooks(Database &books, const QString &target, const QString &key, const CopyProgress &progress)
 {
+    if (books.onServer())
+        return dumpServerSet(books.server()->settings(), books.server()->databaseName(), target, progress);
     return backupFrom(books, target, key, progress);
 }
 
@@ -383,6 +513,10 @@ QString keptFileName(const QString &target, const QDateTime &stamp)
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress, const QDateTime &stamp)
 {
+    if (open && open->onServer()) {
+        const ServerSettings server = open->server()->settings();
+        return restoreServerSet(source, server, open->server()->databaseName(), open, progress, stamp);
+    }
     CopyOutcome out;
     out.target = target;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) {
@@ -407,7 +541,7 @@ CopyOutcome restoreSet(const QString &source, const QString &target, const QStri
         if (progress)
             progress(1, 3);
     }
-    if (QString verdict = checkAccountSet(part, key); !verdict.isEmpty())
+    if (QString verdict = checkSetFile(part, key); !verdict.isEmpty())
         return fail(QStringLiteral("“%1”不是本系统的帐套文件，没有恢复：%2")
                         .arg(native(source), verdict.replace(part, native(source))));
     for (const char *suffix : {"-wal", "-shm"})
@@ -462,6 +596,182 @@ CopyOutcome restoreSet(const QString &source, const QString &target, const QStri
     if (hadTarget)
         out.kept = kept;
     return out;
+}
+
+CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database, const QString &target,
+                          const CopyProgress &progress)
+{
+    CopyOutcome out;
+    out.target = target;
+    if (out.error = missingFolder(target); !out.error.isEmpty())
+        return out;
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    const auto step = [&](int done) {
+        if (progress)
+            progress(done, 3);
+    };
+    std::unique_ptr<PgConnection> snapshot;
+    try {
+        snapshot = std::make_unique<PgConnection>(server, database, false);
+    } catch (const SqlError &e) {
+        out.error = e.fullText();
+        return out;
+    }
+    QString error;
+    QMap<QString, qint64> counts;
+    try {
+        // The counts and the dump come from one snapshot, exported by a transaction kept open
+        // until pg_dump has taken it: work of other workstations meanwhile is in neither.
+        snapshot->exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+        std::vector<FieldInfo> fields;
+        std::vector<std::vector<QVariant>> rows;
+        snapshot->run("SELECT pg_export_snapshot()", {}, false, &fields, &rows, {});
+        counts = countRows(*snapshot);
+        error = runTool(QStringLiteral("pg_dump"),
+                        {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                         QStringLiteral("--snapshot=") + rows.at(0).at(0).toString(), QStringLiteral("--file=") + part},
+                        &server, database);
+        snapshot->exec("COMMIT");
+    } catch (const SqlError &e) {
+        error = e.fullText();
+    }
+    snapshot.reset();
+    // The archive holds the books in clear: for its owner's eyes only.
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    step(1);
+    if (!error.isEmpty()) {
+        out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
+    } else {
+        const QString scratch = scratchName(database, "chk");
+        QString verdict = restoreArchive(server, part, scratch);
+        step(2);
+        if (verdict.isEmpty()) {
+            try {
+                PgConnection copy(server, scratch, false);
+                verdict = compareCounts(counts, countRows(copy));
+            } catch (const SqlError &e) {
+                verdict = e.fullText();
+            }
+            dropQuietly(server, scratch);
+        }
+        if (!verdict.isEmpty())
+            out.error = QStringLiteral("备份文件“%1”校验失败：%2").arg(native(target), verdict);
+        else if (const QString moved = renameOver(part, target); !moved.isEmpty())
+            out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), moved);
+    }
+    QFile::remove(part);
+    if (out.ok())
+        step(3);
+    return out;
+}
+
+QString keptDatabaseName(const QString &database, const QDateTime &stamp)
+{
+    const QString suffix = stamp.toString(QStringLiteral("_yyyyMMdd_HHmmss"));
+    return database.left(63 - suffix.size()) + suffix;
+}
+
+CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server, const QString &database, Database *open,
+                             const CopyProgress &progress, const QDateTime &stamp)
+{
+    CopyOutcome out;
+    out.target = database;
+    if (!QFileInfo(source).isFile()) {
+        out.error = QStringLiteral("文件“%1”不存在").arg(native(source));
+        return out;
+    }
+    const auto step = [&](int done) {
+        if (progress)
+            progress(done, 3);
+    };
+    // Restored and checked beside the set first: what is checked is exactly what is put in
+    // place, and the set is not touched until then.
+    const QString fresh = scratchName(database, "new");
+    QString verdict = restoreArchive(server, source, fresh);
+    step(1);
+    if (verdict.isEmpty()) {
+        try {
+            Database set;
+            set.openServer(server, fresh);
+            verdict = missingTables(set);
+        } catch (const SqlError &e) {
+            verdict = e.fullText();
+        }
+        if (!verdict.isEmpty())
+            dropQuietly(server, fresh);
+    }
+    if (!verdict.isEmpty()) {
+        out.error = QStringLiteral("“%1”不是本系统的帐套备份，没有恢复：%2").arg(native(source), verdict);
+        return out;
+    }
+    step(2);
+
+    const bool wasOpen = open && open->isOpen();
+    const auto reopen = [&] {
+        if (wasOpen)
+            open->openServer(server, database);
+    };
+    const auto fail = [&](const QString &error) {
+        dropQuietly(server, fresh);
+        out.error = error;
+        return out;
+    };
+    try {
+        if (wasOpen)
+            open->close();
+        const bool hadTarget = PgConnection::exists(server, database);
+        QString kept = keptDatabaseName(database, stamp);
+        for (int n = 2; hadTarget && PgConnection::exists(server, kept); ++n)
+            kept = keptDatabaseName(database, stamp).left(60) + QString::number(n);
+        if (hadTarget) {
+            try {
+                PgConnection::rename(server, database, kept);
+            } catch (const SqlError &e) {
+                reopen();
+                return fail(QStringLiteral("帐套正被其他工作站使用，没有恢复 (请其他工作站先退出)：") + e.fullText());
+            }
+        }
+        try {
+            PgConnection::rename(server, fresh, database);
+        } catch (const SqlError &e) {
+            if (hadTarget)
+                PgConnection::rename(server, kept, database);
+            reopen();
+            return fail(e.fullText());
+        }
+        try {
+            reopen();
+        } catch (const SqlError &e) {
+            // The replaced books come back rather than leave the program without a set.
+            PgConnection::rename(server, database, fresh);
+            if (hadTarget)
+                PgConnection::rename(server, kept, database);
+            reopen();
+            return fail(e.fullText());
+        }
+        if (hadTarget)
+            out.kept = kept;
+    } catch (const SqlError &e) {
+        return fail(e.fullText());
+    }
+    step(3);
+    return out;
+}
+
+CopyOutcome backupSetOf(const AppSettings &s, const QString &fileName, const QString &target, const CopyProgress &progress)
+{
+    if (s.onServer)
+        return dumpServerSet(s.server, s.server.databaseName(fileName), target, progress);
+    return backupSetFile(s.dataFolder() + u'/' + fileName, target, s.databasePassword, progress);
+}
+
+CopyOutcome restoreSetOf(const AppSettings &s, const QString &fileName, const QString &source, Database *open,
+                         const CopyProgress &progress, const QDateTime &stamp)
+{
+    if (s.onServer)
+        return restoreServerSet(source, s.server, s.server.databaseName(fileName), open, progress, stamp);
+    return restoreSet(source, s.dataFolder() + u'/' + fileName, s.databasePassword, open, progress, stamp);
 }
 
 } // namespace jxc::admin

@@ -8,6 +8,8 @@
 namespace jxc {
 
 class Database;
+struct AppSettings;
+struct ServerSettings;
 
 namespace admin {
 
@@ -25,19 +27,46 @@ struct CopyOutcome {
 
 // Why the file is no account set of these books: it does not open with the key, fails
 // the integrity check or lacks tables of the schema. Empty when it is one. Opens the file.
+// A backup of a set on a server (a pg_dump archive) is read with pg_restore instead: it
+// must list every table of the schema.
 QString checkAccountSet(const QString &path, const QString &key);
 
 // The same for a file the user chose, which is only read: a copy of it is checked.
 QString checkChosenFile(const QString &path, const QString &key);
 
-// Rows of each table of the schema (the tables an account set must hold).
+// Rows of each table of the schema (the tables an account set must hold); -1 for a table
+// the set lacks.
 QMap<QString, qint64> tableCounts(Database &db);
 
 // Copies the open books with SQLite's online backup (a consistent image while the program
 // runs) to `target`, then verifies the copy: it opens with the key, passes the integrity
 // check and holds as many rows in every table as the books. A file of that name is replaced
-// only by a verified copy; a failed copy leaves nothing behind.
+// only by a verified copy; a failed copy leaves nothing behind. Books on a server are
+// dumped instead (dumpServerSet).
 CopyOutcome backupBooks(Database &books, const QString &target, const QString &key, const CopyProgress &progress = {});
+
+// The set `database` of a server written to `target` by pg_dump (custom format), from one
+// snapshot whose row counts are taken too. The archive is verified by restoring it into a
+// scratch database of the same server, whose rows must match the counts in every table;
+// the scratch is dropped. The connection reaches the tools in their environment (password
+// in PGPASSWORD), never on their command line.
+CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database, const QString &target,
+                          const CopyProgress &progress = {});
+
+// The archive `source` (dumpServerSet) put in place of the set `database` of the server:
+// restored into a new database first and checked there (every table of the schema), then
+// swapped in by renaming. The replaced set stays on the server under a dated name
+// (CopyOutcome::kept). Refused, with nothing changed, while another workstation has the set
+// open. `open`, when given, is closed for the swap and opened again.
+CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server, const QString &database, Database *open,
+                             const CopyProgress &progress = {}, const QDateTime &stamp = QDateTime::currentDateTime());
+
+// The set stored as `fileName` where the settings keep the sets (a file of the data folder
+// or a database on the server) backed up / restored as above.
+CopyOutcome backupSetOf(const AppSettings &s, const QString &fileName, const QString &target,
+                        const CopyProgress &progress = {});
+CopyOutcome restoreSetOf(const AppSettings &s, const QString &fileName, const QString &source, Database *open,
+                         const CopyProgress &progress = {}, const QDateTime &stamp = QDateTime::currentDateTime());
 
 // The same for a set that is not open (the account-set window backs up any registered set).
 CopyOutcome backupSetFile(const QString &source, const QString &target, const QString &key,
@@ -47,7 +76,8 @@ CopyOutcome backupSetFile(const QString &source, const QString &target, const QS
 // account set (checkAccountSet) or nothing changes. The replaced file is kept beside the
 // target under a dated name. `open`, when given, is the connection that holds `target`
 // open: it is closed for the swap and opened again (on the replaced file should the new one
-// not open). The source file itself is only read.
+// not open). The source file itself is only read. When `open` holds books on a server,
+// the set restored is its database (restoreServerSet) and `target` is not used.
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress = {}, const QDateTime &stamp = QDateTime::currentDateTime());
 
@@ -74,8 +104,10 @@ BackupSettings loadBackupSettings();
 // Replaces the row as a whole; the folder is stored whole, however long.
 void saveBackupSettings(const BackupSettings &s);
 
-// The name under which a restore keeps the replaced file: "jxc.mdb" -> "jxc.mdb.20261213_164700.bak".
+// The name under which a restore keeps the replaced file: "jxc.mdb" -> "jxc.mdb.20261213_164700.bak";
+// on a server the replaced database: "jxc_jxc" -> "jxc_jxc_20261213_164700".
 QString keptFileName(const QString &target, const QDateTime &stamp);
+QString keptDatabaseName(const QString &database, const QDateTime &stamp);
 
 } // namespace admin
 } // namespace jxc

@@ -1,11 +1,13 @@
 // jxc-cli: administration of account sets from the shell.
 #include "common/books_check.h"
+#include "admin/account_sets.h"
 #include "admin/backup_restore.h"
 #include "admin/sample_books.h"
 #include "admin/year_end.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
+#include "db/pg_connection.h"
 #include "db/schema.h"
 #include "stats/report_registry.h"
 
@@ -41,7 +43,7 @@ int usage()
              "  jxc-cli sql [--data DIR] [--db FILE] \"STATEMENT\"\n"
              "      在帐套上执行一条语句 (默认 jxc.mdb; --db codeinfo.dll 为帐套登记)\n"
              "  jxc-cli check [--data DIR] [--db FILE]\n"
-             "      先做数据库文件的完整性检查, 再核对单据与台帐, 并从第一行重算库存台帐和往来台帐,\n"
+             "      先做数据库文件的完整性检查 (服务器上的帐套没有这一步), 再核对单据与台帐, 并从第一行重算库存台帐和往来台帐,\n"
              "      列出不符之处 (表, 行号或编号, 列, 存的, 应为; 或表, 编号, 问题);\n"
              "      没有差异时退出码为 0, 否则为 1\n"
              "  jxc-cli repair [--data DIR] [--db FILE]\n"
@@ -51,10 +53,12 @@ int usage()
              "      建立示例帐套: 类别, 商品, 供货商, 客户和一年的采购入库、销售、退货单据与往来款项 (经过真实的保存和审核);\n"
              "      没有数据文件夹时先建立; 帐套中已有单据时拒绝\n"
              "  jxc-cli backup [--data DIR] [--db FILE] DEST\n"
-             "      在线备份帐套并校验 (能用密码打开, 完整性检查通过, 各表行数相同); DEST 为文件夹时\n"
+             "      在线备份帐套并校验 (能用密码打开, 完整性检查通过, 各表行数相同; 服务器上用 pg_dump,\n"
+             "      备份恢复到服务器上的临时数据库后比较各表行数); DEST 为文件夹时\n"
              "      备份文件名为帐套名称 + 时间 + .DAT\n"
              "  jxc-cli restore [--data DIR] [--db FILE] SOURCE\n"
-             "      SOURCE 须是本系统的帐套文件; 原帐套文件以带日期的名称保留在旁边\n"
+             "      SOURCE 须是本系统的帐套文件 (服务器上: 本系统的 pg_dump 备份, 先恢复到新数据库并检查);\n"
+             "      原帐套文件以带日期的名称保留在旁边\n"
              "  jxc-cli year-end [--data DIR] [--db FILE] YEAR\n"
              "      先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年\n"
              "  jxc-cli report NAME [--data DIR] [--db FILE] [--from DATE] [--to DATE] [--partner CODE]\n"
@@ -62,7 +66,9 @@ int usage()
              "      以制表符分隔的文本输出统计窗口的行 (第一行为列名); 不给 NAME 时列出所有名称\n"
              "退出码: 0 成功, 1 语句或其他错误, 2 用法不对, 3 文件不存在, 4 文件已存在,\n"
              "  5 不是本系统的数据库或密码不对, 6 没有权限, 7 只读, 8 磁盘已满, 9 帐套被锁定,\n"
-             "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断)\n";
+             "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断), 12 连接不上数据库服务器\n"
+             "jxc.ini 的 [database] engine = postgresql 时, 帐套是服务器上的数据库 (前缀 + 文件名, 如 jxc_jxc),\n"
+             "  --data 不起作用; 备份文件是 pg_dump 的归档, 恢复时原帐套数据库以带日期的名称保留在服务器上\n";
     err().flush();
     return 2;
 }
@@ -109,15 +115,22 @@ Options parse(const QStringList &args, bool &ok)
     return o;
 }
 
-// Settings of the program folder, with the data folder the command line names.
+// Settings of the program folder (the engine of its jxc.ini), with the data folder the
+// command line names.
 AppSettings settingsFor(const Options &o)
 {
-    AppSettings s;
-    s.programFolder = AppSettings::defaultProgramFolder();
-    s.databasePassword = AppSettings::passwordFor(s.programFolder);
+    AppSettings s = AppSettings::load();
     if (!o.dataDir.isEmpty())
         s.dataFolderOverride = QDir(o.dataDir).absolutePath();
     return s;
+}
+
+// The set stored as `fileName` exists: its file in the data folder or its database.
+bool setExists(const AppSettings &s, const QString &fileName)
+{
+    if (s.onServer)
+        return PgConnection::exists(s.server, s.server.databaseName(fileName));
+    return QFileInfo::exists(s.dataFolder() + u'/' + fileName);
 }
 
 // Exit code of a failure, by its cause.
@@ -144,6 +157,12 @@ int exitCode(SqlError::Cause c)
         return 10;
     case SqlError::Cause::Incomplete:
         return 11;
+    case SqlError::Cause::Duplicate:
+        return 1;
+    case SqlError::Cause::Conflict:
+        return 9;
+    case SqlError::Cause::Unreachable:
+        return 12;
     }
     return 1;
 }
@@ -151,38 +170,37 @@ int exitCode(SqlError::Cause c)
 int init(const Options &o)
 {
     const AppSettings s = settingsFor(o);
-    const QString data = s.dataFolder();
-    const QString books = data + QStringLiteral("/jxc.mdb");
-    const QString registry = data + QStringLiteral("/codeinfo.dll");
+    const QString books = QStringLiteral("jxc.mdb");
+    const QString registry = QStringLiteral("codeinfo.dll");
+    TF_DataModule dm(s, false);
     int present = 0;
     for (const QString &f : {books, registry}) {
-        if (!QFileInfo::exists(f))
+        if (!setExists(s, f))
             continue;
         ++present;
-        // An existing file is never replaced; one that an interrupted creation left (or
+        // An existing set is never replaced; one that an interrupted creation left (or
         // that cannot be opened) is reported with what it is.
         Database probe;
-        probe.open(f, s.databasePassword);
+        dm.openSet(probe, f);
     }
     if (present == 2) {
-        err() << "文件已经存在, 不会覆盖: " << books << ", " << registry << "\n";
+        err() << "文件已经存在, 不会覆盖: " << admin::setPlace(dm, books) << ", " << admin::setPlace(dm, registry) << "\n";
         return exitCode(SqlError::Cause::Exists);
     }
-    if (!QDir().mkpath(data)) {
-        err() << "不能创建文件夹: " << data << "\n";
+    if (!s.onServer && !QDir().mkpath(s.dataFolder())) {
+        err() << "不能创建文件夹: " << s.dataFolder() << "\n";
         return exitCode(SqlError::Cause::NoAccess);
     }
-    TF_DataModule dm(s, false);
-    // Each file is built under a temporary name and appears only when complete. An
+    // Each set is built under a temporary name and appears only when complete. An
     // interruption between the two leaves a complete set without its registry: the next
     // init adds the registry.
-    if (!QFileInfo::exists(books)) {
-        dm.ADOConn.createAtomically(books, s.databasePassword, [] { schema::initAccountSet(); });
-        out() << "已创建 " << books << "\n";
+    if (!setExists(s, books)) {
+        admin::createSet(dm, dm.ADOConn, books, [] { schema::initAccountSet(); });
+        out() << "已创建 " << admin::setPlace(dm, books) << "\n";
     }
-    if (!QFileInfo::exists(registry)) {
-        dm.ADOConnZT.createAtomically(registry, s.databasePassword, [&] { schema::createRegistry(dm.ADOConnZT); });
-        out() << "已创建 " << registry << "\n";
+    if (!setExists(s, registry)) {
+        admin::createSet(dm, dm.ADOConnZT, registry, [&] { schema::createRegistry(dm.ADOConnZT); });
+        out() << "已创建 " << admin::setPlace(dm, registry) << "\n";
     }
     return 0;
 }
@@ -192,13 +210,13 @@ int demo(const Options &o)
     if (o.size != u"small" && o.size != u"large")
         return usage();
     const AppSettings s = settingsFor(o);
-    if (!QFileInfo::exists(s.dataFolder() + QStringLiteral("/jxc.mdb"))) {
+    if (!setExists(s, QStringLiteral("jxc.mdb"))) {
         const int rc = init(o);
         if (rc != 0)
             return rc;
     }
     TF_DataModule dm(s, false);
-    dm.ADOConn.open(s.dataFolder() + QStringLiteral("/jxc.mdb"), s.databasePassword);
+    dm.openSet(dm.ADOConn, QStringLiteral("jxc.mdb"));
     const int documents = getSqlValue(QStringLiteral("select count(*) from jxc_jhd")).toInt()
         + getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd")).toInt();
     if (documents > 0) {
@@ -236,7 +254,7 @@ int sql(const Options &o)
     if (!plainFileName(o.db))
         return 2;
     Database &db = registry ? dm.ADOConnZT : dm.ADOConn;
-    db.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
+    dm.openSet(db, o.db);
     const QString statement = o.rest.first();
     const QString head = statement.trimmed().section(u' ', 0, 0).toLower();
     if (head == u"select" || statement.trimmed().startsWith(u'(')) {
@@ -280,7 +298,7 @@ int check(const Options &o, bool repair)
         return usage();
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
-    dm.ADOConn.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
+    dm.openSet(dm.ADOConn, o.db);
     if (!fileSound(o.db))
         return exitCode(SqlError::Cause::Damaged);
     auto list = [](const QVector<books::Difference> &ds) {
@@ -313,13 +331,12 @@ int check(const Options &o, bool repair)
 }
 
 // The registered name of the set in the file, for backup file names.
-QString setName(const AppSettings &s, const QString &db)
+QString setName(const TF_DataModule &dm, const QString &db)
 {
-    const QString registry = s.dataFolder() + QStringLiteral("/codeinfo.dll");
-    if (QFileInfo::exists(registry)) {
+    if (setExists(dm.settings(), QStringLiteral("codeinfo.dll"))) {
         try {
             Database zt;
-            zt.open(registry, s.databasePassword);
+            dm.openSet(zt, QStringLiteral("codeinfo.dll"));
             const Recordset rs = zt.query(QStringLiteral("select zt_name from jxc_xtzt where zt_dbname=?"), {db});
             if (rs.recordCount() > 0 && !rs.cell(0, 0).toString().isEmpty())
                 return rs.cell(0, 0).toString();
@@ -336,13 +353,13 @@ int backup(const Options &o)
     const AppSettings s = settingsFor(o);
     QString target = o.rest.first();
     if (QFileInfo(target).isDir()) {
-        QString name = setName(s, o.db);
+        const TF_DataModule dm(s, false);
+        QString name = setName(dm, o.db);
         name.replace(u'/', u'_').replace(u'\\', u'_');
         target = QDir(target).filePath(name + QDateTime::currentDateTime().toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) +
                                        QStringLiteral(".DAT"));
     }
-    const admin::CopyOutcome r =
-        admin::backupSetFile(s.dataFolder() + u'/' + o.db, QFileInfo(target).absoluteFilePath(), s.databasePassword);
+    const admin::CopyOutcome r = admin::backupSetOf(s, o.db, QFileInfo(target).absoluteFilePath());
     if (!r.ok()) {
         err() << "备份失败: " << r.error << "\n";
         return 1;
@@ -356,15 +373,14 @@ int restore(const Options &o)
     if (o.rest.size() != 1 || !plainFileName(o.db))
         return usage();
     const AppSettings s = settingsFor(o);
-    const admin::CopyOutcome r = admin::restoreSet(QFileInfo(o.rest.first()).absoluteFilePath(), s.dataFolder() + u'/' + o.db,
-                                                   s.databasePassword, nullptr);
+    const admin::CopyOutcome r = admin::restoreSetOf(s, o.db, QFileInfo(o.rest.first()).absoluteFilePath(), nullptr);
     if (!r.ok()) {
         err() << "恢复失败: " << r.error << "\n";
         return 1;
     }
     out() << "恢复完成: " << r.target << "\n";
     if (!r.kept.isEmpty())
-        out() << "原帐套文件保留为: " << r.kept << "\n";
+        out() << (s.onServer ? "原帐套数据库保留为: " : "原帐套文件保留为: ") << r.kept << "\n";
     return 0;
 }
 
@@ -376,7 +392,7 @@ int yearEnd(const Options &o)
         return usage();
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
-    dm.ADOConn.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
+    dm.openSet(dm.ADOConn, o.db);
     session().adminName = QStringLiteral("admin");
     const QString folder = QFileInfo(s.dataFolder()).absolutePath();
     const admin::AdminOutcome r = admin::settleYear(year, admin::safetyBackupPath(folder),
@@ -431,7 +447,7 @@ int report(const Options &o)
     f.key = o.key;
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
-    dm.ADOConn.open(s.dataFolder() + u'/' + o.db, s.databasePassword);
+    dm.openSet(dm.ADOConn, o.db);
     out() << stats::reportText((*producer)(f));
     return 0;
 }

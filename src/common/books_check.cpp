@@ -359,6 +359,10 @@ QStringList checkEngine()
 {
     Database &db = booksDb();
     QStringList found;
+    // A server keeps its own pages sound (checksums, write-ahead log); there is no file of
+    // the set to check, only the ledgers.
+    if (db.onServer())
+        return found;
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &s, nullptr);
     if (rc == SQLITE_OK) {

@@ -442,7 +442,7 @@ int Database::runOnServer(const QString &jet, const QVariantList &params, std::v
         all << v;
     all << params;
     const bool utility = tr.kind == jet::Translation::Kind::Schema;
-    const int changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet);
+    const int changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet, int(ts.lifted.size()));
     if (utility)
         schemaChanged();
     else if (tr.kind == jet::Translation::Kind::Change)

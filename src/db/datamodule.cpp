@@ -278,15 +278,14 @@ int execSql(const QString &sql, const QVariantList &params)
 
 void dropTableIfExists(const QString &table)
 {
+    // Asked of the catalogue rather than tried: a failed statement would end a server's
+    // transaction with it.
     Query &q = dm().QueryTmp;
-    try {
-        openQuery(q, QStringLiteral("select * from ") + table + QStringLiteral(" where 1>2"));
-        q.close();
-        setQuerySql(q, QStringLiteral("drop table ") + table);
-        q.execute();
-    } catch (const SqlError &) {
-        // a missing table is what the caller wanted
-    }
+    q.close();
+    if (!q.connection().hasTable(table))
+        return;
+    setQuerySql(q, QStringLiteral("drop table ") + table);
+    q.execute();
     q.close();
 }
 

@@ -174,6 +174,8 @@ pg_conn *connectTo(const ServerSettings &s, const QString &database)
                                          pgConnectionText(s, database), why));
     }
     PQsetClientEncoding(c, "UTF8");
+    // The server's notices ("does not exist, skipping") are no news to the user.
+    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
     return c;
 }
 
@@ -222,12 +224,8 @@ PgConnection::PgConnection(const ServerSettings &server, const QString &name, bo
     : m_server(server)
     , m_name(name)
 {
-    if (create) {
-        Maintenance m(server);
-        // C collation: text sorts by its bytes, as on SQLite; citext folds ASCII case.
-        m.exec("CREATE DATABASE " + m.identifier(name)
-                   + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
-    }
+    if (create)
+        PgConnection::create(server, name);
     m_conn = connectTo(server, name);
     try {
         // now() and date() print the workstation's local time, as on a file.
@@ -359,8 +357,32 @@ QByteArray inlineParams(pg_conn *c, const QByteArray &sql, const std::vector<QBy
 } // namespace
 
 int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
-                      std::vector<std::vector<QVariant>> *rows, const QString &jet)
+                      std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed)
 {
+    std::vector<Oid> types(static_cast<size_t>(params.size()), 0);
+    QByteArray signature;
+    for (int i = 0; i < typed && i < params.size(); ++i) {
+        switch (params[i].typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            const qlonglong v = params[i].toLongLong();
+            types[size_t(i)] = v >= INT32_MIN && v <= INT32_MAX ? kInt4 : kInt8;
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            types[size_t(i)] = kNumeric;
+            break;
+        case QMetaType::Bool:
+            types[size_t(i)] = kBool;
+            break;
+        default:
+            break;
+        }
+        signature += char('0' + types[size_t(i)] % 64);
+    }
     std::vector<QByteArray> values(params.size());
     std::vector<bool> nulls(params.size());
     std::vector<const char *> ptrs(params.size());
@@ -376,16 +398,18 @@ int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool ut
         const QByteArray text = params.isEmpty() ? sql : inlineParams(m_conn, sql, values, nulls);
         r.reset(PQexec(m_conn, text.constData()));
     } else {
-        auto it = m_prepared.constFind(sql);
+        // One shape of text may come with literals of other kinds: prepared per kinds.
+        const QByteArray key = signature.isEmpty() ? sql : sql + '\0' + signature;
+        auto it = m_prepared.constFind(key);
         QByteArray name;
         if (it != m_prepared.constEnd()) {
             name = it.value();
         } else {
             name = "jxc" + QByteArray::number(++m_nextPrepared);
-            Result p(PQprepare(m_conn, name.constData(), sql.constData(), 0, nullptr));
+            Result p(PQprepare(m_conn, name.constData(), sql.constData(), int(types.size()), types.data()));
             if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
                 raise(p.get(), jet, sql);
-            m_prepared.insert(sql, name);
+            m_prepared.insert(key, name);
         }
         r.reset(PQexecPrepared(m_conn, name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
     }
@@ -406,13 +430,20 @@ int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool ut
                 f.table = tableName(table, PQftablecol(r.get(), c), &f.origin);
             if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
                 f.type = ColumnType::Counter;
+            // A comparison's truth is a number, as on a file; only a bit column reads True/False.
+            if (types[size_t(c)] == kBool && f.table.isEmpty())
+                f.type = ColumnType::Integer;
         }
         const int count = PQntuples(r.get());
         rows->reserve(size_t(count));
         for (int row = 0; row < count; ++row) {
             std::vector<QVariant> cells(static_cast<size_t>(n));
-            for (int c = 0; c < n; ++c)
-                cells[size_t(c)] = cellValue(r.get(), row, c, types[size_t(c)]);
+            for (int c = 0; c < n; ++c) {
+                QVariant v = cellValue(r.get(), row, c, types[size_t(c)]);
+                if (types[size_t(c)] == kBool && (*fields)[size_t(c)].type == ColumnType::Integer)
+                    v = PQgetisnull(r.get(), row, c) ? QVariant() : QVariant(qlonglong(v.toBool() ? 1 : 0));
+                cells[size_t(c)] = std::move(v);
+            }
             rows->push_back(std::move(cells));
         }
     }
@@ -507,18 +538,39 @@ void PgConnection::drop(const ServerSettings &server, const QString &name)
     m.exec("DROP DATABASE IF EXISTS " + m.identifier(name) + " WITH (FORCE)");
 }
 
-void PgConnection::copy(const ServerSettings &server, const QString &from, const QString &name)
+namespace {
+// A session that has just closed on the database may still be ending on the server; a
+// copy or rename waits for it (a bounded number of looks).
+void waitForSessionsToEnd(const Maintenance &m, const QString &name)
 {
-    Maintenance m(server);
-    // A session that has just closed on the source may still be ending on the server; the
-    // copy waits for it (a bounded number of looks).
     for (int i = 0; i < 200; ++i) {
-        Result r = m.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {from.toUtf8()});
+        Result r = m.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {name.toUtf8()});
         if (QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() == 0)
             break;
         Result w = m.exec("SELECT pg_sleep(0.01)");
     }
+}
+} // namespace
+
+void PgConnection::copy(const ServerSettings &server, const QString &from, const QString &name)
+{
+    Maintenance m(server);
+    waitForSessionsToEnd(m, from);
     m.exec("CREATE DATABASE " + m.identifier(name) + " TEMPLATE " + m.identifier(from));
+}
+
+void PgConnection::create(const ServerSettings &server, const QString &name)
+{
+    Maintenance m(server);
+    // C collation: text sorts by its bytes, as on SQLite; citext folds ASCII case.
+    m.exec("CREATE DATABASE " + m.identifier(name) + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+}
+
+void PgConnection::rename(const ServerSettings &server, const QString &from, const QString &to)
+{
+    Maintenance m(server);
+    waitForSessionsToEnd(m, from);
+    m.exec("ALTER DATABASE " + m.identifier(from) + " RENAME TO " + m.identifier(to));
 }
 
 QStringList PgConnection::toolEnvironment(const ServerSettings &s, const QString &name)

@@ -35,8 +35,11 @@ public:
     // returns rows (when asked for); returns the number of rows changed. `utility`
     // statements (create, drop, create table as) cannot be prepared with parameters: their
     // values are written into the text as quoted literals.
+    // The first `typed` parameters are literals of the statement's own text: they are sent
+    // with the type such a literal has (whole numbers integer or bigint, others numeric), as the
+    // server could not tell "-$1" apart otherwise.
     int run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
-            std::vector<std::vector<QVariant>> *rows, const QString &jet);
+            std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed = 0);
     // Plain text, several statements allowed, no parameters.
     void exec(const QByteArray &sql, const QString &jet = {});
     qint64 lastInsertId();
@@ -58,6 +61,10 @@ public:
     static void drop(const ServerSettings &server, const QString &name);
     // Makes `name` a copy of `from` (nobody may be connected to `from`).
     static void copy(const ServerSettings &server, const QString &from, const QString &name);
+    // Makes an empty database as `create` does, without connecting to it (pg_restore fills it).
+    static void create(const ServerSettings &server, const QString &name);
+    // Renames a database; refused while another session is connected to it.
+    static void rename(const ServerSettings &server, const QString &from, const QString &to);
     // Environment for pg_dump / pg_restore / psql reaching the same server and database;
     // the password travels in PGPASSWORD, never on a command line.
     static QStringList toolEnvironment(const ServerSettings &server, const QString &name);

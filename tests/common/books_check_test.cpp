@@ -4,6 +4,7 @@
 #include "common/ledger.h"
 #include "db/datamodule.h"
 #include "support/books_fixture.h"
+#include "support/engine_sql.h"
 #include "support/cli_run.h"
 
 #include <QFile>
@@ -267,8 +268,8 @@ TEST_F(BooksCheck, RepairIsOneUnit)
     execSql(QStringLiteral("update jxc_goodslist set gl_kc=0 where gl_djh='CJ1'"));
     execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=0 where ghs_sn='S1'"));
     // The goods are repaired first; the failing partner update takes them back too.
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TRIGGER ghs_locked BEFORE UPDATE ON jxc_ghsxx BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+    test::refuseWrites(F_DataModule->ADOConn, QStringLiteral("ghs_locked"), QStringLiteral("jxc_ghsxx"), QStringLiteral("UPDATE"),
+                       QStringLiteral("locked"));
     EXPECT_THROW(books::repairBooks(), SqlError);
     EXPECT_EQ(getSqlValue(QStringLiteral("select gl_kc from jxc_goodslist where gl_djh='CJ1'")), QStringLiteral("0"));
     EXPECT_EQ(books::checkBooks().differences.size(), 2);

@@ -3,6 +3,7 @@
 #include "common/ledger.h"
 #include "db/datamodule.h"
 #include "support/books_fixture.h"
+#include "support/engine_sql.h"
 
 #include <cmath>
 
@@ -320,9 +321,7 @@ TEST_F(Ledger, RerunWritesOnlyChangedRows)
     for (int i = 1; i <= 5; ++i)
         audit(QStringLiteral("cj"), QStringLiteral("CJ%1").arg(i), QStringLiteral("2024-01-0%1").arg(i),
               QStringLiteral("G1"), i, i);
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TABLE kc_writes (id INTEGER); "
-        "CREATE TRIGGER kc_written AFTER UPDATE ON jxc_goodslist BEGIN INSERT INTO kc_writes VALUES (NEW.id); END;"));
+    test::logUpdates(F_DataModule->ADOConn, QStringLiteral("kc_writes"), QStringLiteral("jxc_goodslist"), QStringLiteral("id"), false);
     EXPECT_EQ(ledger::reCalcKcFrom(QStringLiteral("G1"), QString()), 0);
     execSql(QStringLiteral("update jxc_goodslist set gl_kczje=0 where gl_djh='CJ4'"));
     execSql(QStringLiteral("delete from kc_writes"));
@@ -340,8 +339,8 @@ TEST_F(Ledger, FailureLeavesTheLedgerAsItWas)
     insertRow(QStringLiteral("cj"), QStringLiteral("CJ2"), QStringLiteral("2024-01-05"), QStringLiteral("G1"), 10, 4);
     const QString before = figures(QStringLiteral("G1")) + u'/' + goodsFigures(QStringLiteral("G1"));
     // The goods record is written last: the rows rewritten before it must come back.
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TRIGGER goods_locked BEFORE UPDATE ON jxc_goods BEGIN SELECT RAISE(ABORT, 'goods locked'); END;"));
+    test::refuseWrites(F_DataModule->ADOConn, QStringLiteral("goods_locked"), QStringLiteral("jxc_goods"), QStringLiteral("UPDATE"),
+                       QStringLiteral("goods locked"));
     EXPECT_THROW(reCalcKc(QStringLiteral("CJ2"), QStringLiteral("G1"), QStringLiteral("0")), SqlError);
     EXPECT_FALSE(F_DataModule->ADOConn.inTransaction());
     EXPECT_EQ(figures(QStringLiteral("G1")) + u'/' + goodsFigures(QStringLiteral("G1")), before);
@@ -356,7 +355,7 @@ TEST_F(Ledger, FailureLeavesTheLedgerAsItWas)
     }
     EXPECT_EQ(figures(QStringLiteral("G1")) + u'/' + goodsFigures(QStringLiteral("G1")), before);
     EXPECT_EQ(getSqlValue(QStringLiteral("select gl_note from jxc_goodslist where gl_djh='CJ2'")), QString());
-    F_DataModule->ADOConn.executeNative(QStringLiteral("DROP TRIGGER goods_locked"));
+    test::allowWrites(F_DataModule->ADOConn, QStringLiteral("goods_locked"), QStringLiteral("jxc_goods"));
     reCalcKc(QStringLiteral("CJ2"), QStringLiteral("G1"), QStringLiteral("0"));
     EXPECT_EQ(figures(QStringLiteral("G1")), QStringLiteral("10|2|20\n20|3|60\n15|3|45"));
 }
@@ -479,12 +478,12 @@ TEST_F(Ledger, BalanceFailureLeavesTheLedgerAsItWas)
     addPartnerRow(QStringLiteral("ghs"), QStringLiteral("S1"), QStringLiteral("CJ1"), QStringLiteral("2024-01-10"), 0, 100, 0);
     execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_qcje,k_yfje,k_sfje,k_ljje) "
                            "values ('YF1','2024-01-01','ghs','S1',0,30,0,30)"));
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TRIGGER ghs_locked BEFORE UPDATE ON jxc_ghsxx BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+    test::refuseWrites(F_DataModule->ADOConn, QStringLiteral("ghs_locked"), QStringLiteral("jxc_ghsxx"), QStringLiteral("UPDATE"),
+                       QStringLiteral("locked"));
     EXPECT_THROW(reCalcLjje(QStringLiteral("S1"), QStringLiteral("ghs"), QStringLiteral("2024-01-01")), SqlError);
     EXPECT_EQ(balances(QStringLiteral("ghs"), QStringLiteral("S1")), QStringLiteral("30 100"));
     EXPECT_EQ(getSqlValue(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='S1'")), QStringLiteral("100"));
-    F_DataModule->ADOConn.executeNative(QStringLiteral("DROP TRIGGER ghs_locked"));
+    test::allowWrites(F_DataModule->ADOConn, QStringLiteral("ghs_locked"), QStringLiteral("jxc_ghsxx"));
     reCalcLjje(QStringLiteral("S1"), QStringLiteral("ghs"), QStringLiteral("2024-01-01"));
     EXPECT_EQ(balances(QStringLiteral("ghs"), QStringLiteral("S1")), QStringLiteral("30 130"));
 }

@@ -2,6 +2,10 @@
 #include "support/books_fixture.h"
 #include "support/cli_run.h"
 
+#include "db/pg_connection.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -118,6 +122,164 @@ TEST_F(Cli, DeeplyNestedStatementsEndWithAClearError)
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("语句嵌套太深: 括号、函数、子查询、联接或运算符链超过 32 层")))
             << r.err.left(200).toStdString();
     }
+}
+
+} // namespace
+
+// The administration commands on the engine of the test run (JXC_TEST_ENGINE): files of the
+// data folder, or databases on the server that the program folder's jxc.ini names.
+namespace {
+
+class CliSets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_settings.programFolder = m_home.path();
+        m_settings.databasePassword = QStringLiteral("cli-test-key");
+        jxc::test::useTestEngine(m_settings, jxc::test::uniquePrefix());
+        jxc::test::writeEngineIni(m_home.path(), m_settings);
+    }
+    void TearDown() override
+    {
+        if (m_settings.onServer)
+            for (const QString &name : jxc::PgConnection::databases(m_settings.server))
+                jxc::PgConnection::drop(m_settings.server, name);
+    }
+    Result run(const QStringList &args) { return jxc::test::runCli(args, m_settings.databasePassword, m_home.path()); }
+    // The sets there are: files of the data folder, or the databases of this prefix.
+    QStringList sets() const
+    {
+        if (!m_settings.onServer)
+            return QDir(m_settings.dataFolder()).entryList(QDir::Files, QDir::Name);
+        QStringList names = jxc::PgConnection::databases(m_settings.server);
+        for (QString &n : names)
+            n.remove(0, m_settings.server.prefix.size());
+        return names;
+    }
+    // Rows of the tables the demo fills, as "table=count" lines.
+    QString counts()
+    {
+        QString text;
+        for (const char *table : {"jxc_goods", "jxc_ghsxx", "jxc_khxx", "jxc_jhd", "jxc_jhsp", "jxc_lsxsd", "jxc_lsxssp",
+                                  "jxc_goodslist", "jxc_ysyfk", "jxc_log"}) {
+            const Result r = run({QStringLiteral("sql"), QStringLiteral("select count(*) as n from ") + QLatin1String(table)});
+            text += QLatin1String(table) + u'=' + r.out.section(u'\n', 1, 1) + u'\n';
+        }
+        return text;
+    }
+    QString backups()
+    {
+        const QString d = m_home.path() + QStringLiteral("/backups");
+        QDir().mkpath(d);
+        return d;
+    }
+    QTemporaryDir m_home;
+    jxc::AppSettings m_settings;
+};
+
+TEST_F(CliSets, InitMakesBothSetsAndRefusesToOverwrite)
+{
+    Result r = run({QStringLiteral("init")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // nothing under a building name is left
+    EXPECT_EQ(sets(), m_settings.onServer ? QStringList({QStringLiteral("codeinfo"), QStringLiteral("jxc")})
+                                          : QStringList({QStringLiteral("codeinfo.dll"), QStringLiteral("jxc.mdb")}));
+    r = run({QStringLiteral("init")});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已经存在"))) << r.err.toStdString();
+    r = run({QStringLiteral("sql"), QStringLiteral("--db"), QStringLiteral("codeinfo.dll"),
+             QStringLiteral("select zt_sn,zt_default,zt_dbname from jxc_xtzt")});
+    EXPECT_EQ(r.out, QStringLiteral("zt_sn\tzt_default\tzt_dbname\n100001\tTrue\tjxc.mdb\n")) << r.err.toStdString();
+}
+
+TEST_F(CliSets, DemoBackupAndRestoreGiveTheBackedUpBooksBack)
+{
+    Result r = run({QStringLiteral("demo")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = run({QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("差异: 0\n"))) << r.out.toStdString();
+    const QString before = counts();
+    ASSERT_TRUE(before.contains(QStringLiteral("jxc_goods=")) && !before.contains(QStringLiteral("jxc_goodslist=0\n")))
+        << before.toStdString();
+    const QStringList setsBefore = sets();
+
+    r = run({QStringLiteral("backup"), backups()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_TRUE(r.out.startsWith(QStringLiteral("备份完成: "))) << r.out.toStdString();
+    const QString file = r.out.mid(6).trimmed();
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("默认帐套"))) << file.toStdString();
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".DAT")));
+    EXPECT_EQ(QDir(backups()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()}) << "no part file left";
+    EXPECT_EQ(sets(), setsBefore) << "the verification's scratch copy is gone";
+
+    // later work is undone by the restore and stays in the kept set
+    ASSERT_EQ(run({QStringLiteral("sql"), QStringLiteral("delete from jxc_goodslist")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("sql"), QStringLiteral("delete from jxc_ghsxx")}).code, 0);
+    r = run({QStringLiteral("restore"), file});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(run({QStringLiteral("check")}).code, 0);
+    const QStringList after = sets();
+    EXPECT_EQ(after.size(), setsBefore.size() + 1) << after.join(u' ').toStdString();
+    QString kept;
+    for (const QString &s : after)
+        if (!setsBefore.contains(s))
+            kept = s;
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("jxc"))) << kept.toStdString();
+    // a database is reached as the set of a file of its name
+    const QString keptSet = m_settings.onServer ? kept + QStringLiteral(".mdb") : kept;
+    r = run({QStringLiteral("sql"), QStringLiteral("--db"), keptSet, QStringLiteral("select count(*) as n from jxc_goodslist")});
+    EXPECT_EQ(r.out, QStringLiteral("n\n0\n")) << r.err.toStdString();
+}
+
+TEST_F(CliSets, ABrokenBackupIsRefusedAndTheSetStaysAsItWas)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("sql"), QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name) values ('100002','宏达五金')")}).code, 0);
+    Result r = run({QStringLiteral("backup"), backups() + QStringLiteral("/good.DAT")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile good(backups() + QStringLiteral("/good.DAT"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    ASSERT_GT(bytes.size(), 4096);
+    ASSERT_EQ(run({QStringLiteral("sql"), QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name) values ('100003','后来的')")}).code, 0);
+    const QString partners = QStringLiteral("select ghs_sn from jxc_ghsxx order by ghs_sn");
+    const QString before = run({QStringLiteral("sql"), partners}).out;
+    ASSERT_EQ(before, QStringLiteral("ghs_sn\n100001\n100002\n100003\n"));
+    const QStringList setsBefore = sets();
+
+    const struct {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"cut.DAT", bytes.left(bytes.size() / 2)},
+        {"text.DAT", "not a backup\n"},
+        {"empty.DAT", QByteArray()},
+        {"sqlite.DAT", QByteArray("SQLite format 3").append(QByteArray(4096, '\0'))},
+    };
+    for (const auto &c : cases) {
+        const QString path = backups() + u'/' + QLatin1String(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        r = run({QStringLiteral("restore"), path});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("恢复失败: "))) << c.name << r.err.toStdString();
+        EXPECT_EQ(run({QStringLiteral("sql"), partners}).out, before) << c.name;
+        EXPECT_EQ(sets(), setsBefore) << c.name << ": nothing half-restored is left";
+    }
+    r = run({QStringLiteral("restore"), backups() + QStringLiteral("/gone.DAT")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(run({QStringLiteral("sql"), partners}).out, before);
+    // the whole backup still restores
+    r = run({QStringLiteral("restore"), backups() + QStringLiteral("/good.DAT")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("sql"), partners}).out, QStringLiteral("ghs_sn\n100001\n100002\n"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "doc_fixture.h"
+#include "support/engine_sql.h"
 #include "doc_kinds.h"
 
 #include "common/services.h"
@@ -112,10 +113,10 @@ TEST_F(Lifecycle, AFailedAuditOfAnyKindLeavesNoTrace)
         const auto flow = entry.make();
         const QString n = book(*flow, entry.partner);
         const QString before = books() + head(*flow, entry, n);
-        F_DataModule->ADOConn.executeNative(QStringLiteral(
-            "CREATE TEMP TRIGGER no_log BEFORE INSERT ON jxc_log BEGIN SELECT RAISE(ABORT,'log full'); END"));
+        test::refuseWrites(F_DataModule->ADOConn, QStringLiteral("no_log"), QStringLiteral("jxc_log"), QStringLiteral("INSERT"),
+                       QStringLiteral("log full"));
         EXPECT_THROW(flow->checkDj(n), SqlError);
-        F_DataModule->ADOConn.executeNative(QStringLiteral("DROP TRIGGER no_log"));
+        test::allowWrites(F_DataModule->ADOConn, QStringLiteral("no_log"), QStringLiteral("jxc_log"));
         EXPECT_EQ(books() + head(*flow, entry, n), before);
         flow->deleteDocument(n);
     }

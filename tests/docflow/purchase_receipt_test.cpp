@@ -1,4 +1,5 @@
 #include "doc_fixture.h"
+#include "support/engine_sql.h"
 
 #include "db/number_text.h"
 #include "inbound/purchase_receipt.h"
@@ -76,13 +77,11 @@ TEST_F(Receipt, SettlementModesOnThePayableSide)
 TEST_F(Receipt, AuditPostsStockAverageAndLog)
 {
     execSql(QStringLiteral("update jxc_goods set g_kc=10,g_pjjj=3 where g_sn='10010001'"));
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TEMP TABLE pj_log(v); CREATE TEMP TRIGGER pj_watch AFTER UPDATE OF g_pjjj ON jxc_goods "
-        "BEGIN INSERT INTO pj_log VALUES (new.g_pjjj); END"));
+    test::logUpdates(F_DataModule->ADOConn, QStringLiteral("pj_log"), QStringLiteral("jxc_goods"), QStringLiteral("g_pjjj"), true);
     const QString n = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 5, 4}}, 20, 0);
     flow.checkDj(n);
     // round((10*3+20)/15+0.0005,2) first, then the ledger's own figures
-    EXPECT_EQ(value(QStringLiteral("select v from pj_log order by rowid")), QStringLiteral("3.33"));
+    EXPECT_EQ(value(QStringLiteral("select v from pj_log order by n")), QStringLiteral("3.33"));
     EXPECT_EQ(rowsText(QStringLiteral("select gl_flag,gl_sl,gl_kc,gl_pjjj,gl_kczje,ghs_name,gl_checker from jxc_goodslist")),
               QStringLiteral("cj|5|5|4|20|宏达五金|admin"));
     EXPECT_EQ(rowsText(QStringLiteral("select g_kc,g_pjjj,g_cgpl,g_scjj,ghs_sn from jxc_goods where g_sn='10010001'")),
@@ -95,11 +94,9 @@ TEST_F(Receipt, AuditPostsStockAverageAndLog)
 TEST_F(Receipt, NegativeStockBroughtToZeroTakesTheLinePrice)
 {
     execSql(QStringLiteral("update jxc_goods set g_kc=-5,g_pjjj=2 where g_sn='10010002'"));
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TEMP TABLE pj_log(v); CREATE TEMP TRIGGER pj_watch AFTER UPDATE OF g_pjjj ON jxc_goods "
-        "BEGIN INSERT INTO pj_log VALUES (new.g_pjjj); END"));
+    test::logUpdates(F_DataModule->ADOConn, QStringLiteral("pj_log"), QStringLiteral("jxc_goods"), QStringLiteral("g_pjjj"), true);
     flow.checkDj(pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010002"), 5, 7.5}}, 37.5, 0));
-    EXPECT_EQ(value(QStringLiteral("select v from pj_log order by rowid")), QStringLiteral("7.5"));
+    EXPECT_EQ(value(QStringLiteral("select v from pj_log order by n")), QStringLiteral("7.5"));
 }
 
 TEST_F(Receipt, UnauditReversesThePostingButKeepsTheSettledAmounts)
@@ -161,8 +158,8 @@ TEST_F(Receipt, AFailedAuditLeavesNoTrace)
     };
     const QString before = snapshot();
     // The log is the last step: fail there.
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TEMP TRIGGER no_log BEFORE INSERT ON jxc_log BEGIN SELECT RAISE(ABORT,'log full'); END"));
+    test::refuseWrites(F_DataModule->ADOConn, QStringLiteral("no_log"), QStringLiteral("jxc_log"), QStringLiteral("INSERT"),
+                       QStringLiteral("log full"));
     EXPECT_THROW(flow.checkDj(n), SqlError);
     EXPECT_EQ(snapshot(), before);
     EXPECT_THROW(flow.checkAll({n}), SqlError);

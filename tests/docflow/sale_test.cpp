@@ -1,4 +1,5 @@
 #include "doc_fixture.h"
+#include "support/engine_sql.h"
 
 #include "common/session_context.h"
 
@@ -124,8 +125,8 @@ TEST_F(SaleFlow, AFailedAuditLeavesNoTrace)
             + rowsText(QStringLiteral("select kh_lwje from jxc_khxx order by id"));
     };
     const QString before = snapshot();
-    F_DataModule->ADOConn.executeNative(QStringLiteral(
-        "CREATE TEMP TRIGGER no_log BEFORE INSERT ON jxc_log BEGIN SELECT RAISE(ABORT,'log full'); END"));
+    test::refuseWrites(F_DataModule->ADOConn, QStringLiteral("no_log"), QStringLiteral("jxc_log"), QStringLiteral("INSERT"),
+                       QStringLiteral("log full"));
     EXPECT_THROW(sale.checkDj(s), SqlError);
     EXPECT_EQ(snapshot(), before);
 }

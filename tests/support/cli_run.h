@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/app_settings.h"
+
 #include <QProcess>
+#include <QSettings>
 #include <QStringList>
 
 namespace jxc::test {
@@ -25,6 +28,24 @@ inline CliResult runCli(const QStringList &args, const QString &password, const 
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Points the program folder `home` at the server of `s` ([database] of its jxc.ini); the
+// password stays in $JXC_DB_PASSWORD, which runCli sets. Nothing for settings of files.
+inline void writeEngineIni(const QString &home, const AppSettings &s)
+{
+    if (!s.onServer)
+        return;
+    QSettings ini(home + QStringLiteral("/jxc.ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("database"));
+    ini.setValue(QStringLiteral("engine"), QStringLiteral("postgresql"));
+    ini.setValue(QStringLiteral("host"), s.server.host);
+    ini.setValue(QStringLiteral("port"), s.server.port);
+    ini.setValue(QStringLiteral("user"), s.server.user);
+    ini.setValue(QStringLiteral("sslmode"), s.server.sslmode);
+    ini.setValue(QStringLiteral("prefix"), s.server.prefix);
+    ini.endGroup();
+    ini.sync();
 }
 
 } // namespace jxc::test

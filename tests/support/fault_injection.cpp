@@ -1,6 +1,7 @@
 #include "support/fault_injection.h"
 
 #include "db/database.h"
+#include "db/pg_connection.h"
 
 #include <sqlite3.h>
 
@@ -35,8 +36,34 @@ QString cellText(sqlite3_stmt *s, int c)
 }
 } // namespace
 
+namespace {
+// On a server: each row as the server prints it, sorted, since storage order moves with
+// every update there. Counters are left out: a server never takes a drawn number back.
+Snapshot serverSnapshot(PgConnection &c)
+{
+    Snapshot out;
+    std::vector<FieldInfo> f;
+    std::vector<std::vector<QVariant>> tables;
+    c.run("SELECT c.relname::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+          "WHERE n.nspname = current_schema() AND c.relkind = 'r' ORDER BY 1",
+          {}, false, &f, &tables, QStringLiteral("snapshot"));
+    for (const auto &t : tables) {
+        const QString table = t[0].toString();
+        std::vector<std::vector<QVariant>> rows;
+        c.run("SELECT r::text FROM \"" + table.toUtf8().replace('"', "\"\"") + "\" r ORDER BY 1", {}, false, &f, &rows,
+              QStringLiteral("snapshot"));
+        QStringList &text = out.tables[table];
+        for (const auto &r : rows)
+            text << r[0].toString();
+    }
+    return out;
+}
+} // namespace
+
 Snapshot snapshot(Database &db)
 {
+    if (db.onServer())
+        return serverSnapshot(*db.server());
     Snapshot out;
     sqlite3 *h = db.handle();
     // sqlite_sequence too: a counter moved by a rolled-back insert is a difference.
