@@ -249,20 +249,29 @@ MasterResult AccountEntries::add(const EntryInput &in) const
     return MasterResult::done(QString::number(id));
 }
 
-MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
+MasterResult AccountEntries::changeEntry(qint64 id, const QString &action,
+                                         const std::function<MasterResult(const EntryRecord &)> &change) const
 {
     MasterResult result;
     retryOnConflict(books(), [&] {
         Transaction tx(books());
         EntryRecord old;
-        result = takeEntry(id, QStringLiteral("修改"), &old);
-        if (!result)
-            return;
+        result = takeEntry(id, action, &old);
+        if (result)
+            result = change(old);
+        if (result)
+            tx.commit();
+    });
+    return result;
+}
+
+MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
+{
+    return changeEntry(id, QStringLiteral("修改"), [&](const EntryRecord &old) {
         EntryInput changed = in;
         changed.partner = old.partner; // the partner stays
-        result = check(changed);
-        if (!result)
-            return;
+        if (const MasterResult ok = check(changed); !ok)
+            return ok;
         books().execute(QStringLiteral("update jxc_ysyfk set a_name=?,u_sn='',%1=?,k_note=?,k_rq=?,k_fkfs=? where id=?")
                             .arg(m_kind->amountColumn()),
                         {session().adminName, ledger::moneyValue(in.amount), safeValue(in.note.trimmed().left(64)),
@@ -270,27 +279,17 @@ MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
         // From the earlier of the two dates: a move to a later date leaves the rows between
         // with balances that still hold the entry otherwise.
         reCalcLjje(old.partner, m_kind->partner.type, std::min(old.date, in.date));
-        tx.commit();
-        result = MasterResult::done(QString::number(id));
+        return MasterResult::done(QString::number(id));
     });
-    return result;
 }
 
 MasterResult AccountEntries::remove(qint64 id) const
 {
-    MasterResult result;
-    retryOnConflict(books(), [&] {
-        Transaction tx(books());
-        EntryRecord old;
-        result = takeEntry(id, QStringLiteral("删除"), &old);
-        if (!result)
-            return;
+    return changeEntry(id, QStringLiteral("删除"), [&](const EntryRecord &old) {
         books().execute(QStringLiteral("delete from jxc_ysyfk where id=?"), {id});
         reCalcLjje(old.partner, m_kind->partner.type, old.date);
-        tx.commit();
-        result = MasterResult::done(QString::number(id));
+        return MasterResult::done(QString::number(id));
     });
-    return result;
 }
 
 } // namespace jxc

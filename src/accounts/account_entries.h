@@ -5,6 +5,7 @@
 #include "master/partner_book.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace jxc {
@@ -97,6 +98,10 @@ private:
     // The entry to change, found again once its partner's balances are this transaction's
     // alone; refused when it is none or lies in a settled year.
     MasterResult takeEntry(qint64 id, const QString &action, EntryRecord *entry) const;
+    // Runs `change` on the entry taken so, as one unit that starts again after a lost race;
+    // it is kept only when `change` says done.
+    MasterResult changeEntry(qint64 id, const QString &action,
+                             const std::function<MasterResult(const EntryRecord &)> &change) const;
 
     const EntryKindSpec *m_kind;
 };
