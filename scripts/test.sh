@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything once with Ninja and runs every test; then the
-# engine and the ledgers once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the translator under libFuzzer for a bounded time ($JXC_FUZZ_SECONDS, 60 by default; 0 skips
-# the fuzzing).
+# Installs what is missing, builds everything once with Ninja and runs every test, the logic
+# suites on both engines (their _pg twins on a throw-away PostgreSQL cluster); then the engine
+# and the ledgers once more under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# translator under libFuzzer for a bounded time ($JXC_FUZZ_SECONDS, 60 by default; 0 skips the
+# fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
+
+# The cluster lives in a temporary folder and goes with it, whether the tests pass or not.
+pgdir=$(mktemp -d /tmp/jxc-pg.XXXXXX)
+trap './scripts/pg_cluster.sh stop "$pgdir"' EXIT
+trap 'exit 130' INT TERM
+pgsettings=$(./scripts/pg_cluster.sh start "$pgdir")
+export $pgsettings
 ctest --test-dir build --output-on-failure -j2
+./scripts/pg_cluster.sh stop "$pgdir"
+unset JXC_TEST_PGHOST JXC_TEST_PGPORT JXC_TEST_PGUSER
 
 # A second, small build: engine and ledger sources with their tests, and the fuzz target.
 cmake -S fuzz -B build-san -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -24,6 +24,7 @@
 #include "../bench_books.h"
 #include "../million_ledger.h"
 #include "../ratio_reporter.h"
+#include "receipt_audit.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -46,16 +47,15 @@
 
 namespace {
 
-using millionledger::basePrice;
-using millionledger::goodsSn;
 using millionledger::kRowsPerGoods;
 using plain::money;
 
+using receiptaudit::kLines;
+using receiptaudit::kReceiptDate;
+using receiptaudit::kSupplier;
+
 int g_goods = 1000; // --goods=N, at least one per line
-constexpr int kLines = 50;        // lines of the audited receipt
 constexpr int kIterations = 3;   // an audit and a withdrawal take seconds each
-const char *const kSupplier = "300001";
-const QString kReceiptDate = QStringLiteral("2022-12-31"); // before every ledger row
 
 struct Books : BenchBooks {
     QString number; // the receipt audited over and over
@@ -90,41 +90,11 @@ long long nativeNumber(const char *sql)
     return s.row() ? s.i64(0) : 0;
 }
 
-int lineGoods(int line)
-{
-    const int step = g_goods / kLines;
-    return line * step + step / 2;
-}
-
 // ---- the books
 
 void fillBooks()
 {
     millionledger::fill(db(), g_goods, g_cacheSize);
-}
-
-// The receipt: 50 goods spread over the catalogue, bought on account (settlement mode 1, nothing
-// paid), so the audit moves the supplier's balance and every later balance row is rewritten.
-void makeReceipt()
-{
-    jxc::PurchaseReceipt flow;
-    const QString number = flow.newNumber(kReceiptDate);
-    for (int line = 0; line < kLines; ++line) {
-        const int g = lineGoods(line);
-        const double qty = 5 + line;
-        const double price = money(basePrice(g) * 0.95);
-        jxc::execSql(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,?,?,?,?,'admin')"),
-                     {number, price, qty, money(qty * price), goodsSn(g)});
-    }
-    jxc::DocHeaderInput in;
-    in.number = number;
-    in.partner = QString::fromLatin1(kSupplier);
-    in.date = kReceiptDate;
-    in.paid = QStringLiteral("0");
-    in.note = QStringLiteral("补录的进货单");
-    in.mode = 1;
-    flow.save(in);
-    g_books->number = number;
 }
 
 void openBooks()
@@ -137,15 +107,14 @@ void openBooks()
     t.start();
     fillBooks();
     g_books->fillSeconds = t.elapsed() / 1000.0;
-    makeReceipt();
+    g_books->number = receiptaudit::makeReceipt(g_goods);
     db().checkpoint();
 }
 
 // Back to the pending receipt, outside the timed part.
 void withdraw()
 {
-    jxc::PurchaseReceipt().unCheck(g_books->number);
-    db().checkpoint();
+    receiptaudit::withdraw(g_books->number);
 }
 
 // ---- the plain variant
@@ -482,52 +451,14 @@ BENCHMARK(BM_PlainAudit)->Iterations(kIterations)->Unit(benchmark::kMillisecond)
 
 // ---- checks and summary
 
-QString rowsText(const QString &sql, const QVariantList &params = {})
-{
-    const jxc::Recordset rs = db().query(sql, params);
-    QStringList rows;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < int(rs.fields().size()); ++c)
-            cells << rs.cellText(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows.join(u'\n');
-}
-
-// The running figures of the receipt's goods and of the supplier, and the receipt's status.
 QString ledgers()
 {
-    const QString n = g_books->number;
-    const QString s = QString::fromLatin1(kSupplier);
-    return rowsText(QStringLiteral("select g_sn,count(*),sum(gl_kc),sum(gl_pjjj),sum(gl_kczje) from jxc_goodslist where "
-                                   "g_sn in (select g_sn from jxc_jhsp where gl_djh=?) group by g_sn order by g_sn"),
-                    {n})
-        + u'\n'
-        + rowsText(QStringLiteral("select count(*),sum(k_ljje),min(k_ljje),max(k_ljje) from jxc_ysyfk where k_ghskh=?"), {s})
-        + u'\n' + rowsText(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {s}) + u'\n'
-        + rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje,j_status,j_checker,j_chkrq,j_note,j_jsfs from jxc_jhd "
-                                  "where gl_djh=?"),
-                   {n});
+    return receiptaudit::ledgers(g_books->number);
 }
 
-// Everything an audit writes: the ledgers, the receipt's own rows, the goods, the last log row.
 QString books()
 {
-    const QString n = g_books->number;
-    return ledgers() + u'\n'
-        + rowsText(QStringLiteral("select g_sn,gl_dj,gl_sl,gl_zje,gl_kc,gl_pjjj,gl_kczje,g_name,g_jm,dw_name,ghs_sn,ghs_name,"
-                                  "gl_sysl,gl_note,gl_checker,gl_chkrq,a_name from jxc_goodslist where gl_djh=? order by id"),
-                   {n})
-        + u'\n'
-        + rowsText(QStringLiteral("select k_ghskh,k_rq,k_yfje,k_sfje,k_yhje,k_qcje,k_ljje,k_type,k_djlx,k_djtxt,k_note,k_flag,"
-                                  "a_name from jxc_ysyfk where gl_djh=?"),
-                   {n})
-        + u'\n'
-        + rowsText(QStringLiteral("select g_sn,g_kc,g_pjjj,g_cgpl,g_scjj,ghs_sn from jxc_goods where g_sn in "
-                                  "(select g_sn from jxc_jhsp where gl_djh=?) order by g_sn"),
-                   {n})
-        + u'\n' + rowsText(QStringLiteral("select top 1 a_name,log_note from jxc_log order by id desc"));
+    return receiptaudit::auditedBooks(g_books->number);
 }
 
 // Both variants must leave the same books, and withdrawing either must bring the ledgers back

@@ -148,8 +148,15 @@ Recordset AccountEntries::list(const QString &from, const QString &to, const QSt
     return books().query(b.sql, b.params);
 }
 
+QString AccountEntries::numbersKey() const
+{
+    return QStringLiteral("n:jxc_ysyfk:") + m_kind->prefix;
+}
+
 QString AccountEntries::newNumber() const
 {
+    // Inside a transaction the number stays this one's until it ends (see DocumentFlow).
+    books().lockKeys({numbersKey()});
     return getNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), m_kind->prefix);
 }
 
@@ -200,65 +207,89 @@ MasterResult AccountEntries::check(const EntryInput &in) const
     return MasterResult::done();
 }
 
+MasterResult AccountEntries::takeEntry(qint64 id, const QString &action, EntryRecord *entry) const
+{
+    std::optional<EntryRecord> e = find(id);
+    if (e) {
+        books().lockKeys({ledger::partnerKey(m_kind->partner.type, e->partner)});
+        e = find(id); // as it is now that no other workstation changes it
+    }
+    if (!e)
+        return MasterResult::refused(kNotAnEntry);
+    if (const QString why = settledDateRefusal(e->date, action); !why.isEmpty())
+        return MasterResult::refused(why);
+    *entry = *e;
+    return MasterResult::done();
+}
+
 MasterResult AccountEntries::add(const EntryInput &in) const
 {
     const MasterResult ok = check(in);
     if (!ok)
         return ok;
     const QString type = m_kind->partner.type;
-    Transaction tx(books());
-    const double before = getLjje(in.partner, type, QStringLiteral("0"), in.date).toDouble();
-    const double amount = ledger::moneyValue(in.amount);
-    const double yfje = m_kind->paid ? 0.0 : amount;
-    const double sfje = m_kind->paid ? amount : 0.0;
-    books().execute(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,"
-                                   "k_sfje,k_yhje,k_qcje,k_ljje,k_note,k_flag,a_name,u_sn) "
-                                   "values (?,?,?,?,?,?,?,?,?,0,0,?,?,1,?,'')"),
-                    {newNumber(), in.date, in.partner, type, m_kind->prefix, m_kind->kindText, m_kind->fkfs, yfje, sfje,
-                     ledger::applyBalanceRow(before, 0, yfje, sfje), safeValue(in.note.trimmed().left(64)),
-                     session().adminName});
-    const qint64 id = books().lastInsertId();
-    reCalcLjje(in.partner, type, in.date);
-    tx.commit();
+    qint64 id = 0;
+    retryOnConflict(books(), [&] {
+        Transaction tx(books());
+        books().lockKeys({ledger::partnerKey(type, in.partner), numbersKey()});
+        const double before = getLjje(in.partner, type, QStringLiteral("0"), in.date).toDouble();
+        const double amount = ledger::moneyValue(in.amount);
+        const double yfje = m_kind->paid ? 0.0 : amount;
+        const double sfje = m_kind->paid ? amount : 0.0;
+        books().execute(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,"
+                                       "k_sfje,k_yhje,k_qcje,k_ljje,k_note,k_flag,a_name,u_sn) "
+                                       "values (?,?,?,?,?,?,?,?,?,0,0,?,?,1,?,'')"),
+                        {newNumber(), in.date, in.partner, type, m_kind->prefix, m_kind->kindText, m_kind->fkfs, yfje,
+                         sfje, ledger::applyBalanceRow(before, 0, yfje, sfje), safeValue(in.note.trimmed().left(64)),
+                         session().adminName});
+        id = books().lastInsertId();
+        reCalcLjje(in.partner, type, in.date);
+        tx.commit();
+    });
     return MasterResult::done(QString::number(id));
+}
+
+MasterResult AccountEntries::changeEntry(qint64 id, const QString &action,
+                                         const std::function<MasterResult(const EntryRecord &)> &change) const
+{
+    MasterResult result;
+    retryOnConflict(books(), [&] {
+        Transaction tx(books());
+        EntryRecord old;
+        result = takeEntry(id, action, &old);
+        if (result)
+            result = change(old);
+        if (result)
+            tx.commit();
+    });
+    return result;
 }
 
 MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
 {
-    const std::optional<EntryRecord> old = find(id);
-    if (!old)
-        return MasterResult::refused(kNotAnEntry);
-    if (const QString why = settledDateRefusal(old->date, QStringLiteral("修改")); !why.isEmpty())
-        return MasterResult::refused(why);
-    EntryInput changed = in;
-    changed.partner = old->partner; // the partner stays
-    const MasterResult ok = check(changed);
-    if (!ok)
-        return ok;
-    Transaction tx(books());
-    books().execute(QStringLiteral("update jxc_ysyfk set a_name=?,u_sn='',%1=?,k_note=?,k_rq=?,k_fkfs=? where id=?")
-                        .arg(m_kind->amountColumn()),
-                    {session().adminName, ledger::moneyValue(in.amount), safeValue(in.note.trimmed().left(64)), in.date,
-                     m_kind->fkfs, id});
-    // From the earlier of the two dates: a move to a later date leaves the rows between
-    // with balances that still hold the entry otherwise.
-    reCalcLjje(old->partner, m_kind->partner.type, std::min(old->date, in.date));
-    tx.commit();
-    return MasterResult::done(QString::number(id));
+    return changeEntry(id, QStringLiteral("修改"), [&](const EntryRecord &old) {
+        EntryInput changed = in;
+        changed.partner = old.partner; // the partner stays
+        if (const MasterResult ok = check(changed); !ok)
+            return ok;
+        books().execute(QStringLiteral("update jxc_ysyfk set a_name=?,u_sn='',%1=?,k_note=?,k_rq=?,k_fkfs=? where id=?")
+                            .arg(m_kind->amountColumn()),
+                        {session().adminName, ledger::moneyValue(in.amount), safeValue(in.note.trimmed().left(64)),
+                         in.date, m_kind->fkfs, id});
+        // From the earlier of the two dates: a move to a later date leaves the rows between
+        // with balances that still hold the entry otherwise.
+        reCalcLjje(old.partner, m_kind->partner.type, std::min(old.date, in.date));
+        return MasterResult::done(QString::number(id));
+    });
 }
 
 MasterResult AccountEntries::remove(qint64 id) const
 {
-    const std::optional<EntryRecord> old = find(id);
-    if (!old)
-        return MasterResult::refused(kNotAnEntry);
-    if (const QString why = settledDateRefusal(old->date, QStringLiteral("删除")); !why.isEmpty())
-        return MasterResult::refused(why);
-    Transaction tx(books());
-    books().execute(QStringLiteral("delete from jxc_ysyfk where id=?"), {id});
-    reCalcLjje(old->partner, m_kind->partner.type, old->date);
-    tx.commit();
-    return MasterResult::done(QString::number(id));
+    return changeEntry(id, QStringLiteral("删除"), [&](const EntryRecord &old) {
+        books().execute(QStringLiteral("delete from jxc_ysyfk where id=?"), {id});
+        reCalcLjje(old.partner, m_kind->partner.type, old.date);
+        return MasterResult::done(QString::number(id));
+    });
 }
 
 } // namespace jxc

@@ -5,6 +5,7 @@
 #include "master/partner_book.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace jxc {
@@ -62,7 +63,8 @@ struct EntryRecord {
 };
 
 // Receivable, collection, payable and payment entries: one book, four configurations. Every
-// change is one transaction with the re-run of the partner's balances.
+// change is one transaction with the re-run of the partner's balances, which waits for other
+// workstations re-running the same partner and starts again when it loses a race with one.
 class AccountEntries
 {
 public:
@@ -92,6 +94,14 @@ public:
 
 private:
     MasterResult check(const EntryInput &in) const;
+    QString numbersKey() const;
+    // The entry to change, found again once its partner's balances are this transaction's
+    // alone; refused when it is none or lies in a settled year.
+    MasterResult takeEntry(qint64 id, const QString &action, EntryRecord *entry) const;
+    // Runs `change` on the entry taken so, as one unit that starts again after a lost race;
+    // it is kept only when `change` says done.
+    MasterResult changeEntry(qint64 id, const QString &action,
+                             const std::function<MasterResult(const EntryRecord &)> &change) const;
 
     const EntryKindSpec *m_kind;
 };

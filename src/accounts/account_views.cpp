@@ -72,10 +72,11 @@ BoundSql LedgerViews::detailSql(const QString &from, const QString &to, const QS
     const QString name = m_spec->nameField();
     const QString type = p.type;
     BoundSql b;
-    // k_line puts the opening line before the rows of the range's first day.
+    // k_line puts the opening line before the rows of the range's first day. The opening line
+    // has no flag: null, which the entries' integer k_flag takes in the union on every engine.
     b.sql = QStringLiteral("select * from (select a.id,a.k_ghskh,'' as a_name,'' as u_sn,? as k_fkfs,0 as k_sfje,"
                            "0 as k_yhje,a.k_ljje as k_qcje,a.k_ljje,0 as k_yfje,'' as k_type,? as k_djlx,? as k_djtxt,"
-                           "'' as k_note,'' as k_flag,? as k_rq,'' as gl_djh,b.%1,0 as k_line from %2 b,jxc_ysyfk a "
+                           "'' as k_note,null as k_flag,? as k_rq,'' as gl_djh,b.%1,0 as k_line from %2 b,jxc_ysyfk a "
                            "where a.id=%3 ")
                 .arg(name, p.table, kLastRowBefore.arg(code));
     b.params = {m_spec->openingText, m_spec->openingText, m_spec->openingText, from, type, from};
@@ -122,8 +123,8 @@ BoundSql LedgerViews::summarySql(const QString &from, const QString &to, const Q
         b.sql += QStringLiteral("where b.%1=? ").arg(code);
         b.params << partner;
     }
-    // Grouped by the code alone: the partners are read in code order, no sorting of the rows.
-    b.sql += QStringLiteral("group by b.%1) where n>0 or qc0<>0 order by k_ghskh").arg(code);
+    // The name is grouped with the code: a server refuses a column neither grouped nor summed.
+    b.sql += QStringLiteral("group by b.%1,b.%2) where n>0 or qc0<>0 order by k_ghskh").arg(code, name);
     return b;
 }
 

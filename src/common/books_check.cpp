@@ -388,6 +388,19 @@ CheckResult checkDocuments()
     return out;
 }
 
+namespace {
+// Other workstations' audits of these goods and partners wait for the re-runs.
+void lockReRuns(Database &db, const QStringList &goods, const QVector<Partner> &partners)
+{
+    QStringList keys;
+    for (const QString &g : goods)
+        keys << ledger::goodsKey(g);
+    for (const Partner &p : partners)
+        keys << ledger::partnerKey(p.type, p.code);
+    db.lockKeys(keys);
+}
+} // namespace
+
 DocumentRepair repairDocuments()
 {
     Database &db = booksDb();
@@ -412,6 +425,7 @@ DocumentRepair repairDocuments()
     for (const Difference &d : std::as_const(c.problems))
         if (!out.left.contains(d))
             out.repaired.push_back(d);
+    lockReRuns(db, goods, partners);
     for (const QString &g : std::as_const(goods))
         ledger::reCalcKcFrom(g, QString());
     for (const Partner &p : std::as_const(partners))
@@ -434,6 +448,7 @@ CheckResult repairBooks()
     const QStringList idle = checker.idleGoods();
     for (const QString &code : idle)
         db.execute(QStringLiteral("update jxc_goods set g_kc=0 where g_sn=?"), {code});
+    lockReRuns(db, found.goods, found.partners);
     for (const QString &code : std::as_const(found.goods))
         ledger::reCalcKcFrom(code, QString());
     for (const Partner &p : std::as_const(found.partners))

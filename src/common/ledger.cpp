@@ -76,6 +76,16 @@ double applyBalanceRow(double before, double qcje, double yfje, double sfje)
     return moneyValue(((qcje + before) + yfje) - sfje);
 }
 
+QString goodsKey(const QString &goodsSn)
+{
+    return QStringLiteral("g:") + goodsSn;
+}
+
+QString partnerKey(const QString &type, const QString &partner)
+{
+    return type + u':' + partner;
+}
+
 int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, const QString &excludeDjh)
 {
     Database &db = books();

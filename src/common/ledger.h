@@ -47,6 +47,11 @@ double moneyValue(double v);
 // Same money value: both sides rounded to four decimals agree.
 bool sameMoney(double a, double b);
 
+// The keys that serialise the re-runs of one goods and of one partner's balances between
+// workstations (Database::lockKeys): whoever re-runs them takes the key first.
+QString goodsKey(const QString &goodsSn);
+QString partnerKey(const QString &type, const QString &partner); // type "kh" or "ghs"
+
 // Re-runs one goods from `fromDate` ("" = the whole ledger), leaving out the rows of document
 // `excludeDjh` ("" = none). Returns the number of rows rewritten.
 int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, const QString &excludeDjh = {});

@@ -85,7 +85,9 @@ const QString kIncomplete = QStringLiteral(
 
 SqlError Database::engineError(int rc, const QString &jet, const QString &target) const
 {
-    const Cause cause = SqlError::causeOf(rc);
+    // A step reports the primary code; the connection keeps the extended one (which constraint).
+    const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    const Cause cause = SqlError::causeOf((extended & 0xff) == (rc & 0xff) ? extended : rc);
     const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString why = causeText(cause);
     return SqlError::storage(cause, why.isEmpty() ? engine : why + QStringLiteral(" (") + engine + u')')

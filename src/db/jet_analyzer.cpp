@@ -101,6 +101,48 @@ public:
             expr(c, scope);
         if (e->select)
             select(*e->select, &scope);
+        // Jet's + joins two texts and gives null when either is null. A text literal shows the
+        // printers the join; two text columns only their types do, so it is written out:
+        // iif(a is null or b is null, null, a & b).
+        if (e->kind == Expr::Kind::Binary && e->op == u"+" && e->children.size() == 2
+            && isText(*e->children[0], scope) && isText(*e->children[1], scope)) {
+            ExprPtr l = std::move(e->children[0]);
+            ExprPtr r = std::move(e->children[1]);
+            e->children.clear();
+            e = textJoin(std::move(l), std::move(r));
+        }
+    }
+
+    static bool joinsText(const Expr &e)
+    {
+        return e.kind == Expr::Kind::Case && e.hasElse && e.children.back()->kind == Expr::Kind::Binary
+            && e.children.back()->op == u"&";
+    }
+
+    bool isText(const Expr &e, const Scope &scope) const
+    {
+        return joinsText(e) || typeOf(e, scope) == ColumnType::Text;
+    }
+
+    static ExprPtr textJoin(ExprPtr l, ExprPtr r)
+    {
+        auto either = Expr::make(Expr::Kind::Binary);
+        either->op = QStringLiteral("or");
+        for (const ExprPtr *side : {&l, &r}) {
+            auto isNull = Expr::make(Expr::Kind::IsNull);
+            isNull->children.push_back((*side)->clone());
+            either->children.push_back(std::move(isNull));
+        }
+        auto join = Expr::make(Expr::Kind::Binary);
+        join->op = QStringLiteral("&");
+        join->children.push_back(std::move(l));
+        join->children.push_back(std::move(r));
+        auto c = Expr::make(Expr::Kind::Case);
+        c->hasElse = true;
+        c->children.push_back(std::move(either));
+        c->children.push_back(Expr::make(Expr::Kind::Null));
+        c->children.push_back(std::move(join));
+        return c;
     }
 
     // Replaces, in `e`, bare names that are aliases of earlier items by their expressions.

@@ -19,35 +19,49 @@ bool isChangeOrQuery(const Token &first)
 }
 
 // Which literals may travel as parameters. Positions in order by / group by lists stay
-// in the text: there a number names a column. Schema statements keep every literal.
+// in the text: there a number names a column. In a grouped select the select list and the
+// group list keep their literals too: a server matches "left(d,7)" in both by their text,
+// and two parameters would be two different expressions. Schema statements keep every
+// literal.
 std::vector<bool> liftableLiterals(const std::vector<Token> &tokens)
 {
     std::vector<bool> lifted(tokens.size(), false);
     if (tokens.empty() || !isChangeOrQuery(tokens.front()))
         return lifted;
-    std::vector<bool> inOrderList{false}; // per paren depth
+    bool grouped = false;
+    for (size_t i = 0; i + 1 < tokens.size() && !grouped; ++i)
+        grouped = tokens[i].isWord("group") && tokens[i + 1].isWord("by");
+    enum Mode { Other, SelectList, OrderList, GroupList };
+    std::vector<Mode> mode{Other}; // per paren depth; a parenthesis inherits its list
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
         if (t.isSymbol("(")) {
-            inOrderList.push_back(false);
+            mode.push_back(mode.back());
             continue;
         }
         if (t.isSymbol(")")) {
-            if (inOrderList.size() > 1)
-                inOrderList.pop_back();
+            if (mode.size() > 1)
+                mode.pop_back();
             continue;
         }
         if ((t.isWord("order") || t.isWord("group")) && i + 1 < tokens.size() && tokens[i + 1].isWord("by")) {
-            inOrderList.back() = true;
+            mode.back() = t.isWord("group") ? GroupList : OrderList;
             continue;
         }
-        if (t.isWord("having") || t.isWord("union") || t.isWord("select") || t.isWord("where")) {
-            inOrderList.back() = false;
+        if (t.isWord("select")) {
+            mode.back() = SelectList;
+            continue;
+        }
+        if (t.isWord("having") || t.isWord("union") || t.isWord("where") || t.isWord("from")) {
+            mode.back() = Other;
             continue;
         }
         if (!t.isLiteral())
             continue;
-        if (inOrderList.back() && t.kind == TokenKind::Number && i > 0
+        const Mode m = mode.back();
+        if (grouped && (m == SelectList || m == GroupList))
+            continue;
+        if ((m == OrderList || m == GroupList) && t.kind == TokenKind::Number && i > 0
             && (tokens[i - 1].isWord("by") || tokens[i - 1].isSymbol(","))) {
             const Token &n = tokens[i + 1];
             if (n.isSymbol(",") || n.isWord("asc") || n.isWord("desc") || n.isSymbol(")") || n.kind == TokenKind::End

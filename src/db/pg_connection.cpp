@@ -430,13 +430,20 @@ int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool ut
                 f.table = tableName(table, PQftablecol(r.get(), c), &f.origin);
             if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
                 f.type = ColumnType::Counter;
+            // A comparison's truth is a number, as on a file; only a bit column reads True/False.
+            if (types[size_t(c)] == kBool && f.table.isEmpty())
+                f.type = ColumnType::Integer;
         }
         const int count = PQntuples(r.get());
         rows->reserve(size_t(count));
         for (int row = 0; row < count; ++row) {
             std::vector<QVariant> cells(static_cast<size_t>(n));
-            for (int c = 0; c < n; ++c)
-                cells[size_t(c)] = cellValue(r.get(), row, c, types[size_t(c)]);
+            for (int c = 0; c < n; ++c) {
+                QVariant v = cellValue(r.get(), row, c, types[size_t(c)]);
+                if (types[size_t(c)] == kBool && (*fields)[size_t(c)].type == ColumnType::Integer)
+                    v = PQgetisnull(r.get(), row, c) ? QVariant() : QVariant(qlonglong(v.toBool() ? 1 : 0));
+                cells[size_t(c)] = std::move(v);
+            }
             rows->push_back(std::move(cells));
         }
     }

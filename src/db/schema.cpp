@@ -565,9 +565,11 @@ namespace {
 // The stock ledger's goods/date index also carries the movement itself (kind, quantity,
 // amount), so the movement summary sums a range from the index alone: a goods' rows lie
 // scattered over the table. The running figures stay out of it, as every re-run rewrites them.
+// A document head's number is unique: two workstations saving at once cannot both take it.
 struct IndexSpec {
     const char *table;
     const char *columns;
+    bool unique = false;
 };
 const IndexSpec kIndexes[] = {
     {"jxc_goodslist", "g_sn,gl_kdrq,id,gl_flag,gl_sl,gl_zje"},
@@ -581,19 +583,19 @@ const IndexSpec kIndexes[] = {
     {"jxc_goodsclass", "gc_cid"},
     {"jxc_ghsxx", "ghs_sn"},
     {"jxc_khxx", "kh_sn"},
-    {"jxc_jhd", "gl_djh"},
+    {"jxc_jhd", "gl_djh", true},
     {"jxc_jhsp", "gl_djh"},
-    {"jxc_thd", "gl_djh"},
+    {"jxc_thd", "gl_djh", true},
     {"jxc_thsp", "gl_djh"},
-    {"jxc_lsxsd", "gl_djh"},
+    {"jxc_lsxsd", "gl_djh", true},
     {"jxc_lsxssp", "gl_djh"},
-    {"jxc_xsthd", "gl_djh"},
+    {"jxc_xsthd", "gl_djh", true},
     {"jxc_xsthsp", "gl_djh"},
-    {"jxc_scrkd", "gl_djh"},
+    {"jxc_scrkd", "gl_djh", true},
     {"jxc_scrksp", "gl_djh"},
-    {"jxc_bmlyd", "gl_djh"},
+    {"jxc_bmlyd", "gl_djh", true},
     {"jxc_bmlysp", "gl_djh"},
-    {"jxc_kcpd", "gl_djh"},
+    {"jxc_kcpd", "gl_djh", true},
     {"jxc_kcpdsp", "gl_djh"},
     {"jxc_tempspxf", "a_name"},
     {"jxc_plxx", "g_sn"},
@@ -730,7 +732,8 @@ void tableRoutine(const QString &table, const QString &suffix)
             continue;
         const QString cols = QLatin1String(ix.columns);
         const QString name = QStringLiteral("ix_") + table + suffix + u'_' + QString(cols).replace(u',', u'_');
-        execSql(QStringLiteral("create index [%1] on [%2] (%3)").arg(name, table + suffix, cols));
+        execSql(QStringLiteral("create %1index [%2] on [%3] (%4)")
+                    .arg(ix.unique ? QStringLiteral("unique ") : QString(), name, table + suffix, cols));
     }
     seed(table, suffix);
 }

@@ -36,6 +36,9 @@ SqlError SqlError::storage(Cause cause, const QString &message)
 
 SqlError::Cause SqlError::causeOf(int sqliteCode)
 {
+    // A unique key taken: only the extended codes tell it from the other constraints.
+    if (sqliteCode == SQLITE_CONSTRAINT_UNIQUE || sqliteCode == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return Cause::Duplicate;
     switch (sqliteCode & 0xff) {
     case SQLITE_NOTADB:
         return Cause::NotBooks;

@@ -30,7 +30,8 @@ public:
 
     SqlError(const QString &message, const QString &original = {}, const QString &translated = {});
     static SqlError storage(Cause cause, const QString &message);
-    // The cause of a failed engine call by its result code: ReadOnly, DiskFull, Locked, ...
+    // The cause of a failed engine call by its (extended) result code: ReadOnly, DiskFull,
+    // Locked, Duplicate, ...
     static Cause causeOf(int sqliteCode);
 
     Cause cause() const { return m_cause; }

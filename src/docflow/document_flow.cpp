@@ -56,8 +56,14 @@ double DocumentFlow::signedMoney(double shown) const
     return m_kind.rowSign * shown;
 }
 
+QString DocumentFlow::numbersKey() const
+{
+    return QStringLiteral("n:") + m_kind.headTable;
+}
+
 QString DocumentFlow::newNumber(const QString &date) const
 {
+    books().lockKeys({numbersKey()});
     QString number = getNewDjhOnDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date, m_kind.numbersAlsoIn);
     // Lines without a header under this number belong to nobody: step past them.
     const int head = int(m_kind.prefix.size()) + 6;
@@ -247,10 +253,17 @@ QString DocumentFlow::dialogNote(const QString &typed) const
     return typed.trimmed().left(100);
 }
 
-void DocumentFlow::save(const DocHeaderInput &in) const
+QString DocumentFlow::save(const DocHeaderInput &in) const
 {
-    const DocKind &k = m_kind;
+    QString saved;
+    retryOnConflict(books(), [&] { saved = saveOnce(in); });
+    return saved;
+}
+
+QString DocumentFlow::saveOnce(const DocHeaderInput &in) const
+{
     Transaction tx(books());
+    books().lockKeys({numbersKey()});
     const int lines = lineCount(in.number);
     if (lines == 0)
         throw SqlError(QStringLiteral("单据中没有业务发生，不能保存！"));
@@ -258,9 +271,37 @@ void DocumentFlow::save(const DocHeaderInput &in) const
         throw SqlError(QStringLiteral("单据%1已经保存过了").arg(in.number));
     refuseSettledDate(in.date, QStringLiteral("保存"));
     checkBeforeSave(in);
+    // Saves of this program wait for one another, so the number is seldom taken by then;
+    // the unique number index still refuses one saved meanwhile by a writer that did not
+    // wait, and the document moves on to a fresh number.
+    QString number = in.number;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction head(books()); // a savepoint: a refused insert leaves the save usable
+            insertHead(in, number);
+            head.commit();
+            break;
+        } catch (const SqlError &e) {
+            F_DataModule->QuerySelect.close();
+            if (e.cause() != SqlError::Cause::Duplicate || attempt >= 5)
+                throw;
+        }
+        const QString fresh = newNumber(in.date);
+        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(m_kind.lineTable), {fresh, number});
+        number = fresh;
+    }
+    updateHeadSums(number);
+    writeLog(m_kind.logSave.arg(number).arg(lines));
+    tx.commit();
+    return number;
+}
+
+void DocumentFlow::insertHead(const DocHeaderInput &in, const QString &number) const
+{
+    const DocKind &k = m_kind;
     Recordset &head = openSelect(QStringLiteral("select * from %1 where 1>2").arg(k.headTable));
     head.append();
-    head.setValue(QStringLiteral("gl_djh"), in.number);
+    head.setValue(QStringLiteral("gl_djh"), number);
     if (k.hasPartner())
         head.setValue(k.partnerCol, in.partner);
     for (const char *empty : {"ck_sn", "u_sn"})
@@ -270,7 +311,7 @@ void DocumentFlow::save(const DocHeaderInput &in) const
     if (!k.payableCol.isEmpty()) {
         // What is owed is the total shown, to the money decimals; where nothing is owed the
         // second column holds the total too.
-        const double total = shownPayableOf(in.number);
+        const double total = shownPayableOf(number);
         head.setValue(k.payableCol, signedMoney(total));
         if (!k.paidCol.isEmpty())
             head.setValue(k.paidCol, signedMoney(k.hasMoney() ? in.paid.toDouble() : total));
@@ -290,9 +331,6 @@ void DocumentFlow::save(const DocHeaderInput &in) const
         head.setValue(c, 0);
     head.post();
     F_DataModule->QuerySelect.close();
-    updateHeadSums(in.number);
-    writeLog(k.logSave.arg(in.number).arg(lines));
-    tx.commit();
 }
 
 void DocumentFlow::updateCheckShdjYfje(const QString &number) const
@@ -359,27 +397,69 @@ void DocumentFlow::deleteDocument(const QString &number) const
 
 void DocumentFlow::checkDj(const QString &number) const
 {
-    audit(number, nullptr);
+    retryOnConflict(books(), [&] { audit(number, nullptr); });
 }
 
 void DocumentFlow::checkWithDialog(const QString &number, const AuditInput &in) const
 {
-    audit(number, &in);
+    retryOnConflict(books(), [&] { audit(number, &in); });
 }
 
 QString DocumentFlow::checkAll(const QStringList &numbers) const
 {
-    Transaction tx(books());
     QString refused;
-    for (const QString &n : numbers) {
-        const QString why = auditRefusal(n);
-        if (why.isEmpty())
-            audit(n, nullptr);
-        else
-            refused += why;
-    }
-    tx.commit();
+    retryOnConflict(books(), [&] {
+        Transaction tx(books());
+        lockLedgers(numbers); // all at once, in key order: taken one document at a time they could cross
+        refused.clear();
+        for (const QString &n : numbers) {
+            const QString why = auditRefusal(n);
+            if (why.isEmpty())
+                audit(n, nullptr);
+            else
+                refused += why;
+        }
+        tx.commit();
+    });
     return refused;
+}
+
+QString DocumentFlow::documentKey(const QString &number) const
+{
+    return QStringLiteral("doc:") + m_kind.headTable + u':' + number;
+}
+
+QStringList DocumentFlow::ledgerKeys(const QStringList &numbers) const
+{
+    const DocKind &k = m_kind;
+    QStringList keys;
+    for (const QString &n : numbers) {
+        keys << documentKey(n);
+        const Recordset goods = books().query(QStringLiteral("select distinct g_sn from %1 where gl_djh=?").arg(k.lineTable), {n});
+        for (int r = 0; r < goods.recordCount(); ++r)
+            keys << ledger::goodsKey(goods.cellText(r, 0));
+        if (k.hasMoney())
+            keys << ledger::partnerKey(k.partnerType, getSqlValue(QStringLiteral("select %1 from %2 where gl_djh=?")
+                                                                      .arg(k.partnerCol, k.headTable),
+                                                                  {n}));
+    }
+    return keys;
+}
+
+void DocumentFlow::lockLedgers(const QStringList &numbers) const
+{
+    // A file's write transaction already holds the whole set.
+    if (!books().onServer())
+        return;
+    const QStringList keys = ledgerKeys(numbers);
+    books().lockKeys(keys);
+    // Lines changed while this waited: their goods are taken too (out of order, so this
+    // may deadlock; the server then ends one side, which starts again).
+    QStringList more;
+    for (const QString &key : ledgerKeys(numbers))
+        if (!keys.contains(key))
+            more << key;
+    books().lockKeys(more);
 }
 
 QString DocumentFlow::ledgerInsertSql() const
@@ -452,6 +532,7 @@ void DocumentFlow::testStockAtAudit(const QString &number) const
 void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
 {
     Transaction tx(books());
+    lockLedgers({number});
     const DocKind &k = m_kind;
     Recordset &head = openSelect(QStringLiteral("select * from %1  where gl_djh=?").arg(k.headTable), {number});
     if (head.isEmpty())
@@ -544,7 +625,13 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
 
 void DocumentFlow::unCheck(const QString &number) const
 {
+    retryOnConflict(books(), [&] { withdraw(number); });
+}
+
+void DocumentFlow::withdraw(const QString &number) const
+{
     Transaction tx(books());
+    lockLedgers({number});
     const DocKind &k = m_kind;
     if (status(number) != 1)
         throw SqlError(QStringLiteral("单据%1没有审核").arg(number));
@@ -572,16 +659,20 @@ void DocumentFlow::unCheck(const QString &number) const
 
 QString DocumentFlow::unCheckAll(const QStringList &numbers) const
 {
-    Transaction tx(books());
     QString refused;
-    for (const QString &n : numbers) {
-        const QString why = unauditRefusal(n);
-        if (why.isEmpty())
-            unCheck(n);
-        else
-            refused += why;
-    }
-    tx.commit();
+    retryOnConflict(books(), [&] {
+        Transaction tx(books());
+        lockLedgers(numbers);
+        refused.clear();
+        for (const QString &n : numbers) {
+            const QString why = unauditRefusal(n);
+            if (why.isEmpty())
+                withdraw(n);
+            else
+                refused += why;
+        }
+        tx.commit();
+    });
     return refused;
 }
 

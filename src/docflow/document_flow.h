@@ -45,7 +45,8 @@ struct LineValues {
 
 // The life of a stock document: lines under a number, save as pending, audit into the
 // ledgers, un-audit back to pending, delete. Every operation is one transaction: it
-// happens whole or not at all, and the error reaches the caller as SqlError.
+// happens whole or not at all, and the error reaches the caller as SqlError. Save, audit
+// and withdrawal that lose a race with another workstation start again from the beginning.
 class DocumentFlow
 {
 public:
@@ -62,7 +63,8 @@ public:
 
     // ---- numbers and lines
     // Next free number for the date; a number whose lines were left without a header is
-    // skipped, so stale lines never join a new document.
+    // skipped, so stale lines never join a new document. Inside a transaction the number
+    // stays this transaction's until it ends: other workstations asking for one wait.
     QString newNumber(const QString &date) const;
     // Moves the lines of `number` to a number of the new date; returns it (the old number
     // when nothing could be moved).
@@ -85,7 +87,9 @@ public:
     // ---- pending documents
     bool headerExists(const QString &number) const;
     int status(const QString &number) const; // -1 when there is no header
-    void save(const DocHeaderInput &in) const;
+    // Returns the number the document is saved under: the one given, or a fresh one when
+    // another workstation's document took it first (the lines follow).
+    QString save(const DocHeaderInput &in) const;
     // Payable of a pending document follows its lines; the paid amount stays unless the
     // kind resets it too.
     void updateCheckShdjYfje(const QString &number) const;
@@ -119,7 +123,16 @@ protected:
     virtual void goodsOnUnaudit(const Recordset &line) const;
 
 private:
+    QString saveOnce(const DocHeaderInput &in) const;
+    void insertHead(const DocHeaderInput &in, const QString &number) const;
     void audit(const QString &number, const AuditInput *dialog) const;
+    void withdraw(const QString &number) const;
+    // Makes other workstations' audits and withdrawals of these documents, their goods and
+    // partners wait until this transaction ends.
+    void lockLedgers(const QStringList &numbers) const;
+    QStringList ledgerKeys(const QStringList &numbers) const;
+    QString numbersKey() const;                          // the kind's numbering
+    QString documentKey(const QString &number) const;    // one document
     void testStockAtAudit(const QString &number) const;
     double signedMoney(double shown) const;
     void updateHeadSums(const QString &number) const;

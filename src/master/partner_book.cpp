@@ -243,6 +243,7 @@ MasterResult PartnerBook::modify(const PartnerInput &in) const
         return MasterResult::refused(m_kind.exists, QStringLiteral("name"));
 
     Transaction tx(books());
+    books().lockKeys({ledger::partnerKey(m_kind.type, in.code)}); // no audit of the partner meanwhile
     if (in.isDefault)
         execSql(QStringLiteral("update %1 set %2=0").arg(m_kind.table, column(QStringLiteral("default"))));
     const bool amountFree = openingAmountEditable(in.code);
@@ -305,6 +306,7 @@ MasterResult PartnerBook::checkDelete(const QString &code) const
 MasterResult PartnerBook::remove(const QString &code) const
 {
     Transaction tx(books());
+    books().lockKeys({ledger::partnerKey(m_kind.type, code)});
     const MasterResult check = checkDelete(code);
     if (!check)
         return check;

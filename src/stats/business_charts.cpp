@@ -14,14 +14,16 @@ namespace {
 constexpr int kTopGoods = 10;
 constexpr int kTopClassDigits = 4; // class codes: four digits at the top, three more per level
 
-// The gross-profit window's statement summed by a key of its rows.
+// The gross-profit window's statement summed by a key of its rows. The key is a column of
+// an inner select, so the group names it: a key with a literal written twice would be two
+// parameters on a server, which then cannot tell the grouped expression from the selected one.
 Recordset grossProfitBy(const RowsFilter &f, const QString &key, const QString &extra)
 {
     const RowsStatement st = ledgerRowsStatement(LedgerRows::Xsmltj, f);
-    return F_DataModule->ADOConn.query(QStringLiteral("select %1 as k%2,sum(zje) as sales,sum(xslr) as profit from (")
-                                               .arg(key, extra)
-                                           + st.sql + QStringLiteral(") r group by %1").arg(key),
-                                       st.params);
+    return F_DataModule->ADOConn.query(
+        QStringLiteral("select k%2,sum(zje) as sales,sum(xslr) as profit from (select %1 as k,r.* from (").arg(key, extra)
+            + st.sql + QStringLiteral(") r) q group by k"),
+        st.params);
 }
 
 std::vector<MonthFigures> byMonth(const RowsFilter &f)

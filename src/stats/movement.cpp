@@ -175,7 +175,8 @@ MovementStatement movementSummaryStatement(const MovementFilter &f)
     QVariantList params{f.from, f.from, rangeEnd(f), rangeEnd(f), f.from, rangeEnd(f)};
     sql += goodsCondition(f, params);
     // Grouped by the code alone: the goods are read in code order, one line each.
-    sql += QStringLiteral(" group by b.g_sn order by b.g_sn");
+    // Every column shown is grouped: a server refuses a column the group does not name.
+    sql += QStringLiteral(" group by b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name,k.gc_name order by b.g_sn");
     return {sql, params};
 }
 

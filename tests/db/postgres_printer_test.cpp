@@ -69,6 +69,8 @@ const Case kCases[] = {
      "SELECT CAST(concat(jxc_str(g_sn),jxc_str('-'),jxc_str(g_cbj)) AS citext) FROM jxc_goods"},
     {"plus on text joins and keeps null", "select 'd'+g_jm from jxc_goods",
      "SELECT CAST(('d' || g_jm) AS citext) FROM jxc_goods"},
+    {"plus on two text columns joins and keeps null", "select g_name+g_jm,g_kc+g_cbj from jxc_goods",
+     "SELECT CASE WHEN ((g_name IS NULL) OR (g_jm IS NULL)) THEN NULL ELSE CAST(concat(jxc_str(g_name),jxc_str(g_jm)) AS citext) END,(g_kc+g_cbj) FROM jxc_goods"},
     {"plus on numbers adds", "select g_kc+1 from jxc_goods", "SELECT (g_kc+1) FROM jxc_goods"},
     {"division is real", "select gl_zje/gl_sl from jxc_goodslist",
      "SELECT (CAST(gl_zje AS double precision)/gl_sl) FROM jxc_goodslist"},

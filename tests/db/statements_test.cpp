@@ -1,4 +1,5 @@
-// Every statement the system runs translates and runs on a fresh account set.
+// Every statement the system runs translates and runs on a fresh account set, on the engine
+// the fixture names (the _pg run: PostgreSQL).
 #include "support/books_fixture.h"
 #include "support/jet_statements.h"
 
@@ -21,21 +22,28 @@ TEST_F(Statements, AllTranslateAndRun)
     Database &registry = F_DataModule->ADOConnZT;
     books.begin();
     registry.begin();
-    for (const test::JetStatement &s : all) {
-        SCOPED_TRACE(s.label.toStdString());
+    // Each statement in its own savepoint: one refused statement ends a server's transaction,
+    // and the ones after it must still run (on what the earlier ones made) to be listed.
+    QStringList failed;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const test::JetStatement &s = all[i];
         Database &db = s.registry ? registry : books;
         try {
+            Transaction t(db);
             const QString head = s.sql.section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toLower();
             if (head == u"select" || head.startsWith(u'('))
                 db.query(s.sql);
             else
                 db.execute(s.sql);
+            t.commit();
         } catch (const SqlError &e) {
-            ADD_FAILURE() << e.what();
+            failed << QStringLiteral("#%1 %2: %3").arg(i + 1).arg(s.label, QString::fromUtf8(e.what()));
         }
     }
     registry.rollback();
     books.rollback();
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << all.size() << " failed:\n"
+                                  << failed.join(u'\n').toStdString();
 }
 
 TEST_F(Statements, SharedQueriesOpenAsStored)

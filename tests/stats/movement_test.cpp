@@ -142,7 +142,7 @@ TEST_F(Movement, CommandLinePrintsTheRowsUnderBandQualifiedCaptions)
                                QStringLiteral("2024-03-01"), QStringLiteral("--to"), QStringLiteral("2024-03-31")};
     const test::CliResult hz = test::runCli(QStringList{QStringLiteral("report"), QStringLiteral("jxchz")} + range
                                                 + QStringList{QStringLiteral("--class"), QStringLiteral("五金")},
-                                            QString::fromLatin1(test::kTestPassword));
+                                            QString::fromLatin1(test::kTestPassword), m_settings.programFolder);
     ASSERT_EQ(hz.code, 0) << hz.err.toStdString();
     EXPECT_EQ(hz.out, QStringLiteral("商品信息/商品编号\t商品信息/商品名称\t商品信息/单位\t商品信息/规格型号\t商品信息/颜色\t"
                                      "商品信息/类别名称\t上期结存/数量\t上期结存/金额\t本期入库/数量\t本期入库/金额\t"
@@ -152,7 +152,7 @@ TEST_F(Movement, CommandLinePrintsTheRowsUnderBandQualifiedCaptions)
 
     const test::CliResult mx = test::runCli(QStringList{QStringLiteral("report"), QStringLiteral("jxcmx")} + range
                                                 + QStringList{QStringLiteral("--key"), QStringLiteral("开关")},
-                                            QString::fromLatin1(test::kTestPassword));
+                                            QString::fromLatin1(test::kTestPassword), m_settings.programFolder);
     ASSERT_EQ(mx.code, 0) << mx.err.toStdString();
     const QStringList lines = mx.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
@@ -165,7 +165,7 @@ TEST_F(Movement, CommandLinePrintsTheRowsUnderBandQualifiedCaptions)
 
     const test::CliResult bad = test::runCli({QStringLiteral("report"), QStringLiteral("jxchz"), QStringLiteral("--data"),
                                               m_settings.dataFolder(), QStringLiteral("--class"), QStringLiteral("家具")},
-                                             QString::fromLatin1(test::kTestPassword));
+                                             QString::fromLatin1(test::kTestPassword), m_settings.programFolder);
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("没有这个商品类别：家具"))) << bad.err.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "support/books_fixture.h"
 
 #include "db/pg_connection.h"
+#include "support/cli_run.h"
 #include "db/schema.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,8 @@ void BooksFixture::SetUp()
     useTestEngine(m_settings, uniquePrefix());
     for (const char *f : kSets)
         ASSERT_TRUE(copySet(from, QLatin1String(f), m_settings, QLatin1String(f)));
+    // The command line started from a test finds the same books.
+    writeEngineIni(m_settings.programFolder, m_settings);
     m_dm = std::make_unique<TF_DataModule>(m_settings, true);
 }
 
