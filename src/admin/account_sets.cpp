@@ -1,8 +1,9 @@
 #include "admin/account_sets.h"
 
+#include "admin/set_store.h"
+
 #include "common/services.h"
 #include "db/datamodule.h"
-#include "db/pg_connection.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
 
@@ -36,87 +37,13 @@ SetRow setRow(const QString &sn)
     return r;
 }
 
-QString setFile(const QString &dbName)
+// Where the sets of the program's settings live.
+std::unique_ptr<SetStore> store()
 {
-    return F_DataModule->settings().dataFolder() + u'/' + dbName;
-}
-
-bool onServer()
-{
-    return F_DataModule->settings().onServer;
-}
-
-const ServerSettings &server()
-{
-    return F_DataModule->settings().server;
-}
-
-// The set stored as `dbName` gone: its file (with the log files) or its database.
-void removeSet(const QString &dbName)
-{
-    if (onServer()) {
-        PgConnection::drop(server(), server().databaseName(dbName));
-        return;
-    }
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(setFile(dbName) + QLatin1String(suffix));
-}
-
-// The database the books' connection holds on a server, or its file.
-bool holdsSet(const Database &db, const QString &dbName)
-{
-    if (!db.isOpen())
-        return false;
-    if (db.onServer())
-        return db.server()->databaseName() == server().databaseName(dbName);
-    return db.path() == setFile(dbName);
-}
-
-QString key()
-{
-    return F_DataModule->settings().databasePassword;
+    return SetStore::of(F_DataModule->settings());
 }
 
 } // namespace
-
-QString setPlace(const TF_DataModule &dm, const QString &fileName)
-{
-    const AppSettings &s = dm.settings();
-    if (s.onServer)
-        return QStringLiteral("%1 (服务器 %2)").arg(s.server.databaseName(fileName), pgConnectionText(s.server, {}).section(u' ', 0, 1));
-    return s.dataFolder() + u'/' + fileName;
-}
-
-void createSet(const TF_DataModule &dm, Database &db, const QString &fileName, const std::function<void()> &build)
-{
-    const AppSettings &s = dm.settings();
-    if (!s.onServer) {
-        db.createAtomically(s.dataFolder() + u'/' + fileName, s.databasePassword, build);
-        return;
-    }
-    const QString name = s.server.databaseName(fileName);
-    if (PgConnection::exists(s.server, name))
-        throw SqlError::storage(SqlError::Cause::Exists, QStringLiteral("服务器上已经有数据库 %1").arg(name));
-    // "-" never occurs in a set's database name: this one is no set's.
-    const QString part = name.left(58) + QStringLiteral("-part");
-    // What an interrupted creation left under this name is never a complete set.
-    if (PgConnection::exists(s.server, part))
-        PgConnection::drop(s.server, part);
-    db.openServer(s.server, part, Database::OpenMode::Create);
-    try {
-        build();
-        db.close();
-        PgConnection::rename(s.server, part, name);
-    } catch (...) {
-        db.close();
-        try {
-            PgConnection::drop(s.server, part);
-        } catch (const SqlError &) {
-        }
-        throw;
-    }
-    db.openServer(s.server, name);
-}
 
 SetResult addSet(const QString &name, const QString &note)
 {
@@ -126,20 +53,21 @@ SetResult addSet(const QString &name, const QString &note)
         return r;
     }
     TF_DataModule &dm = *F_DataModule;
+    const auto sets = store();
     const QString code = getNewZtSn(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString dbName = QStringLiteral("jxc_") + code + QStringLiteral(".mdb");
-    if (onServer() ? PgConnection::exists(server(), server().databaseName(dbName)) : QFileInfo::exists(setFile(dbName))) {
-        r.error = QStringLiteral("帐套文件“%1”已经存在，没有建立新帐套。").arg(setPlace(dm, dbName));
+    if (sets->exists(dbName)) {
+        r.error = QStringLiteral("帐套文件“%1”已经存在，没有建立新帐套。").arg(sets->place(dbName));
         return r;
     }
-    // The schema routines build on the books' connection: it serves the new set meanwhile.
-    const QString inUse = dm.ADOConn.path();
-    const QString inUseDb = dm.ADOConn.onServer() ? dm.ADOConn.server()->databaseName() : QString();
+    // The schema routines build on the books' connection: it serves the new set meanwhile;
+    // the set in use is opened again afterwards as it was.
+    const QString inUse = sets->held(dm.ADOConn);
     dm.closeAllQueries(Conn::Books);
     dm.ADOConn.close();
     bool made = false;
     try {
-        createSet(dm, dm.ADOConn, dbName, [] { schema::initAccountSet(); });
+        sets->create(dm.ADOConn, dbName, [] { schema::initAccountSet(); });
         made = true;
         dm.ADOConn.close();
         dm.ADOConnZT.execute(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
@@ -151,16 +79,14 @@ SetResult addSet(const QString &name, const QString &note)
         // a set without its registry row is no one's
         if (made) {
             try {
-                removeSet(dbName);
+                sets->drop(dbName);
             } catch (const SqlError &) {
             }
         }
         r.error = QStringLiteral("没有建立新帐套：") + e.fullText();
     }
-    if (!inUseDb.isEmpty())
-        dm.ADOConn.openServer(server(), inUseDb);
-    else if (!inUse.isEmpty())
-        dm.ADOConn.open(inUse, key());
+    if (!inUse.isEmpty())
+        sets->reopen(dm.ADOConn, inUse);
     return r;
 }
 
@@ -199,24 +125,17 @@ SetResult deleteSet(const QString &sn, const QString &inUseDbName)
         r.error = QStringLiteral("该帐套为当前正在使用帐套，不能删除！");
     if (!r.ok())
         return r;
-    // On a server the database goes first, and only while no workstation has it open (the
-    // rename is refused then): a set still in use elsewhere keeps its registry row.
-    if (onServer() && !row.dbName.isEmpty()) {
-        const QString name = server().databaseName(row.dbName);
-        const QString gone = name.left(58) + QStringLiteral("-gone");
+    // The set goes first, and on a server only while no workstation has it open: a set still
+    // in use elsewhere keeps its registry row.
+    if (!row.dbName.isEmpty()) {
         try {
-            if (PgConnection::exists(server(), name)) {
-                PgConnection::rename(server(), name, gone);
-                PgConnection::drop(server(), gone);
-            }
+            store()->drop(row.dbName);
         } catch (const SqlError &e) {
             r.error = QStringLiteral("该帐套正被其他工作站使用，不能删除！\r\n") + e.fullText();
             return r;
         }
     }
     F_DataModule->ADOConnZT.execute(QStringLiteral("delete from jxc_xtzt where zt_sn=?"), {sn});
-    if (!onServer() && !row.dbName.isEmpty() && !row.dbName.contains(u'/') && !row.dbName.contains(u'\\'))
-        removeSet(row.dbName);
     verifyDefaultSet();
     return r;
 }
@@ -237,9 +156,11 @@ SetResult backupRegisteredSet(const QString &sn, const QString &folder, const Co
         return r;
     }
     // The set in use is copied from its open connection (consistent while it runs).
-    const CopyOutcome c = holdsSet(F_DataModule->ADOConn, row.dbName)
-        ? backupBooks(F_DataModule->ADOConn, f + backupFileName(row.name, stamp), key(), progress)
-        : backupSetOf(F_DataModule->settings(), row.dbName, f + backupFileName(row.name, stamp), progress);
+    const auto sets = store();
+    const QString target = f + backupFileName(row.name, stamp);
+    const CopyOutcome c = sets->holds(F_DataModule->ADOConn, row.dbName)
+        ? sets->backupOpen(F_DataModule->ADOConn, target, progress)
+        : sets->backup(row.dbName, target, progress);
     if (!c.ok())
         r.error = QStringLiteral("备份失败！\r\n") + c.error;
     else
@@ -260,7 +181,7 @@ SetResult restoreRegisteredSet(const QString &sn, const QString &source, const Q
         r.error = QStringLiteral("恢复路径必须填写！");
         return r;
     }
-    const CopyOutcome c = restoreSetOf(F_DataModule->settings(), row.dbName, source.trimmed(), nullptr, progress);
+    const CopyOutcome c = store()->restore(row.dbName, source.trimmed(), nullptr, progress);
     if (!c.ok())
         r.error = QStringLiteral("恢复失败，帐套没有改动！\r\n") + c.error;
     else

@@ -5,26 +5,11 @@
 #include <QString>
 #include <functional>
 
-namespace jxc {
-class Database;
-class TF_DataModule;
-} // namespace jxc
-
 namespace jxc::admin {
-
-// Makes the set stored as `fileName` where the data module's settings keep the sets and
-// opens it on `db` after `build` (the schema routines) has run on it. A file is built under
-// a temporary name and renamed into place, a database on a server likewise: an interrupted
-// or failed creation leaves no half-made set under the real name. Refuses an existing set
-// (SqlError, Cause::Exists).
-void createSet(const TF_DataModule &dm, Database &db, const QString &fileName, const std::function<void()> &build);
-// Where the set stored as `fileName` is, for messages: the file, or the server's database.
-QString setPlace(const TF_DataModule &dm, const QString &fileName);
 
 // The account sets of the registry (jxc_xtzt in codeinfo.dll, which the caller has opened
 // with openZtConn). The built-in set "100001" is data/jxc.mdb; one added later is
-// data/jxc_<code>.mdb. On a server each is the database ServerSettings::databaseName gives
-// for that file name.
+// data/jxc_<code>.mdb. Where they live is the store's (set_store.h).
 struct SetResult {
     QString error; // the refusal or failure, shown as it is
     QString value; // the new code, the backup file or the kept file

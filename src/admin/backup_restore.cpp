@@ -2,12 +2,15 @@
 #define SQLITE_HAS_CODEC 1
 #include "admin/backup_restore.h"
 
+#include "admin/set_store.h"
+
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/database.h"
 #include "db/datamodule.h"
 #include "db/pg_connection.h"
 #include "db/schema.h"
+#include "db/schema_versions.h"
 #include "db/sql_error.h"
 
 #include <QDir>
@@ -125,13 +128,23 @@ QString integrity(sqlite3 *db)
     return verdict;
 }
 
-// Rows of each table of the schema on a raw connection; -1 for a table the file lacks.
+// The tables whose rows a verified copy must hold as the original: those of the schema, the
+// schema version and the registry's (a registry is backed up before its upgrade).
+QStringList countedTables()
+{
+    QStringList names;
+    for (const schema::TableSpec &t : schema::tableSpecs())
+        names << QLatin1String(t.name);
+    names << QLatin1String(schema::kVersionTable) << QStringLiteral("jxc_xtzt");
+    return names;
+}
+
+// Rows of each counted table on a raw connection; -1 for a table the file lacks.
 QMap<QString, qint64> countRows(sqlite3 *db)
 {
     QMap<QString, qint64> counts;
-    for (const schema::TableSpec &t : schema::tableSpecs()) {
-        const QString name = QLatin1String(t.name);
-        const QByteArray sql = "select count(*) from \"" + QByteArray(t.name) + '"';
+    for (const QString &name : countedTables()) {
+        const QByteArray sql = "select count(*) from \"" + name.toUtf8() + '"';
         sqlite3_stmt *s = nullptr;
         qint64 n = -1;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
@@ -242,7 +255,9 @@ QString missingTables(const Database &set)
     return missing.isEmpty() ? QString() : QStringLiteral("文件中没有帐套的数据表 %1").arg(missing.join(u','));
 }
 
-CopyOutcome backupFrom(Database &source, const QString &target, const QString &key, const CopyProgress &progress)
+} // namespace
+
+CopyOutcome backupOpenFile(Database &source, const QString &target, const QString &key, const CopyProgress &progress)
 {
     CopyOutcome out;
     out.target = target;
@@ -278,6 +293,8 @@ CopyOutcome backupFrom(Database &source, const QString &target, const QString &k
     return out;
 }
 
+namespace {
+
 void dropQuietly(const ServerSettings &server, const QString &database)
 {
     try {
@@ -288,12 +305,11 @@ void dropQuietly(const ServerSettings &server, const QString &database)
 
 // --- Sets on a server: pg_dump archives ---
 
-// Rows of each table of the schema on a server connection; -1 for a table the set lacks.
+// Rows of each counted table on a server connection; -1 for a table the set lacks.
 QMap<QString, qint64> countRows(PgConnection &c)
 {
     QMap<QString, qint64> counts;
-    for (const schema::TableSpec &t : schema::tableSpecs()) {
-        const QString name = QLatin1String(t.name);
+    for (const QString &name : countedTables()) {
         qint64 n = -1;
         if (!c.tableColumns(name).empty()) {
             std::vector<FieldInfo> fields;
@@ -385,7 +401,10 @@ QString checkArchive(const QString &path)
 
 QMap<QString, qint64> tableCounts(Database &db)
 {
-    return db.onServer() ? countRows(*db.server()) : countRows(db.handle());
+    QMap<QString, qint64> counts;
+    for (const QString &name : countedTables())
+        counts.insert(name, db.hasTable(name) ? db.query(QStringLiteral("select count(*) from ") + name).cell(0, 0).toLongLong() : -1);
+    return counts;
 }
 
 namespace {
@@ -437,9 +456,7 @@ QString checkChosenFile(const QString &path, const QString &key)
 
 CopyOutcome backupBooks(Database &books, const QString &target, const QString &key, const CopyProgress &progress)
 {
-    if (books.onServer())
-        return dumpServerSet(books.server()->settings(), books.server()->databaseName(), target, progress);
-    return backupFrom(books, target, key, progress);
+    return SetStore::holding(books, key)->backupOpen(books, target, progress);
 }
 
 CopyOutcome backupSetFile(const QString &source, const QString &target, const QString &key, const CopyProgress &progress)
@@ -453,7 +470,7 @@ CopyOutcome backupSetFile(const QString &source, const QString &target, const QS
         out.error = e.fullText();
         return out;
     }
-    return backupFrom(set, target, key, progress);
+    return backupOpenFile(set, target, key, progress);
 }
 
 QString backupFileName(const QString &ztName, const QDateTime &stamp)
@@ -478,7 +495,7 @@ CopyOutcome restoreOpenBooks(const QString &source, const CopyProgress &progress
 {
     TF_DataModule &dm = *F_DataModule;
     dm.closeAllQueries(Conn::Books);
-    return restoreSet(source, dm.ADOConn.path(), dm.settings().databasePassword, &dm.ADOConn, progress);
+    return SetStore::holding(dm.ADOConn, dm.settings().databasePassword)->restoreOpen(dm.ADOConn, source, progress);
 }
 
 BackupSettings loadBackupSettings()
@@ -513,10 +530,6 @@ QString keptFileName(const QString &target, const QDateTime &stamp)
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress, const QDateTime &stamp)
 {
-    if (open && open->onServer()) {
-        const ServerSettings server = open->server()->settings();
-        return restoreServerSet(source, server, open->server()->databaseName(), open, progress, stamp);
-    }
     CopyOutcome out;
     out.target = target;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) {
@@ -761,17 +774,13 @@ CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server
 
 CopyOutcome backupSetOf(const AppSettings &s, const QString &fileName, const QString &target, const CopyProgress &progress)
 {
-    if (s.onServer)
-        return dumpServerSet(s.server, s.server.databaseName(fileName), target, progress);
-    return backupSetFile(s.dataFolder() + u'/' + fileName, target, s.databasePassword, progress);
+    return SetStore::of(s)->backup(fileName, target, progress);
 }
 
 CopyOutcome restoreSetOf(const AppSettings &s, const QString &fileName, const QString &source, Database *open,
                          const CopyProgress &progress, const QDateTime &stamp)
 {
-    if (s.onServer)
-        return restoreServerSet(source, s.server, s.server.databaseName(fileName), open, progress, stamp);
-    return restoreSet(source, s.dataFolder() + u'/' + fileName, s.databasePassword, open, progress, stamp);
+    return SetStore::of(s)->restore(fileName, source, open, progress, stamp);
 }
 
 } // namespace jxc::admin

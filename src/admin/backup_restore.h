@@ -38,6 +38,9 @@ QString checkChosenFile(const QString &path, const QString &key);
 // the set lacks.
 QMap<QString, qint64> tableCounts(Database &db);
 
+// The open set of a file copied and verified as backupBooks says (the file store's backup).
+CopyOutcome backupOpenFile(Database &books, const QString &target, const QString &key, const CopyProgress &progress = {});
+
 // Copies the open books with SQLite's online backup (a consistent image while the program
 // runs) to `target`, then verifies the copy: it opens with the key, passes the integrity
 // check and holds as many rows in every table as the books. A file of that name is replaced
@@ -76,8 +79,7 @@ CopyOutcome backupSetFile(const QString &source, const QString &target, const QS
 // account set (checkAccountSet) or nothing changes. The replaced file is kept beside the
 // target under a dated name. `open`, when given, is the connection that holds `target`
 // open: it is closed for the swap and opened again (on the replaced file should the new one
-// not open). The source file itself is only read. When `open` holds books on a server,
-// the set restored is its database (restoreServerSet) and `target` is not used.
+// not open). The source file itself is only read. (Sets on a server: restoreServerSet.)
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress = {}, const QDateTime &stamp = QDateTime::currentDateTime());
 
@@ -89,7 +91,7 @@ QString backupFileName(const QString &ztName, const QDateTime &stamp);
 CopyOutcome backupOpenBooksTo(QString folder, const QDateTime &stamp = QDateTime::currentDateTime(),
                               const CopyProgress &progress = {});
 
-// The set in use replaced by the account set in `source` (restoreSet) and opened again;
+// The set in use replaced by the account set in `source` (its store's restore) and opened again;
 // the data module's queries on it are closed first.
 CopyOutcome restoreOpenBooks(const QString &source, const CopyProgress &progress = {});
 

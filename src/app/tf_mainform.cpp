@@ -1,6 +1,7 @@
 #include "app/tf_mainform.h"
 
 #include "app/backup.h"
+#include "app/books_upgrade.h"
 #include "app/date_format.h"
 #include "app/main_menu.h"
 #include "app/pictures.h"
@@ -167,6 +168,7 @@ void TF_MainForm::setTerminateHandler(std::function<void()> handler)
     m_terminate = std::move(handler);
     if (m_login)
         m_login->setTerminateHandler(m_terminate);
+        m_login->setBooksReady([this](const QString &dbName) { upgradeAtLogin(this, dbName); });
 }
 
 // ---- layout
@@ -392,6 +394,7 @@ TF_Login *TF_MainForm::loginWindow()
     if (!m_login) {
         m_login = new TF_Login(this);
         m_login->setTerminateHandler(m_terminate);
+        m_login->setBooksReady([this](const QString &dbName) { upgradeAtLogin(this, dbName); });
         connect(m_login, &TF_Login::loggedIn, this, &TF_MainForm::onLoggedIn);
     }
     return m_login;

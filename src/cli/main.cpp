@@ -3,12 +3,13 @@
 #include "admin/account_sets.h"
 #include "admin/backup_restore.h"
 #include "admin/sample_books.h"
+#include "admin/set_store.h"
 #include "admin/year_end.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
-#include "db/pg_connection.h"
 #include "db/schema.h"
+#include "db/schema_versions.h"
 #include "stats/report_registry.h"
 
 #include <QCoreApplication>
@@ -61,12 +62,17 @@ int usage()
              "      原帐套文件以带日期的名称保留在旁边\n"
              "  jxc-cli year-end [--data DIR] [--db FILE] YEAR\n"
              "      先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年\n"
+             "  jxc-cli upgrade [--data DIR] [--db FILE]\n"
+             "      把帐套 (或 --db codeinfo.dll: 帐套登记) 升级到本程序的数据库版本: 先做校验过的备份\n"
+             "      (帐套文件夹的上一级, 文件名 + _v旧版本_ + 时间 + .DAT), 再逐步升级, 每步一个事务;\n"
+             "      其他命令打开较旧的帐套时也先这样升级; check 报告帐套的版本\n"
              "  jxc-cli report NAME [--data DIR] [--db FILE] [--from DATE] [--to DATE] [--partner CODE]\n"
              "                 [--class NAME] [--key TEXT]\n"
              "      以制表符分隔的文本输出统计窗口的行 (第一行为列名); 不给 NAME 时列出所有名称\n"
              "退出码: 0 成功, 1 语句或其他错误, 2 用法不对, 3 文件不存在, 4 文件已存在,\n"
              "  5 不是本系统的数据库或密码不对, 6 没有权限, 7 只读, 8 磁盘已满, 9 帐套被锁定,\n"
-             "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断), 12 连接不上数据库服务器\n"
+             "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断), 12 连接不上数据库服务器,\n"
+             "  13 帐套的版本比本程序新, 14 帐套的数据要先改正才能升级\n"
              "jxc.ini 的 [database] engine = postgresql 时, 帐套是服务器上的数据库 (前缀 + 文件名, 如 jxc_jxc),\n"
              "  --data 不起作用; 备份文件是 pg_dump 的归档, 恢复时原帐套数据库以带日期的名称保留在服务器上\n";
     err().flush();
@@ -125,13 +131,18 @@ AppSettings settingsFor(const Options &o)
     return s;
 }
 
-// The set stored as `fileName` exists: its file in the data folder or its database.
-bool setExists(const AppSettings &s, const QString &fileName)
+bool isRegistry(const QString &fileName)
 {
-    if (s.onServer)
-        return PgConnection::exists(s.server, s.server.databaseName(fileName));
-    return QFileInfo::exists(s.dataFolder() + u'/' + fileName);
+    return fileName.compare(QLatin1String("codeinfo.dll"), Qt::CaseInsensitive) == 0;
 }
+
+schema::SetKind kindOf(const QString &fileName)
+{
+    return isRegistry(fileName) ? schema::SetKind::Registry : schema::SetKind::Books;
+}
+
+constexpr int kNewer = 13;
+constexpr int kMend = 14;
 
 // Exit code of a failure, by its cause.
 int exitCode(SqlError::Cause c)
@@ -167,40 +178,70 @@ int exitCode(SqlError::Cause c)
     return 1;
 }
 
+void printStep(int done, int total, const QString &what)
+{
+    err() << done << "/" << total << " " << what << "\n";
+    err().flush();
+}
+
+// Brings the open set to the program's version; prints what it did. Returns an exit code:
+// 0 also when the set stays older but usable (a step that cannot apply or failed).
+int upgradeSet(const admin::SetStore &store, Database &db, const QString &fileName)
+{
+    const admin::UpgradeOutcome r = store.upgrade(db, fileName, kindOf(fileName), store.upgradeBackupFolder(), printStep);
+    if (r.newer) {
+        err() << r.report() << "\n";
+        return kNewer;
+    }
+    if (const QString text = r.report(); !text.isEmpty())
+        (r.ok() ? out() : err()) << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
+    return 0;
+}
+
+// Opens the set for work: one newer than the program is refused (nothing written), an older
+// one is upgraded first. Returns 0 or the exit code of the refusal.
+int openForWork(const AppSettings &s, Database &db, const QString &fileName)
+{
+    const auto store = admin::SetStore::of(s);
+    store->open(db, fileName);
+    return upgradeSet(*store, db, fileName);
+}
+
 int init(const Options &o)
 {
     const AppSettings s = settingsFor(o);
+    const auto store = admin::SetStore::of(s);
     const QString books = QStringLiteral("jxc.mdb");
     const QString registry = QStringLiteral("codeinfo.dll");
     TF_DataModule dm(s, false);
     int present = 0;
     for (const QString &f : {books, registry}) {
-        if (!setExists(s, f))
+        if (!store->exists(f))
             continue;
         ++present;
         // An existing set is never replaced; one that an interrupted creation left (or
         // that cannot be opened) is reported with what it is.
         Database probe;
-        dm.openSet(probe, f);
+        store->open(probe, f);
     }
     if (present == 2) {
-        err() << "文件已经存在, 不会覆盖: " << admin::setPlace(dm, books) << ", " << admin::setPlace(dm, registry) << "\n";
+        err() << "文件已经存在, 不会覆盖: " << store->place(books) << ", " << store->place(registry) << "\n";
         return exitCode(SqlError::Cause::Exists);
     }
-    if (!s.onServer && !QDir().mkpath(s.dataFolder())) {
-        err() << "不能创建文件夹: " << s.dataFolder() << "\n";
+    if (const QString why = store->prepare(); !why.isEmpty()) {
+        err() << why << "\n";
         return exitCode(SqlError::Cause::NoAccess);
     }
     // Each set is built under a temporary name and appears only when complete. An
     // interruption between the two leaves a complete set without its registry: the next
     // init adds the registry.
-    if (!setExists(s, books)) {
-        admin::createSet(dm, dm.ADOConn, books, [] { schema::initAccountSet(); });
-        out() << "已创建 " << admin::setPlace(dm, books) << "\n";
+    if (!store->exists(books)) {
+        store->create(dm.ADOConn, books, [] { schema::initAccountSet(); });
+        out() << "已创建 " << store->place(books) << "\n";
     }
-    if (!setExists(s, registry)) {
-        admin::createSet(dm, dm.ADOConnZT, registry, [&] { schema::createRegistry(dm.ADOConnZT); });
-        out() << "已创建 " << admin::setPlace(dm, registry) << "\n";
+    if (!store->exists(registry)) {
+        store->create(dm.ADOConnZT, registry, [&] { schema::createRegistry(dm.ADOConnZT); });
+        out() << "已创建 " << store->place(registry) << "\n";
     }
     return 0;
 }
@@ -210,13 +251,14 @@ int demo(const Options &o)
     if (o.size != u"small" && o.size != u"large")
         return usage();
     const AppSettings s = settingsFor(o);
-    if (!setExists(s, QStringLiteral("jxc.mdb"))) {
+    if (!admin::SetStore::of(s)->exists(QStringLiteral("jxc.mdb"))) {
         const int rc = init(o);
         if (rc != 0)
             return rc;
     }
     TF_DataModule dm(s, false);
-    dm.openSet(dm.ADOConn, QStringLiteral("jxc.mdb"));
+    if (const int rc = openForWork(s, dm.ADOConn, QStringLiteral("jxc.mdb")))
+        return rc;
     const int documents = getSqlValue(QStringLiteral("select count(*) from jxc_jhd")).toInt()
         + getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd")).toInt();
     if (documents > 0) {
@@ -250,11 +292,11 @@ int sql(const Options &o)
         return usage();
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
-    const bool registry = o.db.compare(QLatin1String("codeinfo.dll"), Qt::CaseInsensitive) == 0;
     if (!plainFileName(o.db))
         return 2;
-    Database &db = registry ? dm.ADOConnZT : dm.ADOConn;
-    dm.openSet(db, o.db);
+    Database &db = isRegistry(o.db) ? dm.ADOConnZT : dm.ADOConn;
+    if (const int rc = openForWork(s, db, o.db))
+        return rc;
     const QString statement = o.rest.first();
     const QString head = statement.trimmed().section(u' ', 0, 0).toLower();
     if (head == u"select" || statement.trimmed().startsWith(u'(')) {
@@ -298,7 +340,22 @@ int check(const Options &o, bool repair)
         return usage();
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
-    dm.openSet(dm.ADOConn, o.db);
+    if (repair) {
+        if (const int rc = openForWork(s, dm.ADOConn, o.db))
+            return rc;
+    } else {
+        // check only reads: it reports the version and leaves an older set as it is
+        admin::SetStore::of(s)->open(dm.ADOConn, o.db);
+        const int found = schema::storedVersion(dm.ADOConn);
+        const int latest = schema::latestVersion(schema::SetKind::Books);
+        err() << "数据库版本: " << found << " (本程序: " << latest << ")\n";
+        if (found > latest) {
+            err() << schema::newerRefusal(found, latest) << "\n";
+            return kNewer;
+        }
+        if (found < latest)
+            err() << "帐套版本较旧: 用 jxc-cli upgrade 升级\n";
+    }
     if (!fileSound(o.db))
         return exitCode(SqlError::Cause::Damaged);
     auto list = [](const QVector<books::Difference> &ds) {
@@ -333,10 +390,11 @@ int check(const Options &o, bool repair)
 // The registered name of the set in the file, for backup file names.
 QString setName(const TF_DataModule &dm, const QString &db)
 {
-    if (setExists(dm.settings(), QStringLiteral("codeinfo.dll"))) {
+    const auto store = admin::SetStore::of(dm.settings());
+    if (store->exists(QStringLiteral("codeinfo.dll"))) {
         try {
             Database zt;
-            dm.openSet(zt, QStringLiteral("codeinfo.dll"));
+            store->open(zt, QStringLiteral("codeinfo.dll"));
             const Recordset rs = zt.query(QStringLiteral("select zt_name from jxc_xtzt where zt_dbname=?"), {db});
             if (rs.recordCount() > 0 && !rs.cell(0, 0).toString().isEmpty())
                 return rs.cell(0, 0).toString();
@@ -359,7 +417,7 @@ int backup(const Options &o)
         target = QDir(target).filePath(name + QDateTime::currentDateTime().toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) +
                                        QStringLiteral(".DAT"));
     }
-    const admin::CopyOutcome r = admin::backupSetOf(s, o.db, QFileInfo(target).absoluteFilePath());
+    const admin::CopyOutcome r = admin::SetStore::of(s)->backup(o.db, QFileInfo(target).absoluteFilePath());
     if (!r.ok()) {
         err() << "备份失败: " << r.error << "\n";
         return 1;
@@ -373,14 +431,15 @@ int restore(const Options &o)
     if (o.rest.size() != 1 || !plainFileName(o.db))
         return usage();
     const AppSettings s = settingsFor(o);
-    const admin::CopyOutcome r = admin::restoreSetOf(s, o.db, QFileInfo(o.rest.first()).absoluteFilePath(), nullptr);
+    const auto store = admin::SetStore::of(s);
+    const admin::CopyOutcome r = store->restore(o.db, QFileInfo(o.rest.first()).absoluteFilePath(), nullptr);
     if (!r.ok()) {
         err() << "恢复失败: " << r.error << "\n";
         return 1;
     }
     out() << "恢复完成: " << r.target << "\n";
     if (!r.kept.isEmpty())
-        out() << (s.onServer ? "原帐套数据库保留为: " : "原帐套文件保留为: ") << r.kept << "\n";
+        out() << store->keptName() << "保留为: " << r.kept << "\n";
     return 0;
 }
 
@@ -392,7 +451,8 @@ int yearEnd(const Options &o)
         return usage();
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
-    dm.openSet(dm.ADOConn, o.db);
+    if (const int rc = openForWork(s, dm.ADOConn, o.db))
+        return rc;
     session().adminName = QStringLiteral("admin");
     const QString folder = QFileInfo(s.dataFolder()).absolutePath();
     const admin::AdminOutcome r = admin::settleYear(year, admin::safetyBackupPath(folder),
@@ -407,6 +467,26 @@ int yearEnd(const Options &o)
     }
     out() << "备份: " << r.backup << "\n结算完成！\n";
     return 0;
+}
+
+// upgrade: the steps on demand; a set that cannot be upgraded gives its own exit code.
+int upgrade(const Options &o)
+{
+    if (!o.rest.isEmpty() || !plainFileName(o.db))
+        return usage();
+    const AppSettings s = settingsFor(o);
+    const auto store = admin::SetStore::of(s);
+    TF_DataModule dm(s, false);
+    Database &db = isRegistry(o.db) ? dm.ADOConnZT : dm.ADOConn;
+    store->open(db, o.db);
+    const admin::UpgradeOutcome r = store->upgrade(db, o.db, kindOf(o.db), store->upgradeBackupFolder(), printStep);
+    const QString text = r.report().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (r.ok()) {
+        out() << (text.isEmpty() ? QStringLiteral("帐套已是版本 %1, 不需要升级。").arg(r.reached) : text) << "\n";
+        return 0;
+    }
+    err() << text << "\n";
+    return r.newer ? kNewer : !r.mend.isEmpty() ? kMend : 1;
 }
 
 QDate dateOption(const QString &text, bool &ok)
@@ -447,7 +527,8 @@ int report(const Options &o)
     f.key = o.key;
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
-    dm.openSet(dm.ADOConn, o.db);
+    if (const int rc = openForWork(s, dm.ADOConn, o.db))
+        return rc;
     out() << stats::reportText((*producer)(f));
     return 0;
 }
@@ -485,6 +566,8 @@ int main(int argc, char **argv)
             rc = yearEnd(o);
         else if (cmd == u"report")
             rc = report(o);
+        else if (cmd == u"upgrade")
+            rc = upgrade(o);
         else
             return usage();
         out().flush();

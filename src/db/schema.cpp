@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/datamodule.h"
+#include "db/schema_versions.h"
 
 namespace jxc::schema {
 
@@ -559,47 +560,78 @@ QString createTableSql(const TableSpec &t, const QString &suffix)
     return sql + u')';
 }
 
-namespace {
-
 // Indexes for the ledgers' re-runs and the document look-ups; the layouts stay as they are.
 // The stock ledger's goods/date index also carries the movement itself (kind, quantity,
 // amount), so the movement summary sums a range from the index alone: a goods' rows lie
 // scattered over the table. The running figures stay out of it, as every re-run rewrites them.
-// A document head's number is unique: two workstations saving at once cannot both take it.
-struct IndexSpec {
-    const char *table;
-    const char *columns;
-    bool unique = false;
-};
-const IndexSpec kIndexes[] = {
-    {"jxc_goodslist", "g_sn,gl_kdrq,id,gl_flag,gl_sl,gl_zje"},
-    {"jxc_goodslist", "gl_djh"},
-    {"jxc_goodslist", "gl_kdrq"},
-    {"jxc_ysyfk", "k_ghskh,k_rq,id"},
-    {"jxc_ysyfk", "gl_djh"},
-    {"jxc_goods", "g_sn"},
-    {"jxc_goods", "gc_sn"},
-    {"jxc_goods", "g_sptm"}, // scans look goods up by barcode; not unique, old books may hold doubles
-    {"jxc_goodsclass", "gc_cid"},
-    {"jxc_ghsxx", "ghs_sn"},
-    {"jxc_khxx", "kh_sn"},
-    {"jxc_jhd", "gl_djh", true},
-    {"jxc_jhsp", "gl_djh"},
-    {"jxc_thd", "gl_djh", true},
-    {"jxc_thsp", "gl_djh"},
-    {"jxc_lsxsd", "gl_djh", true},
-    {"jxc_lsxssp", "gl_djh"},
-    {"jxc_xsthd", "gl_djh", true},
-    {"jxc_xsthsp", "gl_djh"},
-    {"jxc_scrkd", "gl_djh", true},
-    {"jxc_scrksp", "gl_djh"},
-    {"jxc_bmlyd", "gl_djh", true},
-    {"jxc_bmlysp", "gl_djh"},
-    {"jxc_kcpd", "gl_djh", true},
-    {"jxc_kcpdsp", "gl_djh"},
-    {"jxc_tempspxf", "a_name"},
-    {"jxc_plxx", "g_sn"},
-};
+// The kind/date index serves reports over a year that keep few kinds.
+// A document head's number is unique: two workstations saving at once cannot both take it;
+// so are the codes the program draws (goods, classes, suppliers, customers). A barcode is
+// unique once given: goods without one keep it empty, so the unique index leaves empty ones
+// out, and scans look goods up through the plain index.
+// A change here is a schema version step too (schema_versions.cpp).
+const std::vector<IndexSpec> &indexSpecs()
+{
+    static const std::vector<IndexSpec> specs = {
+        {"jxc_goodslist", "g_sn,gl_kdrq,id,gl_flag,gl_sl,gl_zje"},
+        {"jxc_goodslist", "gl_djh"},
+        {"jxc_goodslist", "gl_kdrq"},
+        {"jxc_goodslist", "gl_flag,gl_kdrq", false, nullptr, nullptr, 2},
+        {"jxc_ysyfk", "k_ghskh,k_rq,id"},
+        {"jxc_ysyfk", "gl_djh"},
+        {"jxc_goods", "g_sn", true, nullptr, nullptr, 2},
+        {"jxc_goods", "gc_sn"},
+        {"jxc_goods", "g_sptm"},
+        {"jxc_goods", "g_sptm", true, "g_sptm<>''", "ix_jxc_goods_g_sptm_given", 2},
+        {"jxc_goodsclass", "gc_cid"},
+        {"jxc_goodsclass", "gc_sn", true, nullptr, nullptr, 2},
+        {"jxc_ghsxx", "ghs_sn", true, nullptr, nullptr, 2},
+        {"jxc_khxx", "kh_sn", true, nullptr, nullptr, 2},
+        {"jxc_jhd", "gl_djh", true},
+        {"jxc_jhsp", "gl_djh"},
+        {"jxc_thd", "gl_djh", true},
+        {"jxc_thsp", "gl_djh"},
+        {"jxc_lsxsd", "gl_djh", true},
+        {"jxc_lsxssp", "gl_djh"},
+        {"jxc_xsthd", "gl_djh", true},
+        {"jxc_xsthsp", "gl_djh"},
+        {"jxc_scrkd", "gl_djh", true},
+        {"jxc_scrksp", "gl_djh"},
+        {"jxc_bmlyd", "gl_djh", true},
+        {"jxc_bmlysp", "gl_djh"},
+        {"jxc_kcpd", "gl_djh", true},
+        {"jxc_kcpdsp", "gl_djh"},
+        {"jxc_tempspxf", "a_name"},
+        {"jxc_plxx", "g_sn"},
+    };
+    return specs;
+}
+
+// Set codes are drawn as the largest + 1: two workstations adding a set at once.
+const std::vector<IndexSpec> &registryIndexSpecs()
+{
+    static const std::vector<IndexSpec> specs = {{"jxc_xtzt", "zt_sn", true, nullptr, nullptr, 2}};
+    return specs;
+}
+
+QString indexName(const IndexSpec &ix, const QString &suffix)
+{
+    if (ix.name)
+        return QLatin1String(ix.name) + suffix;
+    return QStringLiteral("ix_") + QLatin1String(ix.table) + suffix + u'_' + QString(QLatin1String(ix.columns)).replace(u',', u'_');
+}
+
+QString createIndexSql(const IndexSpec &ix, const QString &suffix)
+{
+    const QString sql = QStringLiteral("create %1index %2 on %3 (%4)")
+                            .arg(ix.unique ? QStringLiteral("unique ") : QString(), indexName(ix, suffix),
+                                 QLatin1String(ix.table) + suffix, QLatin1String(ix.columns));
+    // Jet has no partial index: such a one is written in the plain SQL both engines take
+    // (names are lower-case words, quoted nowhere).
+    return ix.where ? sql + QStringLiteral(" where ") + QLatin1String(ix.where) : sql;
+}
+
+namespace {
 
 const char *const kTips[] = {
         "同一个操作员不可以同时在不同的机器上登录，因为系统要记录下一些操作的操作员。单据的单号中也有操作员的编号，如果同时登录可能会造成单据号的重复。",
@@ -727,13 +759,13 @@ void tableRoutine(const QString &table, const QString &suffix)
         throw SqlError(QStringLiteral("没有表 %1 的定义").arg(table));
     dropTableIfExists(table + suffix);
     execSql(createTableSql(*spec, suffix));
-    for (const IndexSpec &ix : kIndexes) {
+    for (const IndexSpec &ix : indexSpecs()) {
         if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0)
             continue;
-        const QString cols = QLatin1String(ix.columns);
-        const QString name = QStringLiteral("ix_") + table + suffix + u'_' + QString(cols).replace(u',', u'_');
-        execSql(QStringLiteral("create %1index [%2] on [%3] (%4)")
-                    .arg(ix.unique ? QStringLiteral("unique ") : QString(), name, table + suffix, cols));
+        if (ix.where)
+            F_DataModule->ADOConn.executeNative(createIndexSql(ix, suffix));
+        else
+            execSql(createIndexSql(ix, suffix));
     }
     seed(table, suffix);
 }
@@ -803,6 +835,9 @@ void createRegistry(Database &registry)
         "[zt_dbpwd] varchar (64) null ,Constraint StatePrimary Primary key ([id]))"));
     registry.execute(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
                                     "values ('100001','默认帐套',1,0,'系统自带的帐套','jxc.mdb','')"));
+    for (const IndexSpec &ix : registryIndexSpecs())
+        registry.execute(createIndexSql(ix));
+    recordVersion(registry, latestVersion(SetKind::Registry));
     tx.commit();
 }
 
@@ -810,6 +845,10 @@ void initAccountSet()
 {
     rebuildAllTables();
     createExtraTables();
+    Database &db = F_DataModule->ADOConn;
+    Transaction tx(db);
+    recordVersion(db, latestVersion(SetKind::Books));
+    tx.commit();
 }
 
 } // namespace jxc::schema

@@ -3,6 +3,7 @@
 #include "common/services.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
+#include "db/schema_versions.h"
 #include "db/sql_error.h"
 #include "session/operator_auth.h"
 #include "session/tf_pwdmodi.h"
@@ -93,6 +94,8 @@ void TF_Login::formActivate()
     m_loading = QStringLiteral("1");
     try {
         openZtConn();
+        if (const QString newer = schema::newerRefusal(F_DataModule->ADOConnZT, schema::SetKind::Registry); !newer.isEmpty())
+            throw SqlError(QStringLiteral("帐套登记: ") + newer);
         const ComboItems sets = fillZtComboBox(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_name"),
                                                QStringLiteral("zt_sn"), QStringLiteral("zt_dbname"));
         closeZtConn();
@@ -120,16 +123,22 @@ QString TF_Login::openDbName() const
     return F_DataModule->ADOConn.isOpen() ? QFileInfo(F_DataModule->ADOConn.path()).fileName() : QString();
 }
 
-// Switches the books to another set; on failure the set that was open stays open.
+// Switches the books to another set; on failure the set that was open stays open (unless it
+// is the refused one).
 bool TF_Login::openBooks(const QString &dbName)
 {
     const QString previous = openDbName();
     try {
         openDbConn(dbName);
+        // Books newer than the program are not read on: nothing of them is written.
+        if (const QString newer = schema::newerRefusal(F_DataModule->ADOConn, schema::SetKind::Books); !newer.isEmpty())
+            throw SqlError(newer);
         return true;
     } catch (const SqlError &e) {
+        F_DataModule->closeAllQueries(Conn::Books);
+        F_DataModule->ADOConn.close();
         showMsg(e.fullText(), this);
-        if (!previous.isEmpty()) {
+        if (!previous.isEmpty() && previous != dbName) {
             try {
                 openDbConn(previous);
             } catch (const SqlError &) {
@@ -187,6 +196,8 @@ void TF_Login::btnOKClick()
         m_tpwd->setFocus();
         return;
     }
+    if (m_booksReady)
+        m_booksReady(dbName);
     SessionContext &s = session();
     s.adminName = op->adminName;
     s.roleSn = op->roleSn;

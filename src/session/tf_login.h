@@ -24,6 +24,9 @@ public:
     bool loginDone() const { return m_loginDone == u"1"; }
     // What closing without a login does; ends the program unless replaced (tests).
     void setTerminateHandler(std::function<void()> handler) { m_terminate = std::move(handler); }
+    // Runs once the operator is known, before the session starts, on the chosen set (open):
+    // the program brings older books to its version there.
+    void setBooksReady(std::function<void(const QString &dbName)> f) { m_booksReady = std::move(f); }
 
     void done(int result) override;
     void reject() override;
@@ -55,6 +58,7 @@ private:
     QString m_loading;
     TF_PwdModi *m_pwdModi = nullptr;
     std::function<void()> m_terminate;
+    std::function<void(const QString &)> m_booksReady;
 };
 
 } // namespace jxc

@@ -423,6 +423,8 @@ TEST_F(Goods, DoubledBarcodesOfOlderBooksAreKeptOnModify)
 {
     added(input(QStringLiteral("30000001")));
     added(input(QStringLiteral("30000002")));
+    // such books stay at schema version 1, without the unique barcode index, until mended
+    F_DataModule->ADOConn.executeNative(QStringLiteral("DROP INDEX ix_jxc_goods_g_sptm_given"));
     execSql(QStringLiteral("update jxc_goods set g_sptm='200' where g_sn in ('30000001','30000002')"));
     GoodsInput in = input(QStringLiteral("30000002"));
     in.name = QStringLiteral("扳手");

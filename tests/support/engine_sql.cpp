@@ -2,7 +2,9 @@
 
 #include "db/database.h"
 #include "db/pg_connection.h"
+#include "db/schema_versions.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 namespace jxc::test {
@@ -73,6 +75,45 @@ QStringList tableNames(Database &db, const QString &prefix)
         if (t.startsWith(prefix))
             named << t;
     return named;
+}
+
+} // namespace jxc::test
+
+namespace jxc::test {
+
+QString schemaText(Database &db)
+{
+    QStringList lines;
+    for (const QString &t : tableNames(db, QStringLiteral("jxc"))) {
+        QStringList cols;
+        for (const QString &c : db.columns(t))
+            cols << c.toLower() + u':' + QString::number(int(db.columnType(t, c)));
+        lines << t.toLower() + QStringLiteral(": ") + cols.join(u' ');
+    }
+    for (const schema::IndexInfo &i : schema::indexes(db))
+        lines << QStringLiteral("index %1 %2 (%3)%4%5")
+                     .arg(i.table.toLower(), i.name.toLower(), i.columns, i.unique ? QStringLiteral(" unique") : QString(),
+                          i.where.isEmpty() ? QString() : QStringLiteral(" where ") + i.where);
+    return lines.join(u'\n');
+}
+
+void runJetFile(Database &db, const QString &file, const QString &section)
+{
+    QFile f(QStringLiteral(JXC_TEST_DATA) + u'/' + file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw SqlError(QStringLiteral("no test data ") + f.fileName());
+    bool inside = false;
+    for (const QString &raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        if (line.startsWith(u'[')) {
+            inside = line == u'[' + section + u']';
+            continue;
+        }
+        if (inside)
+            db.execute(line);
+    }
 }
 
 } // namespace jxc::test

@@ -24,4 +24,12 @@ void logUpdates(Database &db, const QString &logTable, const QString &table, con
 // The tables of the set whose names start with `prefix` (all when empty), sorted.
 QStringList tableNames(Database &db, const QString &prefix = {});
 
+// The shape of a set, for comparing two: each jxc_ table with its columns and their kinds,
+// then each index (table, name, columns, unique, condition), one per line.
+QString schemaText(Database &db);
+
+// Runs the Jet statements of section `[section]` of a file of tests/data (one a line; lines
+// starting with "--" are comments).
+void runJetFile(Database &db, const QString &file, const QString &section);
+
 } // namespace jxc::test
