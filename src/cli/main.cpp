@@ -184,18 +184,15 @@ void printStep(int done, int total, const QString &what)
     err().flush();
 }
 
-// Brings the open set to the program's version; prints what it did. Returns an exit code:
-// 0 also when the set stays older but usable (a step that cannot apply or failed).
+// Brings the open set to the program's version; says what it did on the error stream (the
+// output is the command's). Returns an exit code: 0 also when the set stays older but usable
+// (a step that cannot apply or failed).
 int upgradeSet(const admin::SetStore &store, Database &db, const QString &fileName)
 {
     const admin::UpgradeOutcome r = store.upgrade(db, fileName, kindOf(fileName), store.upgradeBackupFolder(), printStep);
-    if (r.newer) {
-        err() << r.report() << "\n";
-        return kNewer;
-    }
     if (const QString text = r.report(); !text.isEmpty())
-        (r.ok() ? out() : err()) << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
-    return 0;
+        err() << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
+    return r.newer ? kNewer : 0;
 }
 
 // Opens the set for work: one newer than the program is refused (nothing written), an older

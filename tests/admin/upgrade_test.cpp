@@ -287,6 +287,20 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("帐套已是版本 2, 不需要升级。\n"));
 
+    // any other command upgrades an older set first; its output stays its own
+    {
+        Database db;
+        makeOldSet(db, QStringLiteral("auto.mdb"), QStringLiteral("schema_v1_first.jet"));
+        addRows(db);
+    }
+    r = test::runCliOn(m_settings, {QStringLiteral("sql"), QStringLiteral("--db"), QStringLiteral("auto.mdb"),
+                                    QStringLiteral("select count(*) as n from jxc_goods")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("n\n3\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套已从版本 1 升级到版本 2。\n升级前的备份: "))) << r.err.toStdString();
+    r = test::runCliOn(m_settings, {QStringLiteral("check"), QStringLiteral("--db"), QStringLiteral("auto.mdb")});
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 2 (本程序: 2)\n"))) << r.err.toStdString();
+
     // a set that cannot apply the step: exit 14, what to mend, the set stays at version 1
     {
         Database db;
