@@ -431,6 +431,14 @@ jet::TranslatedStatement Database::translate(const QString &jet, const QVariantL
     return ts;
 }
 
+namespace {
+// The set-wide lock of the server (advisory, two-key form: apart from lockKeys' keys).
+// Every write transaction holds it shared; year-end and cleanup hold it alone.
+constexpr const char *kBeginShared = "BEGIN; SELECT pg_advisory_xact_lock_shared(7406051, 1)";
+constexpr const char *kBeginAlone = "BEGIN; SELECT pg_advisory_xact_lock(7406051, 1)";
+constexpr const char *kTakeAlone = "SELECT pg_advisory_xact_lock(7406051, 1)";
+} // namespace
+
 int Database::runOnServer(const QString &jet, const QVariantList &params, std::vector<FieldInfo> *fields,
                           std::vector<std::vector<QVariant>> *rows)
 {
@@ -442,47 +450,56 @@ int Database::runOnServer(const QString &jet, const QVariantList &params, std::v
         all << v;
     all << params;
     const bool utility = tr.kind == jet::Translation::Kind::Schema;
-    const int changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet, int(ts.lifted.size()));
-    if (utility)
-        schemaChanged();
-    else if (tr.kind == jet::Translation::Kind::Change)
-        moveCounterOn(tr.target);
+    // A change outside a transaction is a transaction of its own, so it too waits for a
+    // year-end or cleanup in progress (and its counter moves with it).
+    const bool alone = tr.kind == jet::Translation::Kind::Change && m_depth == 0;
+    if (alone) {
+        m_pg->exec(kBeginShared, jet);
+        ++m_depth;
+    }
+    int changed = 0;
+    try {
+        changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet, int(ts.lifted.size()));
+        if (utility)
+            schemaChanged();
+        else if (tr.kind == jet::Translation::Kind::Change)
+            moveCounterOn(tr);
+        if (alone) {
+            --m_depth;
+            m_pg->exec("COMMIT", jet);
+        }
+    } catch (...) {
+        if (alone && m_depth > 0) {
+            --m_depth;
+            try {
+                m_pg->exec("ROLLBACK");
+            } catch (const SqlError &) {
+                // a lost connection has ended the transaction itself
+            }
+        }
+        throw;
+    }
     return tr.kind == jet::Translation::Kind::Change ? changed : 0;
 }
 
-// A row written with an explicit id leaves the table's counter behind it; the next row
-// drawing a counter would collide, so the counter moves past the largest id.
-void Database::moveCounterOn(const QString &target)
+// A row written with an explicit id (an insert naming it, an update setting it) leaves the
+// table's counter behind it; the next row drawing a counter would collide, so the counter
+// moves past the largest id. A file's counter never falls behind the largest id.
+void Database::moveCounterOn(const jet::Translation &tr)
 {
-    static const QLatin1String insert("INSERT INTO ");
-    if (!target.startsWith(insert, Qt::CaseInsensitive))
+    if (!tr.idWrittenTable.isEmpty())
+        moveCounterPastIds(tr.idWrittenTable);
+}
+
+void Database::moveCounterPastIds(const QString &table)
+{
+    if (!m_pg || columnType(table, QStringLiteral("id")) != ColumnType::Counter)
         return;
-    qsizetype i = insert.size();
-    qsizetype end = i;
-    while (end < target.size() && target[end] != u' ' && target[end] != u'(')
-        ++end;
-    QString table = target.mid(i, end - i);
-    if (table.startsWith(u'"'))
-        table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    while (end < target.size() && target[end] == u' ')
-        ++end;
-    if (end < target.size() && target[end] == u'(') {
-        const qsizetype close = target.indexOf(u')', end);
-        const QStringList cols = target.mid(end + 1, close - end - 1).split(u',');
-        bool hasId = false;
-        for (const QString &c : cols)
-            hasId = hasId || c.trimmed().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
-                    || c.trimmed() == QLatin1String("\"id\"");
-        if (!hasId)
-            return;
-    }
-    if (columnType(table, QStringLiteral("id")) != ColumnType::Counter)
-        return;
-    const QString quoted = u'"' + QString(table).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    const QString quoted = u'"' + table.toLower().replace(u'"', QStringLiteral("\"\"")) + u'"';
     m_pg->run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, 'id'), coalesce(max(id), 0) + 1, false) FROM %1")
                   .arg(quoted)
                   .toUtf8(),
-              {quoted}, false, nullptr, nullptr, target);
+              {quoted}, false, nullptr, nullptr, QStringLiteral("setval ") + table);
 }
 
 bool Database::columnsOnServerEmpty()
@@ -642,9 +659,36 @@ qint64 Database::lastInsertId() const
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
-void Database::begin()
+void Database::begin(bool alone)
 {
-    executeNative(m_depth == 0 ? (m_pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    if (m_depth > 0) {
+        executeNative(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        ++m_depth;
+        if (alone && m_pg) {
+            try {
+                m_pg->exec(kTakeAlone);
+            } catch (...) {
+                rollback();
+                throw;
+            }
+        }
+        return;
+    }
+    if (!m_pg) {
+        // A file's write transaction holds the whole set already.
+        executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+        ++m_depth;
+        return;
+    }
+    try {
+        executeNative(QString::fromLatin1(alone ? kBeginAlone : kBeginShared));
+    } catch (...) {
+        try {
+            m_pg->exec("ROLLBACK"); // the lock refused: the transaction begun must not stay open
+        } catch (const SqlError &) {
+        }
+        throw;
+    }
     ++m_depth;
 }
 
@@ -760,7 +804,7 @@ Transaction::Transaction(Database &db, Mode mode)
     if (mode == Mode::Join && m_db.inTransaction())
         m_done = true; // the enclosing transaction commits or rolls back
     else
-        m_db.begin();
+        m_db.begin(mode == Mode::Exclusive);
 }
 
 Transaction::~Transaction()
