@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
+#include "db/set_lock.h"
 #include "db/sql_error.h"
 
 namespace jxc::admin {
@@ -165,7 +166,8 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
             };
             // Every other writer of the set waits until this ends, and one that waited sees
             // the year settled: no audit or entry lands in it halfway.
-            Transaction tx(db, Transaction::Mode::Exclusive);
+            Transaction tx(db);
+            holdSetAlone(db);
             if (const QString why = settleRefusal(y, next); !why.isEmpty())
                 throw Refused{why};
             const Totals totals = yearTotals(y);
@@ -262,7 +264,8 @@ AdminOutcome cleanupBooks(Cleanup kind, const QString &backupPath, const StepPro
         Database &db = books();
         retryOnConflict(db, [&] {
             // No other desk writes while the tables are rebuilt.
-            Transaction tx(db, Transaction::Mode::Exclusive);
+            Transaction tx(db);
+            holdSetAlone(db);
             if (progress)
                 progress(1, 3);
             if (kind == Cleanup::Everything) {

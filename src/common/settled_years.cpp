@@ -1,6 +1,7 @@
 #include "common/settled_years.h"
 
 #include "db/datamodule.h"
+#include "db/set_lock.h"
 
 namespace jxc {
 
@@ -44,8 +45,8 @@ int mendOlderSettlements()
                                             "and k_fkfs='期初金额' and k_rq=? and k_qcje=0 and k_sfje=0 and k_yfje<>0"),
                              {lastDay, firstDay});
     }
-    db.moveCounterPastIds(QStringLiteral("jxc_goodslist"));
-    db.moveCounterPastIds(QStringLiteral("jxc_ysyfk"));
+    moveCounterPastIds(db, QStringLiteral("jxc_goodslist"));
+    moveCounterPastIds(db, QStringLiteral("jxc_ysyfk"));
     return mended;
 }
 

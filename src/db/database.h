@@ -58,10 +58,6 @@ public:
     // Plain SQLite text, not translated (tests, benchmarks, pragmas).
     void executeNative(const QString &sql);
     qint64 lastInsertId() const;
-    // Moves the table's counter past its largest id, so the next row drawn gets a fresh one.
-    // Writes that set ids move it themselves; this is for books an older program left
-    // behind. A file's counter never falls behind its ids.
-    void moveCounterPastIds(const QString &table);
     // Moves everything of the write-ahead log into the file, so a byte copy is complete.
     void checkpoint();
     // Copies what the log holds into the file without waiting; for idle moments. The log
@@ -74,11 +70,8 @@ public:
     jet::Translator &translator() { return *m_translator; }
     sqlite3 *handle() const { return m_db; }
 
-    // Transactions nest: the outermost begin starts one, inner ones are savepoints. On a
-    // server every transaction holds the set's lock shared, `alone` holds it exclusively:
-    // such a transaction waits for every writer of the set to end and every writer waits
-    // for it (year-end, cleanup). A file's write transaction holds the whole set anyway.
-    void begin(bool alone = false);
+    // Transactions nest: the outermost begin starts one, inner ones are savepoints.
+    void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
@@ -114,7 +107,7 @@ private:
     jet::TranslatedStatement translate(const QString &jet, const QVariantList &params);
     int runOnServer(const QString &jet, const QVariantList &params, std::vector<FieldInfo> *fields,
                     std::vector<std::vector<QVariant>> *rows);
-    void moveCounterOn(const jet::Translation &tr);
+    void moveCounterOn(const QString &target);
     bool columnsOnServerEmpty();
     Prepared prepare(const QString &jet, const QVariantList &params);
     sqlite3_stmt *acquire(const QByteArray &sql, const QString &jet);
@@ -153,9 +146,7 @@ public:
     // on. Join: inside an open transaction nothing of its own; an error must then end the
     // enclosing transaction (it spares the savepoint journal, which doubles the page writes
     // of the ledger re-runs inside an audit).
-    // Exclusive: as Nested, and no other workstation writes the set until the outermost
-    // transaction ends (Database::begin).
-    enum class Mode { Nested, Join, Exclusive };
+    enum class Mode { Nested, Join };
     explicit Transaction(Database &db, Mode mode = Mode::Nested);
     ~Transaction();
     void commit();

@@ -130,24 +130,9 @@ std::shared_ptr<Translation> Translator::build(const QString &jet, const std::ve
         break;
     case Statement::Kind::Insert:
     case Statement::Kind::Update:
-    case Statement::Kind::Delete: {
+    case Statement::Kind::Delete:
         tr->kind = Translation::Kind::Change;
-        const auto isId = [](const QString &column) {
-            return column.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
-                || column.endsWith(QLatin1String(".id"), Qt::CaseInsensitive);
-        };
-        // An insert without a column list writes every column, the id among them.
-        bool writesId = st.kind == Statement::Kind::Insert && st.columns.empty();
-        if (st.kind == Statement::Kind::Insert)
-            for (const QString &c : st.columns)
-                writesId = writesId || isId(c);
-        if (st.kind == Statement::Kind::Update)
-            for (const auto &assignment : st.assignments)
-                writesId = writesId || isId(assignment.first);
-        if (writesId)
-            tr->idWrittenTable = st.table.toLower();
         break;
-    }
     default:
         tr->kind = Translation::Kind::Schema;
         tr->createdTable = st.table;

@@ -24,9 +24,6 @@ struct Translation {
     int liftedCount = 0;
     int callerParams = 0;
     QString createdTable; // select ... into, create table: the table made
-    // An insert or update that writes the id column itself (lower case): the table whose
-    // counter may be left behind by it.
-    QString idWrittenTable;
 };
 
 struct TranslatedStatement {

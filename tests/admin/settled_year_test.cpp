@@ -120,6 +120,7 @@ TEST_F(SettledYear, OlderSettlementsAreMendedIntoOpeningRows)
                            "values ('YS250105010001','2025-01-01','100002','kh','YS','期初金额','期初金额','',0,12,0,12,1)"));
     execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,k_qcje,k_yfje,k_sfje,k_ljje,k_flag) "
                            "values ('YS250101010001','2025-01-01','100001','kh','YS','期初金额','','期初应收金额',7,0,0,7,1)"));
+    execSql(QStringLiteral("update jxc_khxx set kh_lwje=7 where kh_sn='100001'"));
     Database &db = F_DataModule->ADOConn;
     if (db.onServer())
         db.executeNative(QStringLiteral("SELECT setval(pg_get_serial_sequence('jxc_ysyfk', 'id'), 1, false); "
@@ -133,7 +134,8 @@ TEST_F(SettledYear, OlderSettlementsAreMendedIntoOpeningRows)
     EXPECT_EQ(value(QStringLiteral("select gl_kdrq from jxc_goodslist where gl_flag='qc'")), QStringLiteral("2024-12-31"));
     EXPECT_EQ(rowsText(QStringLiteral("select k_ghskh,k_rq,k_qcje,k_yfje,k_ljje from jxc_ysyfk order by k_ghskh,k_rq")),
               QStringLiteral("100001|2025-01-01|7|0|7\n100002|2024-12-31|12|0|12\n100002|2025-01-20|0|5|17"));
-    EXPECT_TRUE(books::checkBooks().clean());
+    const books::CheckResult check = books::checkBooks();
+    EXPECT_TRUE(check.clean()) << (check.clean() ? std::string() : books::differenceLine(check.differences.first()).toStdString());
     // January 2025 opens with the carried 12; the new customer's opening amount is its own.
     const Recordset summary = LedgerViews(LedgerViewSpec::customers()).summary(QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"), QString());
     QStringList lines;
@@ -145,7 +147,7 @@ TEST_F(SettledYear, OlderSettlementsAreMendedIntoOpeningRows)
     // and rows drawn after it get ids of their own
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(receivables.add({QStringLiteral("100002"), QStringLiteral("2025-02-01"), 1, QString()}).ok);
-    EXPECT_EQ(rowsText(QStringLiteral("select count(*),count(distinct id) from jxc_ysyfk")), QStringLiteral("34|34"));
+    EXPECT_EQ(rowsText(QStringLiteral("select count(*),count(distinct id) from jxc_ysyfk")), QStringLiteral("33|33"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "inbound/purchase_receipt.h"
 #include "inventory/stock_views.h"
 #include "outbound/sale.h"
+#include "stats/movement.h"
 #include "stats/report_registry.h"
 
 namespace jxc::test {

@@ -8,6 +8,7 @@
 #include "admin/year_end.h"
 #include "common/books_check.h"
 #include "db/pg_connection.h"
+#include "db/set_lock.h"
 #include "inbound/purchase_receipt.h"
 
 #include <QProcess>
@@ -112,7 +113,8 @@ TEST_F(YearEndRace, EntriesDuringTheSettlementWaitAndAreRefused)
         SCOPED_TRACE(c.action);
         const QString next = QString::number(QString::fromLatin1(c.year).toInt() + 1);
         {
-            Transaction settlement(F_DataModule->ADOConn, Transaction::Mode::Exclusive);
+            Transaction settlement(F_DataModule->ADOConn);
+            holdSetAlone(F_DataModule->ADOConn);
             const admin::AdminOutcome r = admin::settleYear(QString::fromLatin1(c.year).toInt(), {}, QStringLiteral("2026-01-05"));
             ASSERT_TRUE(r.ok()) << r.error.toStdString();
             const auto desk = otherDesk({QString::fromLatin1(c.action), QString::fromLatin1(c.date)});
