@@ -229,9 +229,15 @@ MasterResult AccountEntries::add(const EntryInput &in) const
         return ok;
     const QString type = m_kind->partner.type;
     qint64 id = 0;
+    MasterResult refused = MasterResult::done();
     retryOnConflict(books(), [&] {
         Transaction tx(books());
         books().lockKeys({ledger::partnerKey(type, in.partner), numbersKey()});
+        // Asked again in here: a year-end that ended while this waited has settled the date.
+        if (const QString why = settledDateRefusal(in.date, QStringLiteral("保存")); !why.isEmpty()) {
+            refused = MasterResult::refused(why, QStringLiteral("date"));
+            return;
+        }
         const double before = getLjje(in.partner, type, QStringLiteral("0"), in.date).toDouble();
         const double amount = ledger::moneyValue(in.amount);
         const double yfje = m_kind->paid ? 0.0 : amount;
@@ -246,6 +252,8 @@ MasterResult AccountEntries::add(const EntryInput &in) const
         reCalcLjje(in.partner, type, in.date);
         tx.commit();
     });
+    if (!refused)
+        return refused;
     return MasterResult::done(QString::number(id));
 }
 

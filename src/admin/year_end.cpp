@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
+#include "db/set_lock.h"
 #include "db/sql_error.h"
 
 namespace jxc::admin {
@@ -32,15 +33,6 @@ QString verifiedBackup(const QString &path, AdminOutcome &out)
         return QStringLiteral("备份没有成功，没有做任何改动：") + copy.error;
     out.backup = copy.target;
     return {};
-}
-
-// Ledger rows dated on the first day after the settled year that were there before the
-// carried rows: they move behind them, as the ledgers run by date and then by id.
-void moveBehind(const QString &table, const QString &dateColumn, const QString &firstDay, qint64 lastOldId)
-{
-    const qint64 top = static_cast<qint64>(number(QStringLiteral("select max(id) from %1").arg(table)));
-    books().execute(QStringLiteral("update %1 set id=id+? where id<=? and %2>=? and %2<=?").arg(table, dateColumn),
-                    {top, lastOldId, firstDay.left(4), firstDay});
 }
 
 struct Totals {
@@ -117,29 +109,46 @@ QString safetyBackupPath(const QString &folder, const QDateTime &stamp)
     return f + QStringLiteral("系统数据库") + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".Dat");
 }
 
+namespace {
+
+// Why `y` cannot be settled now: settled already, or documents up to its end still pending.
+QString settleRefusal(const QString &y, const QString &next)
+{
+    if (!getSqlValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty())
+        return y + QStringLiteral("年已经结算过了，不能重复结算！");
+    QStringList pending;
+    for (const StockDocTables &t : stockDocumentTables()) {
+        const int n = int(number(QStringLiteral("select count(*) from %1 where nz(%2,0)=0 and %3<?")
+                                     .arg(QLatin1String(t.head), QLatin1String(t.status), QLatin1String(t.date)),
+                                 {next}));
+        if (n > 0)
+            pending << QStringLiteral("%1 %2 张").arg(QString::fromUtf8(t.title)).arg(n);
+    }
+    if (!pending.isEmpty())
+        return y + QStringLiteral("年及以前还有未审核的单据（") + pending.join(QStringLiteral("，")) +
+            QStringLiteral("），请先审核或删除后再结算！");
+    return {};
+}
+
+struct Refused {
+    QString why;
+};
+
+} // namespace
+
 AdminOutcome settleYear(int year, const QString &backupPath, const QString &today, const StepProgress &progress)
 {
     AdminOutcome out;
     const QString y = QString::number(year);
     // Dates are "yyyy-MM-dd" text: up to the end of the year is "before the next year".
     const QString next = QString::number(year + 1);
-    const QString firstDay = next + QStringLiteral("-01-01");
+    // The carried rows close the settled year: dated on its last day they come before every
+    // later row, so the ledgers run on from them and a range after the year opens with them.
+    const QString lastDay = y + QStringLiteral("-12-31");
     try {
-        if (!getSqlValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty()) {
-            out.error = y + QStringLiteral("年已经结算过了，不能重复结算！");
-            return out;
-        }
-        QStringList pending;
-        for (const StockDocTables &t : stockDocumentTables()) {
-            const int n = int(number(QStringLiteral("select count(*) from %1 where nz(%2,0)=0 and %3<?")
-                                         .arg(QLatin1String(t.head), QLatin1String(t.status), QLatin1String(t.date)),
-                                     {next}));
-            if (n > 0)
-                pending << QStringLiteral("%1 %2 张").arg(QString::fromUtf8(t.title)).arg(n);
-        }
-        if (!pending.isEmpty()) {
-            out.error = y + QStringLiteral("年及以前还有未审核的单据（") + pending.join(QStringLiteral("，")) +
-                QStringLiteral("），请先审核或删除后再结算！");
+        // Refused before the backup is taken; asked again below, once no other desk writes.
+        if (const QString why = settleRefusal(y, next); !why.isEmpty()) {
+            out.error = why;
             return out;
         }
         if (const QString failed = verifiedBackup(backupPath, out); !failed.isEmpty()) {
@@ -148,82 +157,96 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
         }
 
         const int steps = int(stockDocumentTables().size()) + 6;
-        int step = 0;
-        const auto tick = [&] {
-            if (progress)
-                progress(++step, steps);
-        };
         Database &db = books();
-        Transaction tx(db);
-        const Totals totals = yearTotals(y);
-        tick();
-
-        // Stock: the figures of each goods' last row up to the end of the year.
-        const qint64 lastGoodsId = qint64(number(QStringLiteral("select max(id) from jxc_goodslist")));
-        {
-            const Recordset goods = db.query(QStringLiteral("select distinct g_sn from jxc_goodslist where gl_kdrq<? and g_sn is not null"), {next});
-            const QString last = QStringLiteral("select top 1 id from jxc_goodslist where g_sn=? and gl_kdrq<? order by gl_kdrq desc,id desc");
-            const QString carry = QStringLiteral(
-                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
-                "gl_kc,gl_pjjj,gl_kczje,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,"
-                "gl_note,gl_dqkc,gl_checker,gl_chkrq) select 'qc','',?,g_sn,g_name,g_jm,dw_name,gl_pjjj,gl_kc,gl_kczje,0,"
-                "gl_kc,gl_pjjj,gl_kczje,'',?,'','',ghs_sn,ghs_name,gg_name,color_name,gl_kc,'','年终结转',0,'','' "
-                "from jxc_goodslist where id=?");
-            for (int r = 0, n = goods.recordCount(); r < n; ++r) {
-                const Recordset row = db.query(last, {goods.cell(r, 0), next});
-                db.execute(carry, {firstDay, session().adminName, row.cell(0, 0)});
-            }
-        }
-        db.execute(QStringLiteral("delete from jxc_goodslist where gl_kdrq<? and id<=?"), {next, lastGoodsId});
-        moveBehind(QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), firstDay, lastGoodsId);
-        tick();
-
-        for (const StockDocTables &t : stockDocumentTables()) {
-            const QString head = QLatin1String(t.head), date = QLatin1String(t.date);
-            db.execute(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<?)")
-                           .arg(QLatin1String(t.lines), head, date),
-                       {next});
-            db.execute(QStringLiteral("delete from %1 where %2<?").arg(head, date), {next});
+        retryOnConflict(db, [&] {
+            int step = 0;
+            const auto tick = [&] {
+                if (progress)
+                    progress(++step, steps);
+            };
+            // Every other writer of the set waits until this ends, and one that waited sees
+            // the year settled: no audit or entry lands in it halfway.
+            Transaction tx(db);
+            holdSetAlone(db);
+            if (const QString why = settleRefusal(y, next); !why.isEmpty())
+                throw Refused{why};
+            const Totals totals = yearTotals(y);
             tick();
-        }
 
-        // Receivables and payables: each partner's balance at the end of the year.
-        const qint64 lastBalanceId = qint64(number(QStringLiteral("select max(id) from jxc_ysyfk")));
-        {
-            const Recordset partners = db.query(
-                QStringLiteral("select distinct k_type,k_ghskh from jxc_ysyfk where k_rq<? and k_ghskh is not null order by k_type,k_ghskh"),
-                {next});
-            const QString N = getSqlValue(QStringLiteral("select top 1 a_name from jxc_admin order by id"));
-            for (int r = 0, n = partners.recordCount(); r < n; ++r) {
-                const QString type = partners.cell(r, 0).toString(), code = partners.cell(r, 1).toString();
-                const double balance = number(QStringLiteral("select top 1 k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? order by k_rq desc,id desc"),
-                                              {type, code, next});
-                if (balance == 0)
-                    continue;
-                const QString kind = type == u"kh" ? QStringLiteral("YS") : QStringLiteral("YF");
-                db.execute(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
-                                          "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) values "
-                                          "(?,?,'','期初金额',0,0,0,?,?,?,?,'期初金额','',1,?,?)"),
-                           {code, N, balance, balance, type, kind, firstDay,
-                            getNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), kind)});
+            // Stock: each goods' figures after its last row up to the end of the year, as an
+            // opening row ("qc") that sets them.
+            const qint64 lastGoodsId = qint64(number(QStringLiteral("select max(id) from jxc_goodslist")));
+            {
+                const Recordset goods = db.query(
+                    QStringLiteral("select distinct g_sn from jxc_goodslist where gl_kdrq<? and g_sn is not null"), {next});
+                const QString last = QStringLiteral(
+                    "select top 1 id from jxc_goodslist where g_sn=? and gl_kdrq<? order by gl_kdrq desc,id desc");
+                const QString carry = QStringLiteral(
+                    "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
+                    "gl_kc,gl_pjjj,gl_kczje,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,"
+                    "gl_note,gl_dqkc,gl_checker,gl_chkrq) select 'qc','',?,g_sn,g_name,g_jm,dw_name,gl_pjjj,gl_kc,gl_kczje,0,"
+                    "gl_kc,gl_pjjj,gl_kczje,'',?,'','',ghs_sn,ghs_name,gg_name,color_name,gl_kc,'','年终结转',0,'','' "
+                    "from jxc_goodslist where id=?");
+                for (int r = 0, n = goods.recordCount(); r < n; ++r) {
+                    const Recordset row = db.query(last, {goods.cell(r, 0), next});
+                    db.execute(carry, {lastDay, session().adminName, row.cell(0, 0)});
+                }
             }
-        }
-        db.execute(QStringLiteral("delete from jxc_ysyfk where k_rq<? and id<=?"), {next, lastBalanceId});
-        moveBehind(QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), firstDay, lastBalanceId);
-        tick();
+            db.execute(QStringLiteral("delete from jxc_goodslist where gl_kdrq<? and id<=?"), {next, lastGoodsId});
+            tick();
 
-        // Written last: a run that fails before here can simply be repeated.
-        db.execute(QStringLiteral("insert into jxc_nj (nj_year,nj_jsrq,nj_cgds,nj_cgthds,nj_cgsl,nj_cgje,nj_xsds,nj_xsthds,"
-                                  "nj_xssl,nj_xsje,nj_scds,nj_stds,nj_scsl,nj_scje,nj_lyds,nj_ltds,nj_lysl,nj_lyje) values "
-                                  "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {y, today, totals.cgds, totals.cgthds, totals.cgsl, totals.cgje, totals.xsds, totals.xsthds,
-                    qRound64(totals.xssl), totals.xsje, totals.scds, totals.stds, totals.scsl, totals.scje, totals.lyds,
-                    totals.ltds, totals.lysl, totals.lyje});
-        tick();
-        writeLog(y + QStringLiteral("年年终结算"));
-        tick();
-        tx.commit();
-        tick();
+            for (const StockDocTables &t : stockDocumentTables()) {
+                const QString head = QLatin1String(t.head), date = QLatin1String(t.date);
+                db.execute(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<?)")
+                               .arg(QLatin1String(t.lines), head, date),
+                           {next});
+                db.execute(QStringLiteral("delete from %1 where %2<?").arg(head, date), {next});
+                tick();
+            }
+
+            // Receivables and payables: each partner's balance at the end of the year as its
+            // opening amount (k_qcje), not as an amount owed in the next year. A balance of 0
+            // is carried too: the partner's ledger still begins before the next year, and
+            // its detail still opens with its line.
+            const qint64 lastBalanceId = qint64(number(QStringLiteral("select max(id) from jxc_ysyfk")));
+            {
+                const Recordset partners = db.query(
+                    QStringLiteral("select distinct k_type,k_ghskh from jxc_ysyfk where k_rq<? and k_ghskh is not null "
+                                   "order by k_type,k_ghskh"),
+                    {next});
+                const QString N = getSqlValue(QStringLiteral("select top 1 a_name from jxc_admin order by id"));
+                for (int r = 0, n = partners.recordCount(); r < n; ++r) {
+                    const QString type = partners.cell(r, 0).toString(), code = partners.cell(r, 1).toString();
+                    const double balance = number(
+                        QStringLiteral("select top 1 k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and k_rq<? "
+                                       "order by k_rq desc,id desc"),
+                        {type, code, next});
+                    const QString kind = type == u"kh" ? QStringLiteral("YS") : QStringLiteral("YF");
+                    db.execute(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
+                                              "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) values "
+                                              "(?,?,'','期初金额',0,0,?,?,0,?,?,'期初金额','',1,?,?)"),
+                               {code, N, balance, balance, type, kind, lastDay,
+                                getNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), kind)});
+                }
+            }
+            db.execute(QStringLiteral("delete from jxc_ysyfk where k_rq<? and id<=?"), {next, lastBalanceId});
+            tick();
+
+            // Written last: a run that fails before here can simply be repeated.
+            db.execute(QStringLiteral("insert into jxc_nj (nj_year,nj_jsrq,nj_cgds,nj_cgthds,nj_cgsl,nj_cgje,nj_xsds,nj_xsthds,"
+                                      "nj_xssl,nj_xsje,nj_scds,nj_stds,nj_scsl,nj_scje,nj_lyds,nj_ltds,nj_lysl,nj_lyje) values "
+                                      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                       {y, today, totals.cgds, totals.cgthds, totals.cgsl, totals.cgje, totals.xsds, totals.xsthds,
+                        qRound64(totals.xssl), totals.xsje, totals.scds, totals.stds, totals.scsl, totals.scje, totals.lyds,
+                        totals.ltds, totals.lysl, totals.lyje});
+            tick();
+            writeLog(y + QStringLiteral("年年终结算"));
+            tick();
+            tx.commit();
+            tick();
+        });
+    } catch (const Refused &r) {
+        out.error = r.why;
     } catch (const SqlError &e) {
         out.error = QStringLiteral("年终结算没有完成，帐套没有改动：") + e.fullText();
     }
@@ -239,38 +262,42 @@ AdminOutcome cleanupBooks(Cleanup kind, const QString &backupPath, const StepPro
             return out;
         }
         Database &db = books();
-        Transaction tx(db);
-        if (progress)
-            progress(1, 3);
-        if (kind == Cleanup::Everything) {
-            schema::rebuildAllTables();
-        } else if (kind == Cleanup::KeepGoods) {
-            schema::rebuildKeepGoods();
-        } else {
-            schema::rebuildBusinessTables();
+        retryOnConflict(db, [&] {
+            // No other desk writes while the tables are rebuilt.
+            Transaction tx(db);
+            holdSetAlone(db);
             if (progress)
-                progress(2, 3);
-            // The goods keep their stock and average and the partners their balances: opening
-            // rows before every date carry them, so the ledgers start from them.
-            db.execute(QStringLiteral(
-                "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
-                "gl_kc,gl_pjjj,gl_kczje,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,"
-                "gl_note,gl_dqkc,gl_checker,gl_chkrq) select 'qc','','',g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_pjjj*g_kc,0,"
-                "g_kc,g_pjjj,g_pjjj*g_kc,'',?,'','',ghs_sn,'',gg_name,color_name,g_kc,'','期初数',0,'','' "
-                "from jxc_goods where g_kc<>0"),
-                {session().adminName});
-            const QString row = QStringLiteral(
-                "insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_note,k_qcje,k_ljje,k_yfje,k_sfje,"
-                "k_yhje,k_flag,a_name,u_sn,k_fkfs) select '','',%1,'%2','%3','期初金额','期初金额',%4,%4,0,0,0,1,?,'','' "
-                "from %5 where %4<>0");
-            db.execute(row.arg(QStringLiteral("ghs_sn"), QStringLiteral("ghs"), QStringLiteral("YF"), QStringLiteral("ghs_lwje"),
-                               QStringLiteral("jxc_ghsxx")),
-                       {session().adminName});
-            db.execute(row.arg(QStringLiteral("kh_sn"), QStringLiteral("kh"), QStringLiteral("YS"), QStringLiteral("kh_lwje"),
-                               QStringLiteral("jxc_khxx")),
-                       {session().adminName});
-        }
-        tx.commit();
+                progress(1, 3);
+            if (kind == Cleanup::Everything) {
+                schema::rebuildAllTables();
+            } else if (kind == Cleanup::KeepGoods) {
+                schema::rebuildKeepGoods();
+            } else {
+                schema::rebuildBusinessTables();
+                if (progress)
+                    progress(2, 3);
+                // The goods keep their stock and average and the partners their balances: opening
+                // rows before every date carry them, so the ledgers start from them.
+                db.execute(QStringLiteral(
+                    "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
+                    "gl_kc,gl_pjjj,gl_kczje,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,"
+                    "gl_note,gl_dqkc,gl_checker,gl_chkrq) select 'qc','','',g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_pjjj*g_kc,0,"
+                    "g_kc,g_pjjj,g_pjjj*g_kc,'',?,'','',ghs_sn,'',gg_name,color_name,g_kc,'','期初数',0,'','' "
+                    "from jxc_goods where g_kc<>0"),
+                    {session().adminName});
+                const QString row = QStringLiteral(
+                    "insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_note,k_qcje,k_ljje,k_yfje,k_sfje,"
+                    "k_yhje,k_flag,a_name,u_sn,k_fkfs) select '','',%1,'%2','%3','期初金额','期初金额',%4,%4,0,0,0,1,?,'','' "
+                    "from %5 where %4<>0");
+                db.execute(row.arg(QStringLiteral("ghs_sn"), QStringLiteral("ghs"), QStringLiteral("YF"), QStringLiteral("ghs_lwje"),
+                                   QStringLiteral("jxc_ghsxx")),
+                           {session().adminName});
+                db.execute(row.arg(QStringLiteral("kh_sn"), QStringLiteral("kh"), QStringLiteral("YS"), QStringLiteral("kh_lwje"),
+                                   QStringLiteral("jxc_khxx")),
+                           {session().adminName});
+            }
+            tx.commit();
+        });
         if (progress)
             progress(3, 3);
     } catch (const SqlError &e) {

@@ -34,15 +34,17 @@ struct AdminOutcome {
 // "yy_MM_dd_hh_mm_ss" + ".Dat".
 QString safetyBackupPath(const QString &folder, const QDateTime &stamp = QDateTime::currentDateTime());
 
-// Settles `year` on the open books, in one transaction, after a verified backup to
-// `backupPath` (none when empty: the caller made one):
+// Settles `year` on the open books, in one transaction that every other writer of the set
+// waits for, after a verified backup to `backupPath` (none when empty: the caller made one):
 // - refused when the year is settled already or pending documents are dated up to its end;
 // - documents and stock ledger rows dated up to the end of the year are deleted; each goods
-//   with ledger rows up to then gets a "qc" row dated (year+1)-01-01 with its stock, average
-//   and value at the end of the year; later rows stay and run on from it;
+//   with ledger rows up to then gets an opening row ("qc") dated on the year's last day with
+//   its stock, average and value at the end of the year; later rows run on from it;
 // - receivable/payable rows up to the end of the year give way to one opening row per
-//   partner with its balance at the end of the year (none for a balance of 0), dated
-//   (year+1)-01-01; later rows stay;
+//   partner (k_qcje: its balance at the end of the year, 0 included) dated on the year's last
+//   day; later rows stay;
+// - so every report of a range after the year reads as before: the carried figures are its
+//   opening, its movement is its own;
 // - the year's totals go to jxc_nj last; from then on documents dated up to the end of the
 //   year are refused (lastSettledYear, settledDateRefusal in common/settled_years.h).
 // `today` is the settlement date written to jxc_nj ("yyyy-MM-dd").
@@ -54,7 +56,7 @@ enum class Cleanup {
     Everything,  // only "admin" with an empty password stays
 };
 
-// Runs the rebuild of the kind in one transaction after a verified backup to `backupPath`
+// Runs the rebuild of the kind in one transaction (every other writer waits) after a verified backup to `backupPath`
 // (none when empty). Keeping the basics keeps the goods' stock and average and the partners'
 // balances: each gets an opening row again, so the ledgers still agree with the records.
 AdminOutcome cleanupBooks(Cleanup kind, const QString &backupPath, const StepProgress &progress = {});

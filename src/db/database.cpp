@@ -1,5 +1,6 @@
 #define SQLITE_HAS_CODEC 1
 #include "db/database.h"
+#include "db/set_lock.h"
 
 #include "db/pg_connection.h"
 #include "db/sqlite_functions.h"
@@ -431,6 +432,14 @@ jet::TranslatedStatement Database::translate(const QString &jet, const QVariantL
     return ts;
 }
 
+namespace {
+// The set-wide lock of the server (advisory, two-key form: apart from lockKeys' keys).
+// Every transaction holds it shared from its begin; year-end and cleanup hold it alone
+// (holdSetAlone).
+constexpr const char *kBeginShared = "BEGIN; SELECT pg_advisory_xact_lock_shared(7406051, 1)";
+constexpr const char *kTakeAlone = "SELECT pg_advisory_xact_lock(7406051, 1)";
+} // namespace
+
 int Database::runOnServer(const QString &jet, const QVariantList &params, std::vector<FieldInfo> *fields,
                           std::vector<std::vector<QVariant>> *rows)
 {
@@ -442,47 +451,156 @@ int Database::runOnServer(const QString &jet, const QVariantList &params, std::v
         all << v;
     all << params;
     const bool utility = tr.kind == jet::Translation::Kind::Schema;
-    const int changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet, int(ts.lifted.size()));
-    if (utility)
-        schemaChanged();
-    else if (tr.kind == jet::Translation::Kind::Change)
-        moveCounterOn(tr.target);
+    // A change outside a transaction is a transaction of its own, so it too waits for a
+    // year-end or cleanup in progress (and its counter moves with it).
+    const bool alone = tr.kind == jet::Translation::Kind::Change && m_depth == 0;
+    if (alone) {
+        m_pg->exec(kBeginShared, jet);
+        ++m_depth;
+    }
+    int changed = 0;
+    try {
+        changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet, int(ts.lifted.size()));
+        if (utility)
+            schemaChanged();
+        else if (tr.kind == jet::Translation::Kind::Change)
+            moveCounterOn(tr.target);
+        if (alone) {
+            --m_depth;
+            m_pg->exec("COMMIT", jet);
+        }
+    } catch (...) {
+        if (alone && m_depth > 0) {
+            --m_depth;
+            try {
+                m_pg->exec("ROLLBACK");
+            } catch (const SqlError &) {
+                // a lost connection has ended the transaction itself
+            }
+        }
+        throw;
+    }
     return tr.kind == jet::Translation::Kind::Change ? changed : 0;
 }
 
-// A row written with an explicit id leaves the table's counter behind it; the next row
-// drawing a counter would collide, so the counter moves past the largest id.
+namespace {
+
+// The table a translated statement writes ids of (an insert naming the id column or naming
+// none, an update setting it); empty for any other. Names are plain or in double quotes.
+QString idWrittenTable(const QString &target)
+{
+    static const QLatin1String insert("INSERT INTO "), update("UPDATE ");
+    const bool inserting = target.startsWith(insert, Qt::CaseInsensitive);
+    if (!inserting && !target.startsWith(update, Qt::CaseInsensitive))
+        return {};
+    qsizetype i = inserting ? insert.size() : update.size();
+    const auto readName = [&](qsizetype &at) {
+        QString n;
+        if (at < target.size() && target[at] == u'"') {
+            for (++at; at < target.size(); ++at) {
+                if (target[at] == u'"') {
+                    if (at + 1 < target.size() && target[at + 1] == u'"') {
+                        n += u'"';
+                        ++at;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                n += target[at];
+            }
+        } else {
+            while (at < target.size() && (target[at].isLetterOrNumber() || target[at] == u'_' || target[at] == u'.'))
+                n += target[at++];
+        }
+        return n;
+    };
+    const auto skipBlanks = [&](qsizetype &at) {
+        while (at < target.size() && target[at] == u' ')
+            ++at;
+    };
+    const auto isId = [](const QString &n) {
+        return n.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 || n.endsWith(QLatin1String(".id"), Qt::CaseInsensitive);
+    };
+    const QString table = readName(i).toLower();
+    skipBlanks(i);
+    if (inserting) {
+        if (i >= target.size() || target[i] != u'(')
+            return table; // every column, the id among them
+        ++i;
+        for (;;) {
+            skipBlanks(i);
+            if (isId(readName(i)))
+                return table;
+            skipBlanks(i);
+            if (i >= target.size() || target[i] != u',')
+                return {};
+            ++i;
+        }
+    }
+    static const QLatin1String set("SET ");
+    if (!QStringView(target).mid(i).startsWith(set, Qt::CaseInsensitive))
+        return {};
+    i += set.size();
+    // Each assignment "name=value"; values may hold commas inside brackets or quotes.
+    for (;;) {
+        skipBlanks(i);
+        if (isId(readName(i)))
+            return table;
+        int depth = 0;
+        QChar quote;
+        for (; i < target.size(); ++i) {
+            const QChar c = target[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'\'' || c == u'"') {
+                quote = c;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                --depth;
+            } else if (depth == 0 && c == u',') {
+                break;
+            } else if (depth == 0 && c == u' ' && QStringView(target).mid(i).startsWith(QLatin1String(" WHERE "), Qt::CaseInsensitive)) {
+                return {};
+            }
+        }
+        if (i >= target.size())
+            return {};
+        ++i; // past the comma
+    }
+}
+
+} // namespace
+
+// A row written with an explicit id (an insert naming it, an update setting it) leaves the
+// table's counter behind it; the next row drawing a counter would collide, so the counter
+// moves past the largest id. A file's counter never falls behind the largest id.
 void Database::moveCounterOn(const QString &target)
 {
-    static const QLatin1String insert("INSERT INTO ");
-    if (!target.startsWith(insert, Qt::CaseInsensitive))
+    const QString table = idWrittenTable(target);
+    if (!table.isEmpty())
+        moveCounterPastIds(*this, table);
+}
+
+void moveCounterPastIds(Database &db, const QString &table)
+{
+    if (!db.onServer() || db.columnType(table, QStringLiteral("id")) != ColumnType::Counter)
         return;
-    qsizetype i = insert.size();
-    qsizetype end = i;
-    while (end < target.size() && target[end] != u' ' && target[end] != u'(')
-        ++end;
-    QString table = target.mid(i, end - i);
-    if (table.startsWith(u'"'))
-        table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    while (end < target.size() && target[end] == u' ')
-        ++end;
-    if (end < target.size() && target[end] == u'(') {
-        const qsizetype close = target.indexOf(u')', end);
-        const QStringList cols = target.mid(end + 1, close - end - 1).split(u',');
-        bool hasId = false;
-        for (const QString &c : cols)
-            hasId = hasId || c.trimmed().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
-                    || c.trimmed() == QLatin1String("\"id\"");
-        if (!hasId)
-            return;
-    }
-    if (columnType(table, QStringLiteral("id")) != ColumnType::Counter)
-        return;
-    const QString quoted = u'"' + QString(table).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    m_pg->run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, 'id'), coalesce(max(id), 0) + 1, false) FROM %1")
-                  .arg(quoted)
-                  .toUtf8(),
-              {quoted}, false, nullptr, nullptr, target);
+    const QString quoted = u'"' + table.toLower().replace(u'"', QStringLiteral("\"\"")) + u'"';
+    db.server()->run(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, 'id'), coalesce(max(id), 0) + 1, false) FROM %1")
+                         .arg(quoted)
+                         .toUtf8(),
+                     {quoted}, false, nullptr, nullptr, QStringLiteral("setval ") + table);
+}
+
+void holdSetAlone(Database &db)
+{
+    if (!db.inTransaction())
+        throw SqlError(QStringLiteral("没有进行中的事务"));
+    if (db.onServer())
+        db.server()->exec(kTakeAlone);
 }
 
 bool Database::columnsOnServerEmpty()
@@ -644,7 +762,21 @@ qint64 Database::lastInsertId() const
 
 void Database::begin()
 {
-    executeNative(m_depth == 0 ? (m_pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")) : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    if (m_depth > 0 || !m_pg) {
+        // A file's write transaction holds the whole set already.
+        executeNative(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        ++m_depth;
+        return;
+    }
+    try {
+        executeNative(QString::fromLatin1(kBeginShared));
+    } catch (...) {
+        try {
+            m_pg->exec("ROLLBACK"); // the lock refused: the transaction begun must not stay open
+        } catch (const SqlError &) {
+        }
+        throw;
+    }
     ++m_depth;
 }
 

@@ -5,6 +5,8 @@
 #include "../docflow/doc_kinds.h"
 
 #include "accounts/account_entries.h"
+#include "accounts/account_views.h"
+#include "common/books_check.h"
 #include "admin/year_end.h"
 #include "common/settled_years.h"
 #include "db/sql_error.h"
@@ -103,6 +105,49 @@ TEST_F(SettledYear, OnlyDatesAfterTheLastSettledYearAreOpen)
     EXPECT_EQ(settledDateRefusal(QStringLiteral("2022-05-05"), QStringLiteral("审核")),
               QStringLiteral("日期2022-05-05在已年终结算的年度内（已结算至2024年），不能审核！"));
     EXPECT_NE(settledDateRefusal(QString(), QStringLiteral("保存")), QString()) << "a date without a year";
+}
+
+// Books an older program settled: 2024's figures dated 2025-01-01, the customer's balance
+// of 12 as an amount owed then, and on a server the counters left behind the ids. Mended, they
+// read as a settlement writes them now; a new customer's opening row of that day stays.
+TEST_F(SettledYear, OlderSettlementsAreMendedIntoOpeningRows)
+{
+    execSql(QStringLiteral("delete from jxc_goodslist"));
+    execSql(QStringLiteral("delete from jxc_ysyfk"));
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje,gl_note) "
+                           "values ('qc','','2025-01-01','10010001',20,3,60,20,3,60,'年终结转')"));
+    execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,k_qcje,k_yfje,k_sfje,k_ljje,k_flag) "
+                           "values ('YS250105010001','2025-01-01','100002','kh','YS','期初金额','期初金额','',0,12,0,12,1)"));
+    execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,k_qcje,k_yfje,k_sfje,k_ljje,k_flag) "
+                           "values ('YS250101010001','2025-01-01','100001','kh','YS','期初金额','','期初应收金额',7,0,0,7,1)"));
+    execSql(QStringLiteral("update jxc_khxx set kh_lwje=7 where kh_sn='100001'"));
+    Database &db = F_DataModule->ADOConn;
+    if (db.onServer())
+        db.executeNative(QStringLiteral("SELECT setval(pg_get_serial_sequence('jxc_ysyfk', 'id'), 1, false); "
+                                        "SELECT setval(pg_get_serial_sequence('jxc_goodslist', 'id'), 1, false)"));
+    const AccountEntries receivables(EntryKind::Receivable);
+    ASSERT_TRUE(receivables.add({QStringLiteral("100002"), QStringLiteral("2025-01-20"), 5, QString()}).ok);
+
+    Transaction tx(db);
+    EXPECT_EQ(mendOlderSettlements(), 2);
+    tx.commit();
+    EXPECT_EQ(value(QStringLiteral("select gl_kdrq from jxc_goodslist where gl_flag='qc'")), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(rowsText(QStringLiteral("select k_ghskh,k_rq,k_qcje,k_yfje,k_ljje from jxc_ysyfk order by k_ghskh,k_rq")),
+              QStringLiteral("100001|2025-01-01|7|0|7\n100002|2024-12-31|12|0|12\n100002|2025-01-20|0|5|17"));
+    const books::CheckResult check = books::checkBooks();
+    EXPECT_TRUE(check.clean()) << (check.clean() ? std::string() : books::differenceLine(check.differences.first()).toStdString());
+    // January 2025 opens with the carried 12; the new customer's opening amount is its own.
+    const Recordset summary = LedgerViews(LedgerViewSpec::customers()).summary(QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"), QString());
+    QStringList lines;
+    for (int r = 0; r < summary.recordCount(); ++r)
+        lines << QStringList{summary.cellText(r, 0), summary.cellText(r, 2), summary.cellText(r, 3), summary.cellText(r, 4),
+                             summary.cellText(r, 5)}
+                     .join(u'|');
+    EXPECT_EQ(lines.join(u'\n'), QStringLiteral("100001|7|0|0|7\n100002|12|5|0|17"));
+    // and rows drawn after it get ids of their own
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(receivables.add({QStringLiteral("100002"), QStringLiteral("2025-02-01"), 1, QString()}).ok);
+    EXPECT_EQ(rowsText(QStringLiteral("select count(*),count(distinct id) from jxc_ysyfk")), QStringLiteral("33|33"));
 }
 
 } // namespace

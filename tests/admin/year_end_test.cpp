@@ -123,13 +123,17 @@ TEST_F(YearEnd, CarriesFiguresAndKeepsEveryLaterOne)
     EXPECT_EQ(later().toStdString(), before.toStdString());
     // G1 at the end of 2025: 10@5, +4@6 -> 14 at 5.2857 (74), +10@7 -> 24 at 6 (144), -5 -> 19 (114).
     // G3: 3@1, +4@2 -> 7 at 1.5714 worth 11, not 7 x 1.5714.
+    // The carried rows close the settled year, on its last day: every later row comes after them.
     EXPECT_EQ(rowsText(QStringLiteral("select g_sn,gl_kdrq,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_flag='qc' order by g_sn")),
-              QStringLiteral("G1|2026-01-01|19|6|114|19|6|114\nG3|2026-01-01|7|1.5714|11|7|1.5714|11"));
-    // the carried row comes first on its day
+              QStringLiteral("G1|2025-12-31|19|6|114|19|6|114\nG3|2025-12-31|7|1.5714|11|7|1.5714|11"));
     EXPECT_EQ(rowsText(QStringLiteral("select gl_flag from jxc_goodslist where g_sn='G1' order by gl_kdrq,id")),
               QStringLiteral("qc\ncj\nxs"));
-    EXPECT_EQ(rowsText(QStringLiteral("select k_type,k_ghskh,k_rq,k_yfje,k_ljje,k_djlx,k_djtxt from jxc_ysyfk where k_djtxt='期初金额' order by k_type,k_ghskh")),
-              QStringLiteral("ghs|100002|2026-01-01|50|50|YF|期初金额\nkh|100003|2026-01-01|12|12|YS|期初金额"));
+    // Balances are carried as opening amounts (k_qcje), not as amounts owed in the next year;
+    // the customer settled to 0 keeps a row, so its ledger still begins before 2026.
+    EXPECT_EQ(rowsText(QStringLiteral("select k_type,k_ghskh,k_rq,k_qcje,k_yfje,k_sfje,k_ljje,k_djlx,k_djtxt from jxc_ysyfk where k_djtxt='期初金额' order by k_type,k_ghskh")),
+              QStringLiteral("ghs|100002|2025-12-31|50|0|0|50|YF|期初金额\n"
+                             "kh|100002|2025-12-31|0|0|0|0|YS|期初金额\n"
+                             "kh|100003|2025-12-31|12|0|0|12|YS|期初金额"));
     EXPECT_EQ(rowsText(QStringLiteral("select k_ghskh,k_ljje from jxc_ysyfk where k_type='ghs' order by k_rq,id")),
               QStringLiteral("100002|50\n100002|66\n100002|81"));
     // documents up to the year are gone with their lines, later ones stay
@@ -187,6 +191,21 @@ TEST_F(YearEnd, CliSettlesAfterAVerifiedBackupAndTheBooksCheckClean)
     const test::CliResult checked = run({QStringLiteral("check")});
     EXPECT_EQ(checked.code, 0) << checked.out.toStdString() << checked.err.toStdString();
     EXPECT_EQ(run({QStringLiteral("year-end"), QStringLiteral("2025")}).code, 1);
+}
+
+// Rows added after a settlement draw ids of their own: the settlement leaves every table's
+// counter past its ids. After it the ledgers hold G1's and G3's carried rows and the four
+// rows of 2026, the balances three carried rows and four of 2026.
+TEST_F(YearEnd, RowsAddedAfterASettlementDrawFreshIds)
+{
+    SetUpBooks();
+    ASSERT_TRUE(admin::settleYear(2025, {}, QStringLiteral("2026-01-05")).ok());
+    for (int i = 0; i < 200; ++i) {
+        stock("cj", "2026-04-01", "G2", 1, 3);
+        balance("kh", "100002", "2026-04-01", 1, 0);
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("select count(*),count(distinct id) from jxc_goodslist")), QStringLiteral("206|206"));
+    EXPECT_EQ(rowsText(QStringLiteral("select count(*),count(distinct id) from jxc_ysyfk")), QStringLiteral("207|207"));
 }
 
 // Keeping the basics keeps the goods' stock and the partners' balances, and the ledgers
