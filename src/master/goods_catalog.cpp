@@ -140,7 +140,13 @@ MasterResult GoodsCatalog::save(GoodsMode mode, const GoodsInput &in)
     MasterResult result;
     // A code or barcode another writer stored meanwhile without waiting (the unique index
     // refuses the second) runs the tests again: they then say why, or draw the next code.
-    retryDrawn([&] { result = write(mode, in, *cls, sn, name); });
+    try {
+        retryDrawn([&] { result = write(mode, in, *cls, sn, name); });
+    } catch (const SqlError &e) {
+        if (e.cause() != SqlError::Cause::Duplicate)
+            throw;
+        return MasterResult::refused(e.message(), QStringLiteral("code")); // lost every time: say so
+    }
     return result;
 }
 

@@ -192,16 +192,22 @@ MasterResult PartnerBook::add(const PartnerInput &in) const
     // Name tested and code drawn under the code's numbering lock, opening row numbered under
     // its own: two workstations adding at once wait for each other instead of sharing a code
     // or a number. One taken meanwhile by a writer that did not wait is drawn again.
-    retryDrawn([&] {
-        Transaction tx(books());
-        lockNumbering(m_kind.table, column(QStringLiteral("sn")));
-        if (!getSqlValue(QStringLiteral("select %1 from %2 where %1=?").arg(nameCol, m_kind.table), {name}).isEmpty()) {
-            result = MasterResult::refused(m_kind.exists, QStringLiteral("name"));
-            return;
-        }
-        result = insertPartner(in, name);
-        tx.commit();
-    });
+    try {
+        retryDrawn([&] {
+            Transaction tx(books());
+            lockNumbering(m_kind.table, column(QStringLiteral("sn")));
+            if (!getSqlValue(QStringLiteral("select %1 from %2 where %1=?").arg(nameCol, m_kind.table), {name}).isEmpty()) {
+                result = MasterResult::refused(m_kind.exists, QStringLiteral("name"));
+                return;
+            }
+            result = insertPartner(in, name);
+            tx.commit();
+        });
+    } catch (const SqlError &e) {
+        if (e.cause() != SqlError::Cause::Duplicate)
+            throw;
+        return MasterResult::refused(e.message()); // lost every time: say so
+    }
     return result;
 }
 
