@@ -150,12 +150,18 @@ Recordset AccountEntries::list(const QString &from, const QString &to, const QSt
 
 QString AccountEntries::numbersKey() const
 {
-    return QStringLiteral("n:jxc_ysyfk:") + m_kind->prefix;
+    // Shared with the partners' opening rows, which draw YS and YF numbers too.
+    return numberingKey(QStringLiteral("jxc_ysyfk"), m_kind->prefix);
 }
 
-QString AccountEntries::newNumber() const
+QString AccountEntries::shownNumber() const
 {
-    // Inside a transaction the number stays this one's until it ends (see DocumentFlow).
+    return getNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), m_kind->prefix);
+}
+
+QString AccountEntries::drawNumber() const
+{
+    // The number stays this transaction's until it ends: other workstations asking wait.
     books().lockKeys({numbersKey()});
     return getNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), m_kind->prefix);
 }
@@ -230,7 +236,7 @@ MasterResult AccountEntries::add(const EntryInput &in) const
     const QString type = m_kind->partner.type;
     qint64 id = 0;
     MasterResult refused = MasterResult::done();
-    retryOnConflict(books(), [&] {
+    retryDrawn([&] {
         Transaction tx(books());
         books().lockKeys({ledger::partnerKey(type, in.partner), numbersKey()});
         // Asked again in here: a year-end that ended while this waited has settled the date.
@@ -245,7 +251,7 @@ MasterResult AccountEntries::add(const EntryInput &in) const
         books().execute(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,"
                                        "k_sfje,k_yhje,k_qcje,k_ljje,k_note,k_flag,a_name,u_sn) "
                                        "values (?,?,?,?,?,?,?,?,?,0,0,?,?,1,?,'')"),
-                        {newNumber(), in.date, in.partner, type, m_kind->prefix, m_kind->kindText, m_kind->fkfs, yfje,
+                        {drawNumber(), in.date, in.partner, type, m_kind->prefix, m_kind->kindText, m_kind->fkfs, yfje,
                          sfje, ledger::applyBalanceRow(before, 0, yfje, sfje), safeValue(in.note.trimmed().left(64)),
                          session().adminName});
         id = books().lastInsertId();

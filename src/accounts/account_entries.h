@@ -78,7 +78,9 @@ public:
     BoundSql listSql(const QString &from, const QString &to, const QString &partner) const;
     Recordset list(const QString &from, const QString &to, const QString &partner) const;
 
-    QString newNumber() const;
+    // The number the next entry would get now, for the dialog to show; nothing is reserved:
+    // add draws it again under the numbering lock, in its own transaction.
+    QString shownNumber() const;
     // The partner's balance now: its last row by date, then id.
     double partnerBalance(const QString &partner) const;
     QString partnerName(const QString &partner) const;
@@ -95,6 +97,7 @@ public:
 private:
     MasterResult check(const EntryInput &in) const;
     QString numbersKey() const;
+    QString drawNumber() const; // inside add's transaction
     // The entry to change, found again once its partner's balances are this transaction's
     // alone; refused when it is none or lies in a settled year.
     MasterResult takeEntry(qint64 id, const QString &action, EntryRecord *entry) const;

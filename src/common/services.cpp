@@ -156,8 +156,36 @@ void loadSessionParams()
     F_DataModule->QuerySelect.close();
 }
 
+QString numberingKey(const QString &table, const QString &part)
+{
+    return QStringLiteral("n:") + table + u':' + part;
+}
+
+void lockNumbering(const QString &table, const QString &part)
+{
+    Database &db = F_DataModule->ADOConn;
+    if (db.inTransaction())
+        db.lockKeys({numberingKey(table, part)});
+}
+
+void retryDrawn(const std::function<void()> &op, int attempts)
+{
+    Database &db = F_DataModule->ADOConn;
+    for (int i = 1;; ++i) {
+        try {
+            op();
+            return;
+        } catch (const SqlError &e) {
+            const bool lost = e.cause() == SqlError::Cause::Conflict || e.cause() == SqlError::Cause::Duplicate;
+            if (!lost || db.inTransaction() || i >= attempts)
+                throw;
+        }
+    }
+}
+
 QString getNewSn(const QString &table, const QString &column)
 {
+    lockNumbering(table, column);
     return nextSn(getSqlValue(maxSql(table, column)));
 }
 
@@ -168,6 +196,7 @@ QString getNewZtSn(const QString &table, const QString &column)
 
 QString getNewDjh(const QString &table, const QString &column, const QString &prefix, const QStringList &alsoIn)
 {
+    lockNumbering(table, prefix);
     return nextDjh(table, column, prefix, QDate::currentDate(), alsoIn);
 }
 
@@ -178,6 +207,7 @@ QString getNewDjhOnDate(const QString &table, const QString &column, const QStri
     const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("yyyy-M-d"));
     if (!d.isValid())
         throw SqlError(QStringLiteral("'%1' 不是有效的日期").arg(date));
+    lockNumbering(table, prefix);
     return nextDjh(table, column, prefix, d, alsoIn);
 }
 

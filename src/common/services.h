@@ -3,16 +3,32 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace jxc {
 
 // Fills SessionContext from jxc_company, jxc_xtcs and jxc_backup.
 void loadSessionParams();
 
-// Serial codes of master data, counted from "100001" per table.
+// The key of a table's numbering (a code column, or a number prefix): inside a transaction
+// every code and number is drawn under it, so on the server a second workstation drawing the
+// same waits until the first one's transaction has stored it or given it up.
+QString numberingKey(const QString &table, const QString &part);
+// Takes that key for the rest of the transaction (on the server; a file's write transaction
+// holds the whole set already). Outside a transaction it takes nothing: a number shown
+// there is a preview, drawn again when it is stored.
+void lockNumbering(const QString &table, const QString &part);
+// Runs `op`, one transaction that draws a code or number under its lock, again when it loses
+// a race: a deadlock, or a unique key another writer took meanwhile (one that did not wait).
+// Inside an open transaction nothing can start again: the error goes on.
+void retryDrawn(const std::function<void()> &op, int attempts = 5);
+
+// Serial codes of master data, counted from "100001" per table; under the numbering lock of
+// the column.
 QString getNewSn(const QString &table, const QString &column);
 QString getNewZtSn(const QString &table, const QString &column); // on the registry
-// Document numbers: prefix + yymmdd + running part from "010001".
+// Document numbers: prefix + yymmdd + running part from "010001"; under the numbering lock
+// of table and prefix.
 // alsoIn: other tables whose numbers (column gl_djh) are in use too (parked documents).
 QString getNewDjh(const QString &table, const QString &column, const QString &prefix, const QStringList &alsoIn = {});
 QString getNewDjhOnDate(const QString &table, const QString &column, const QString &prefix, const QString &date,

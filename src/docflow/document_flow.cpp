@@ -8,6 +8,7 @@
 #include "db/number_text.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 
 namespace jxc {
 
@@ -58,12 +59,26 @@ double DocumentFlow::signedMoney(double shown) const
 
 QString DocumentFlow::numbersKey() const
 {
-    return QStringLiteral("n:") + m_kind.headTable;
+    return numberingKey(m_kind.headTable, m_kind.prefix);
 }
 
 QString DocumentFlow::newNumber(const QString &date) const
 {
     books().lockKeys({numbersKey()});
+    return freeNumber(date);
+}
+
+QString DocumentFlow::shownNumber(const QString &date) const
+{
+    try {
+        return freeNumber(date);
+    } catch (const SqlError &) {
+        return {}; // a date without numbers left: the save says so
+    }
+}
+
+QString DocumentFlow::freeNumber(const QString &date) const
+{
     QString number = getNewDjhOnDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date, m_kind.numbersAlsoIn);
     // Lines without a header under this number belong to nobody: step past them.
     const int head = int(m_kind.prefix.size()) + 6;
@@ -74,8 +89,23 @@ QString DocumentFlow::newNumber(const QString &date) const
     return number;
 }
 
+QString DocumentFlow::draftKey() const
+{
+    // 64 random bits in base 36 fill the 13 places the number column has left after the
+    // prefix and the mark; two workstations drawing the same is not to be expected.
+    const quint64 token = QRandomGenerator::system()->generate64();
+    return m_kind.prefix + QLatin1Char(kDraftMark) + QString::number(token, 36).rightJustified(13, u'0');
+}
+
+bool DocumentFlow::isDraftKey(const QString &key) const
+{
+    return key.size() > m_kind.prefix.size() && key.startsWith(m_kind.prefix) && key.at(m_kind.prefix.size()) == QLatin1Char(kDraftMark);
+}
+
 QString DocumentFlow::renumber(const QString &number, const QString &date) const
 {
+    if (isDraftKey(number))
+        return number; // its number is drawn with the date it is saved with
     try {
         Transaction tx(books());
         const QString fresh = newNumber(date);
@@ -271,10 +301,16 @@ QString DocumentFlow::saveOnce(const DocHeaderInput &in) const
         throw SqlError(QStringLiteral("单据%1已经保存过了").arg(in.number));
     refuseSettledDate(in.date, QStringLiteral("保存"));
     checkBeforeSave(in);
+    // Lines entered under a draft key get their number now, under the numbering lock: no
+    // other workstation can be given it until this transaction has stored it or given it up.
+    QString number = in.number;
+    if (isDraftKey(number)) {
+        number = newNumber(in.date);
+        execSql(QStringLiteral("update %1 set gl_djh=? where gl_djh=?").arg(m_kind.lineTable), {number, in.number});
+    }
     // Saves of this program wait for one another, so the number is seldom taken by then;
     // the unique number index still refuses one saved meanwhile by a writer that did not
     // wait, and the document moves on to a fresh number.
-    QString number = in.number;
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction head(books()); // a savepoint: a refused insert leaves the save usable

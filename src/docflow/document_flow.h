@@ -12,7 +12,7 @@ class Recordset;
 // What the operator enters when saving a document. Amounts are as shown (positive);
 // the kind's sign is applied when they are stored.
 struct DocHeaderInput {
-    QString number;
+    QString number;   // the draft key the lines were entered under, or a number drawn with them
     QString partner;  // supplier / customer / department code
     QString date;     // yyyy-MM-dd
     QString paid;     // paid amount as typed (number text)
@@ -62,12 +62,22 @@ public:
     static bool negativeStockAllowed();
 
     // ---- numbers and lines
+    // The lines of a document being entered are kept under a draft key of the workstation's
+    // own until it is saved: the prefix, '#' and a random token. It is no number, so no other
+    // workstation's document ever takes these lines, and the save draws the number (save).
+    static constexpr char kDraftMark = '#';
+    QString draftKey() const;
+    bool isDraftKey(const QString &key) const;
     // Next free number for the date; a number whose lines were left without a header is
     // skipped, so stale lines never join a new document. Inside a transaction the number
     // stays this transaction's until it ends: other workstations asking for one wait.
+    // Lines and save belong in that same transaction (or under a draft key).
     QString newNumber(const QString &date) const;
+    // The number a document of that date saved now would get, to show while it is entered;
+    // nothing is reserved ("" when the day has no numbers left).
+    QString shownNumber(const QString &date) const;
     // Moves the lines of `number` to a number of the new date; returns it (the old number
-    // when nothing could be moved).
+    // when nothing could be moved). A draft key stays as it is.
     QString renumber(const QString &number, const QString &date) const;
     int lineCount(const QString &number) const;
     // Copies the operator's scratch lines onto the document, then clears them; a pending
@@ -87,8 +97,9 @@ public:
     // ---- pending documents
     bool headerExists(const QString &number) const;
     int status(const QString &number) const; // -1 when there is no header
-    // Returns the number the document is saved under: the one given, or a fresh one when
-    // another workstation's document took it first (the lines follow).
+    // Returns the number the document is saved under. Lines under a draft key get the next
+    // free number of the document's date, drawn in the save's transaction; a number given
+    // is kept unless another workstation's document took it first. The lines follow.
     QString save(const DocHeaderInput &in) const;
     // Payable of a pending document follows its lines; the paid amount stays unless the
     // kind resets it too.
@@ -124,6 +135,7 @@ protected:
 
 private:
     QString saveOnce(const DocHeaderInput &in) const;
+    QString freeNumber(const QString &date) const;
     void insertHead(const DocHeaderInput &in, const QString &number) const;
     void audit(const QString &number, const AuditInput *dialog) const;
     void withdraw(const QString &number) const;

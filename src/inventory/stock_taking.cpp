@@ -31,6 +31,25 @@ DocKind StockTaking::describe()
     return k;
 }
 
+namespace {
+
+// "No business after this date" holds only while no other workstation posts meanwhile. On
+// the server the stock ledger is taken against new rows until this transaction ends: posts
+// in progress finish first, and this test sees them; later ones wait. Stock-takings queue
+// for it by a key of their own, so that two of them do not wait for each other's rows. A
+// file's write transaction holds the whole set already; outside a transaction (a list that
+// shows why a document may not be audited) nothing is held.
+void holdLedgerDates()
+{
+    Database &db = F_DataModule->ADOConn;
+    if (!db.onServer() || !db.inTransaction())
+        return;
+    db.lockKeys({QStringLiteral("pd:dates")});
+    db.executeNative(QStringLiteral("LOCK TABLE jxc_goodslist IN SHARE MODE"));
+}
+
+} // namespace
+
 StockTaking::StockTaking()
     : DocumentFlow(describe())
 {
@@ -38,6 +57,7 @@ StockTaking::StockTaking()
 
 void StockTaking::checkBeforeSave(const DocHeaderInput &in) const
 {
+    holdLedgerDates();
     // Dates compare as text; the same day does not block.
     if (!getSqlValue(QStringLiteral("select top 1 pd_rq from jxc_kcpd where pd_rq>?"), {in.date}).isEmpty())
         throw SqlError(QStringLiteral("在【%1】日期之后已有盘点单，不能再次盘点！").arg(in.date));
@@ -47,6 +67,7 @@ void StockTaking::checkBeforeSave(const DocHeaderInput &in) const
 
 bool StockTaking::movedAfter(const QString &number, QString *date) const
 {
+    holdLedgerDates();
     *date = getSqlValue(QStringLiteral("select pd_rq from jxc_kcpd where gl_djh=?"), {number});
     return !getSqlValue(QStringLiteral("select top 1 gl_kdrq from jxc_goodslist where gl_kdrq>? order by id"), {*date}).isEmpty();
 }

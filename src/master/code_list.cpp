@@ -1,5 +1,6 @@
 #include "master/code_list.h"
 
+#include "common/services.h"
 #include "db/datamodule.h"
 
 namespace jxc {
@@ -161,19 +162,24 @@ MasterResult CodeList::add(const QString &name, bool isDefault) const
 {
     if (name.trimmed().isEmpty())
         return MasterResult::refused(m_kind.nameRequired, QStringLiteral("name"));
-    Transaction tx(books());
-    const QString code = getNewSn(m_kind.table, m_kind.codeCol);
-    if (m_kind.defaultCol.isEmpty()) {
-        execSql(QStringLiteral("insert into %1 (%2,%3) values (?,?)").arg(m_kind.table, m_kind.codeCol, m_kind.nameCol),
-                {code, storedName(name)});
-    } else {
-        if (isDefault)
-            execSql(QStringLiteral("update %1 set %2=0").arg(m_kind.table, m_kind.defaultCol));
-        execSql(QStringLiteral("insert into %1 (%2,%3,%4) values (?,?,?)")
-                    .arg(m_kind.table, m_kind.codeCol, m_kind.nameCol, m_kind.defaultCol),
-                {code, storedName(name), isDefault ? 1 : 0});
-    }
-    tx.commit();
+    QString code;
+    // The code is drawn under its numbering lock; one taken meanwhile by a writer that did
+    // not wait is drawn again.
+    retryDrawn([&] {
+        Transaction tx(books());
+        code = getNewSn(m_kind.table, m_kind.codeCol);
+        if (m_kind.defaultCol.isEmpty()) {
+            execSql(QStringLiteral("insert into %1 (%2,%3) values (?,?)").arg(m_kind.table, m_kind.codeCol, m_kind.nameCol),
+                    {code, storedName(name)});
+        } else {
+            if (isDefault)
+                execSql(QStringLiteral("update %1 set %2=0").arg(m_kind.table, m_kind.defaultCol));
+            execSql(QStringLiteral("insert into %1 (%2,%3,%4) values (?,?,?)")
+                        .arg(m_kind.table, m_kind.codeCol, m_kind.nameCol, m_kind.defaultCol),
+                    {code, storedName(name), isDefault ? 1 : 0});
+        }
+        tx.commit();
+    });
     return MasterResult::done(code);
 }
 

@@ -1,5 +1,6 @@
 #include "master/goods_catalog.h"
 
+#include "common/ledger.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
 #include "master/goods_class.h"
@@ -136,10 +137,36 @@ MasterResult GoodsCatalog::save(GoodsMode mode, const GoodsInput &in)
     if (in.unit.trimmed().isEmpty())
         return MasterResult::refused(kUnitRequired, QStringLiteral("unit"));
 
+    MasterResult result;
+    // A code or barcode another writer stored meanwhile without waiting (the unique index
+    // refuses the second) runs the tests again: they then say why, or draw the next code.
+    try {
+        retryDrawn([&] { result = write(mode, in, *cls, sn, name); });
+    } catch (const SqlError &e) {
+        if (e.cause() != SqlError::Cause::Duplicate)
+            throw;
+        return MasterResult::refused(e.message(), QStringLiteral("code")); // lost every time: say so
+    }
+    return result;
+}
+
+MasterResult GoodsCatalog::write(GoodsMode mode, const GoodsInput &in, const ClassNode &cls, QString sn, const QString &name)
+{
+    const bool adding = mode == GoodsMode::Add;
     Transaction tx(books());
+    lockNumbering(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
+    const auto taken = [](const QString &code) { return found(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {code}); };
+    if (adding && in.autoCode && taken(sn)) {
+        const QString next = newGoodsCode(QString::number(cls.cid));
+        if (!next.isEmpty())
+            sn = next;
+    }
     // "-1" owns the ingredient lines of adds in progress, so it is no goods code.
-    if (adding && (sn == kNewGoodsSn || found(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {sn})))
+    if (adding && (sn == kNewGoodsSn || taken(sn)))
         return MasterResult::refused(kCodeExists, QStringLiteral("code"));
+    // An audit of the goods waits until this ends, and this one sees the audits before it.
+    if (!adding)
+        books().lockKeys({ledger::goodsKey(sn)});
     if (in.barcode) {
         const QString barcode = in.barcode->trimmed();
         // A stored barcode that is kept is not judged again (books from before the rule may
@@ -154,7 +181,7 @@ MasterResult GoodsCatalog::save(GoodsMode mode, const GoodsInput &in)
         }
     }
     if (adding) {
-        insertGoods(sn, name, *cls, in);
+        insertGoods(sn, name, cls, in);
         if (in.composed)
             execSql(QStringLiteral("update jxc_plxx set g_sn=? where g_sn=? and a_name=?"),
                     {sn, kNewGoodsSn, session().adminName});
@@ -165,7 +192,7 @@ MasterResult GoodsCatalog::save(GoodsMode mode, const GoodsInput &in)
         if (!found(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {sn}))
             return MasterResult::refused(QStringLiteral("该商品不存在！"));
         const bool stockFree = stockEditable(sn);
-        updateGoods(sn, name, *cls, in, stockFree);
+        updateGoods(sn, name, cls, in, stockFree);
         if (!in.composed)
             execSql(QStringLiteral("delete from jxc_plxx where g_sn=?"), {sn});
         if (stockFree)

@@ -8,9 +8,14 @@
 
 namespace jxc {
 
+struct ClassNode;
+
 // What the add and modify dialogs of a goods hold.
 struct GoodsInput {
     QString sn;        // add: typed or proposed; modify: the goods' code (kept)
+    // add: sn is the code proposed for the class (automatic goods codes); when another
+    // workstation's goods took it meanwhile, the save draws the class's next code instead.
+    bool autoCode = false;
     QString name;
     int classCid = 0;  // 0, an unknown class or the root count as "no class chosen"
     QString unit;      // dw_name
@@ -99,9 +104,14 @@ public:
     static QString proposeCode(int classCid);
 
     // Checks in the dialog's order, then writes the goods; adding also its opening-stock
-    // row "期初数" and its ingredient lines; value: the goods code.
+    // row "期初数" and its ingredient lines; value: the goods code. Codes and barcodes are
+    // tested under the goods' numbering lock, and the opening stock under the goods' ledger
+    // lock, so that two workstations cannot both pass a test that only one may pass.
     static MasterResult save(GoodsMode mode, const GoodsInput &in);
     static MasterResult add(const GoodsInput &in) { return save(GoodsMode::Add, in); }
+private:
+    static MasterResult write(GoodsMode mode, const GoodsInput &in, const ClassNode &cls, QString sn, const QString &name);
+public:
     static MasterResult modify(const GoodsInput &in) { return save(GoodsMode::Modify, in); }
 
     // A stock-ledger row with a document number: the goods' stock and costs belong to the ledger.

@@ -509,32 +509,48 @@ MasterResult GoodsImport::run(const Progress &progress)
             markLine(line.id, Failed, failure);
             continue;
         }
-        if (m_autoCode) {
-            // A code of another class with the same leading digits is stepped over.
-            while (exists(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), QString::number(running)))
-                ++running;
-            code = QString::number(running);
-        }
         const QVariant model = textCell(row, map, QStringLiteral("gg_name"), false);
         const QVariant color = textCell(row, map, QStringLiteral("color_name"), false);
 
-        Transaction tx(books());
-        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_zdkc,g_tjsp,g_sccs,"
-                               "g_bz,g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,ghs_sn,"
-                               "gc_cid,gc_sn,dw_name,gg_name,color_name,g_clxs,g_tym,g_tcje,"
-                               "g_dzll,g_tjqx,g_dxdz,g_tj,g_hyj,g_yjlx,hj_name,g_tssp,g_jgpl,"
-                               "g_plpl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {code, name, getPyJm(name), jj, sj, zdkc, 0,
-                 textCell(row, map, QStringLiteral("g_sccs"), true), textCell(row, map, QStringLiteral("g_bz"), true),
-                 0, jj, jj, 0, 0, 0, row.cell(QStringLiteral("g_sptm")).trimmed(), jj, supplier,
-                 m_classCid, m_classSn, unit, model, color, 0, QString(), QVariant(),
-                 1, 0, 0, 0, 0, 0, QStringLiteral("默认货架"), 0, QVariant(),
-                 QVariant()});
-        addToDictionary(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name"), unit);
-        addToDictionary(QStringLiteral("jxc_ggxh"), QStringLiteral("gg_sn"), QStringLiteral("gg_name"), model.toString());
-        addToDictionary(QStringLiteral("jxc_color"), QStringLiteral("color_sn"), QStringLiteral("color_name"), color.toString());
-        markLine(line.id, Imported, kImportedText);
-        tx.commit();
+        const QString late = [&]() -> QString {
+            Transaction tx(books());
+            // Code and barcode as they are now that no other workstation adds goods meanwhile.
+            lockNumbering(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
+            if (m_autoCode) {
+                // A code of another class with the same leading digits is stepped over.
+                while (exists(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), QString::number(running)))
+                    ++running;
+                code = QString::number(running);
+            }
+            const QString barcode = row.cell(QStringLiteral("g_sptm")).trimmed();
+            if (!m_autoCode && exists(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), code))
+                return kCodeExists;
+            if (m_uniqueNames && exists(QStringLiteral("select g_name from jxc_goods where g_name=?"), name))
+                return kNameExists;
+            if (const std::optional<BarcodeHolder> holder = GoodsCatalog::barcodeHolder(barcode))
+                return QStringLiteral("导入失败,") + GoodsCatalog::barcodeTaken(*holder) + u'!';
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_zdkc,g_tjsp,g_sccs,"
+                                   "g_bz,g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,ghs_sn,"
+                                   "gc_cid,gc_sn,dw_name,gg_name,color_name,g_clxs,g_tym,g_tcje,"
+                                   "g_dzll,g_tjqx,g_dxdz,g_tj,g_hyj,g_yjlx,hj_name,g_tssp,g_jgpl,"
+                                   "g_plpl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {code, name, getPyJm(name), jj, sj, zdkc, 0,
+                     textCell(row, map, QStringLiteral("g_sccs"), true), textCell(row, map, QStringLiteral("g_bz"), true),
+                     0, jj, jj, 0, 0, 0, barcode, jj, supplier,
+                     m_classCid, m_classSn, unit, model, color, 0, QString(), QVariant(),
+                     1, 0, 0, 0, 0, 0, QStringLiteral("默认货架"), 0, QVariant(),
+                     QVariant()});
+            addToDictionary(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn"), QStringLiteral("dw_name"), unit);
+            addToDictionary(QStringLiteral("jxc_ggxh"), QStringLiteral("gg_sn"), QStringLiteral("gg_name"), model.toString());
+            addToDictionary(QStringLiteral("jxc_color"), QStringLiteral("color_sn"), QStringLiteral("color_name"), color.toString());
+            markLine(line.id, Imported, kImportedText);
+            tx.commit();
+            return {};
+        }();
+        if (!late.isEmpty()) {
+            markLine(line.id, Failed, late);
+            continue;
+        }
         if (m_autoCode)
             ++running;
         ++m_summary.imported;

@@ -173,6 +173,7 @@ QString PartnerBook::storedNote(const QString &typed) const
 
 void PartnerBook::writeOpeningRow(const QString &code, double amount) const
 {
+    // Drawn under the numbering lock the receivable and payable entries take too.
     const QString number = getNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), m_kind.numberPrefix);
     execSql(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_note,k_qcje,k_ljje,"
                            "k_yfje,k_sfje,k_yhje,k_flag,a_name,u_sn,k_fkfs) values (?,?,?,?,?,?,?,?,?,0,0,0,1,?,'','')"),
@@ -187,10 +188,32 @@ MasterResult PartnerBook::add(const PartnerInput &in) const
         return MasterResult::refused(m_kind.nameRequired, QStringLiteral("name"));
     const QString name = storedName(in.name);
     const QString nameCol = column(QStringLiteral("name"));
-    if (!getSqlValue(QStringLiteral("select %1 from %2 where %1=?").arg(nameCol, m_kind.table), {name}).isEmpty())
-        return MasterResult::refused(m_kind.exists, QStringLiteral("name"));
+    MasterResult result;
+    // Name tested and code drawn under the code's numbering lock, opening row numbered under
+    // its own: two workstations adding at once wait for each other instead of sharing a code
+    // or a number. One taken meanwhile by a writer that did not wait is drawn again.
+    try {
+        retryDrawn([&] {
+            Transaction tx(books());
+            lockNumbering(m_kind.table, column(QStringLiteral("sn")));
+            if (!getSqlValue(QStringLiteral("select %1 from %2 where %1=?").arg(nameCol, m_kind.table), {name}).isEmpty()) {
+                result = MasterResult::refused(m_kind.exists, QStringLiteral("name"));
+                return;
+            }
+            result = insertPartner(in, name);
+            tx.commit();
+        });
+    } catch (const SqlError &e) {
+        if (e.cause() != SqlError::Cause::Duplicate)
+            throw;
+        return MasterResult::refused(e.message()); // lost every time: say so
+    }
+    return result;
+}
 
-    Transaction tx(books());
+MasterResult PartnerBook::insertPartner(const PartnerInput &in, const QString &name) const
+{
+    const QString trimmed = in.name.trimmed();
     if (in.isDefault)
         execSql(QStringLiteral("update %1 set %2=0").arg(m_kind.table, column(QStringLiteral("default"))));
     const QString code = getNewSn(m_kind.table, column(QStringLiteral("sn")));
@@ -221,7 +244,6 @@ MasterResult PartnerBook::add(const PartnerInput &in) const
     writeOpeningRow(code, in.amount);
     reCalcLjje(code, m_kind.type, QString());
     refreshShownBalanceOf(code);
-    tx.commit();
     return MasterResult::done(code);
 }
 
@@ -236,14 +258,15 @@ MasterResult PartnerBook::modify(const PartnerInput &in) const
     const QString name = storedName(in.name);
     const QString nameCol = column(QStringLiteral("name"));
     const QString snCol = column(QStringLiteral("sn"));
+    Transaction tx(books());
+    // No audit of the partner meanwhile; names are tested under the lock adding takes.
+    books().lockKeys({ledger::partnerKey(m_kind.type, in.code), numberingKey(m_kind.table, snCol)});
     // Names stay unique here as on adding: documents and lists pick partners by name.
     if (!getSqlValue(QStringLiteral("select %1 from %2 where %1=? and %3<>?").arg(nameCol, m_kind.table, snCol),
                      {name, in.code})
              .isEmpty())
         return MasterResult::refused(m_kind.exists, QStringLiteral("name"));
 
-    Transaction tx(books());
-    books().lockKeys({ledger::partnerKey(m_kind.type, in.code)}); // no audit of the partner meanwhile
     if (in.isDefault)
         execSql(QStringLiteral("update %1 set %2=0").arg(m_kind.table, column(QStringLiteral("default"))));
     const bool amountFree = openingAmountEditable(in.code);

@@ -79,6 +79,9 @@ private:
     QString storedName(const QString &typed) const;
     QString storedNote(const QString &typed) const;
     void writeOpeningRow(const QString &code, double amount) const;
+    // Inside add's transaction, under the code's numbering lock: the row, its opening row
+    // and balances; value: the code drawn.
+    MasterResult insertPartner(const PartnerInput &in, const QString &name) const;
     void refreshShownBalanceOf(const QString &code) const;
 
     PartnerKind m_kind;

@@ -22,6 +22,7 @@ MasterResult addSampleGoods(const SampleGoods &g)
 {
     GoodsInput in;
     in.sn = g.code.isEmpty() ? newGoodsCode(QString::number(g.classCid)) : g.code;
+    in.autoCode = g.code.isEmpty();
     in.name = g.name;
     in.classCid = g.classCid;
     in.unit = g.unit;

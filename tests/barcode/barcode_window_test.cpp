@@ -83,7 +83,7 @@ TEST_F(ScanSaleWindow, ThreeScansOfTwoGoodsThenSaveAndAudit)
     TF_Spxs w;
     w.resize(1366, 768);
     w.show(); // showing runs the activation
-    const QString n = w.number();
+    QString n = w.entryKey(); // until the save gives the sale its number
     auto *box = child<QLineEdit>(w, "tScan");
     ASSERT_TRUE(box);
     EXPECT_EQ(w.focusWidget(), box) << "the scan box waits for the first code";
@@ -118,9 +118,10 @@ TEST_F(ScanSaleWindow, ThreeScansOfTwoGoodsThenSaveAndAudit)
     msgs.messages.clear();
     QTest::keyClick(box, Qt::Key_F5);
     ASSERT_EQ(msgs.messages.size(), 1);
+    n = w.savedNumber();
     EXPECT_EQ(rowsText(QStringLiteral("select ls_status,ls_yfje,ls_sfje from jxc_lsxsd where gl_djh='%1'").arg(n)),
               QStringLiteral("0|23|23"));
-    EXPECT_NE(w.number(), n);
+    EXPECT_NE(w.shownNumber(), n);
     EXPECT_EQ(lines->rowCount(), 0);
     EXPECT_EQ(w.focusWidget(), box);
 

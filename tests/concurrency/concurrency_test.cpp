@@ -2,7 +2,11 @@
 #include "docflow/doc_fixture.h"
 
 #include "common/books_check.h"
+#include "db/pg_connection.h"
 #include "inbound/purchase_receipt.h"
+#include "inventory/stock_taking.h"
+#include "master/goods_catalog.h"
+#include "master/goods_class.h"
 #include "outbound/sale.h"
 
 #include <QProcess>
@@ -36,23 +40,89 @@ protected:
         opening.checkDj(n);
     }
 
+    // A workstation doing `step` on these books (see the worker), started.
+    std::unique_ptr<QProcess> startWorker(int w, const QStringList &step)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(JXC_CONCURRENCY_WORKER),
+                 QStringList{m_settings.programFolder, m_settings.server.prefix, QString::number(w)} + step);
+        EXPECT_TRUE(p->waitForStarted(-1)) << p->errorString().toStdString();
+        return p;
+    }
+
+    // Waits for the end of a worker; returns what it printed.
+    static QString finished(QProcess &p, int w)
+    {
+        p.waitForFinished(-1);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "worker " << w;
+        EXPECT_EQ(p.exitCode(), 0) << "worker " << w << ":\n" << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
     // Runs the workers at once on these books and waits for all of them to end.
-    void runWorkers()
+    void runWorkers(const QStringList &step = {})
     {
         std::vector<std::unique_ptr<QProcess>> workers;
-        for (int w = 0; w < kWorkers; ++w) {
-            auto p = std::make_unique<QProcess>();
-            p->start(QStringLiteral(JXC_CONCURRENCY_WORKER),
-                     {m_settings.programFolder, m_settings.server.prefix, QString::number(w)});
-            ASSERT_TRUE(p->waitForStarted(-1)) << p->errorString().toStdString();
-            workers.push_back(std::move(p));
-        }
-        for (int w = 0; w < kWorkers; ++w) {
-            QProcess &p = *workers[w];
-            p.waitForFinished(-1);
-            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "worker " << w;
-            EXPECT_EQ(p.exitCode(), 0) << "worker " << w << ":\n" << p.readAllStandardError().toStdString();
-        }
+        for (int w = 0; w < kWorkers; ++w)
+            workers.push_back(startWorker(w, step));
+        for (int w = 0; w < kWorkers; ++w)
+            finished(*workers[w], w);
+    }
+
+    // A workstation that audits the document and keeps its transaction open until
+    // release(): what another desk does meanwhile meets an audit in progress.
+    std::unique_ptr<QProcess> holdAudit(const QString &kind, const QString &number)
+    {
+        std::unique_ptr<QProcess> p = startWorker(0, {QStringLiteral("hold"), kind, number});
+        while (!p->canReadLine() && p->state() == QProcess::Running)
+            p->waitForReadyRead(-1);
+        EXPECT_EQ(p->readLine().trimmed(), QByteArray("held")) << p->readAllStandardError().toStdString();
+        return p;
+    }
+
+    static void release(QProcess &holder)
+    {
+        holder.write("\n");
+        holder.closeWriteChannel();
+        finished(holder, 0);
+    }
+
+    // On the server: until `p` has ended or waits for a lock (of this set) another
+    // transaction holds. On a file the engine does the waiting where it cannot be watched;
+    // the outcome is the same whichever comes first there.
+    void waitUntilWaitingOrDone(QProcess &p)
+    {
+        Database &db = F_DataModule->ADOConn;
+        if (!db.onServer())
+            return;
+        const auto waiting = [&] {
+            std::vector<FieldInfo> fields;
+            std::vector<std::vector<QVariant>> rows;
+            db.server()->run("SELECT count(*) FROM pg_locks WHERE NOT granted AND database="
+                             "(SELECT oid FROM pg_database WHERE datname=current_database())",
+                             {}, false, &fields, &rows, QStringLiteral("waiting"));
+            return !rows.empty() && rows[0][0].toInt() > 0;
+        };
+        while (p.state() != QProcess::NotRunning && !waiting())
+            p.waitForFinished(20); // looks again after a moment, or as soon as it ends
+    }
+
+    // The document window's steps on this desk: lines under a draft key, the save.
+    static QString enter(const DocumentFlow &flow, const QString &partner, const QString &date,
+                         const std::vector<PlannedLine> &lines)
+    {
+        const QString key = flow.draftKey();
+        for (const PlannedLine &l : lines)
+            flow.putLine(LineTarget::NewLine, key, 0, l.goods, {l.price, l.qty, 1});
+        return flow.save({key, partner, date, QStringLiteral("0"), QString(), 1});
+    }
+
+    static QStringList differences()
+    {
+        QStringList out;
+        for (const books::Difference &d : books::checkDocuments().differences + books::checkBooks().differences)
+            out << books::differenceLine(d);
+        return out;
     }
 };
 
@@ -64,10 +134,7 @@ TEST_F(ConcurrencyTest, FourWorkstationsAuditTheSameGoodsAndPartnersAtOnce)
 {
     runWorkers();
 
-    QStringList differences;
-    for (const books::Difference &d : books::checkDocuments().differences + books::checkBooks().differences)
-        differences << books::differenceLine(d);
-    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    EXPECT_EQ(differences().join(u'\n'), QString());
 
     // Worked out by hand from the plan: 100 opening, +2 for each audited receipt line and -1
     // for each audited sale line.
@@ -122,6 +189,91 @@ TEST_F(ConcurrencyTest, FourWorkstationsAuditTheSameGoodsAndPartnersAtOnce)
     for (int i = 0; i < kDocuments; ++i)
         EXPECT_EQ(seen[i], 1) << "document " << i;
     EXPECT_EQ(audited, 376);
+    // No line without its document: every one was saved with the document it was entered in.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh not in (select gl_djh from jxc_jhd)")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_lsxssp where gl_djh not in (select gl_djh from jxc_lsxsd)")), QStringLiteral("0"));
+    // The 100 collections and payments each under a number of its own.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_ysyfk where k_djlx in ('SK','FK')")), QStringLiteral("100"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_ysyfk group by gl_djh having count(*)>1")), QString());
+}
+
+// Four workstations add 20 goods with automatic codes, 20 customers and 20 suppliers with
+// an opening amount, and 20 receivable and 20 payable entries each, at once; the first ten
+// goods of every desk carry the same ten barcodes. Every code and number is given once, each
+// barcode to one goods (the three other desks are told and save without it), and the
+// ledgers agree.
+TEST_F(ConcurrencyTest, FourWorkstationsAddGoodsPartnersAndEntriesAtOnce)
+{
+    createClass(kRootClassId, QString::fromUtf8(kMasterClass));
+    runWorkers({QStringLiteral("masters")});
+
+    EXPECT_EQ(differences().join(u'\n'), QString());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goods where g_name like '并发商品%'")), QStringLiteral("80"));
+    for (const char *table : {"jxc_goods|g_sn", "jxc_goods|g_name", "jxc_khxx|kh_sn", "jxc_ghsxx|ghs_sn"}) {
+        const QStringList t = QString::fromLatin1(table).split(u'|');
+        EXPECT_EQ(rowsText(QStringLiteral("select %1 from %2 group by %1 having count(*)>1").arg(t[1], t[0])), QString()) << table;
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sptm,count(*) from jxc_goods where g_sptm like '690123450%' group by g_sptm order by g_sptm")),
+              QStringLiteral("6901234500000|1\n6901234500001|1\n6901234500002|1\n6901234500003|1\n6901234500004|1\n"
+                             "6901234500005|1\n6901234500006|1\n6901234500007|1\n6901234500008|1\n6901234500009|1"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_khxx where kh_name like '并发客户%'")), QStringLiteral("80"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_ghsxx where ghs_name like '并发供货商%'")), QStringLiteral("80"));
+    // 80 opening rows and 80 entries on each side, every number once.
+    EXPECT_EQ(rowsText(QStringLiteral("select k_djlx,count(*) from jxc_ysyfk group by k_djlx order by k_djlx")),
+              QStringLiteral("CJ|1\nYF|160\nYS|160"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh from jxc_ysyfk group by gl_djh having count(*)>1")), QString());
+    // The shared partners: eight entries of 2.00 from each of the four desks' twenty.
+    EXPECT_EQ(rowsText(QStringLiteral("select distinct kh_lwje from jxc_khxx where kh_name like '客户%'")), QStringLiteral("16"));
+    EXPECT_EQ(rowsText(QStringLiteral("select distinct ghs_lwje from jxc_ghsxx where ghs_name like '供货商%'")), QStringLiteral("16"));
+    EXPECT_EQ(rowsText(QStringLiteral("select distinct kh_lwje from jxc_khxx where kh_name like '并发客户%'")), QStringLiteral("5"));
+}
+
+// A stock-taking audited while another desk's audit of a later sale is still open: the
+// count's "no business after this date" test waits for that audit and then refuses.
+TEST_F(ConcurrencyTest, StockTakingSeesAMovementPostedMeanwhile)
+{
+    const StockTaking counting;
+    const QString pd = enter(counting, QString(), QStringLiteral("2026-01-10"), {{goodsCode(0), 90, 0}});
+    const Sale sale;
+    const QString xs = enter(sale, partnerCode(0), QStringLiteral("2026-01-15"), {{goodsCode(1), 1, 15}});
+
+    std::unique_ptr<QProcess> holder = holdAudit(QStringLiteral("xs"), xs);
+    std::unique_ptr<QProcess> desk = startWorker(1, {QStringLiteral("audit"), QStringLiteral("pd"), pd});
+    waitUntilWaitingOrDone(*desk);
+    release(*holder);
+
+    EXPECT_EQ(finished(*desk, 1), QStringLiteral("在【2026-01-10】日期之后已发生业务，不能盘点，该盘点单 %1 不能审核！").arg(pd));
+    EXPECT_EQ(counting.status(pd), 0);
+    EXPECT_EQ(value(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {goodsCode(0)}), QStringLiteral("100"));
+    EXPECT_EQ(value(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {goodsCode(1)}), QStringLiteral("99"));
+    EXPECT_EQ(differences().join(u'\n'), QString());
+}
+
+// The goods dialog changes the opening stock of a goods whose first receipt another desk is
+// auditing: the change waits for that audit, then finds the stock the ledger's and leaves it.
+TEST_F(ConcurrencyTest, OpeningStockEditWaitsForAnAuditOfTheGoods)
+{
+    GoodsInput g;
+    g.sn = QStringLiteral("30000001");
+    g.name = QStringLiteral("期初商品");
+    g.classCid = createClass(kRootClassId, QStringLiteral("期初类别")).value.toInt();
+    g.unit = QStringLiteral("个");
+    g.purchasePrice = 2;
+    g.stock = 5;
+    ASSERT_TRUE(GoodsCatalog::add(g).ok);
+    const PurchaseReceipt receipt;
+    const QString cj = enter(receipt, partnerCode(0), QStringLiteral("2026-01-05"), {{g.sn, 10, 3}});
+
+    std::unique_ptr<QProcess> holder = holdAudit(QStringLiteral("cj"), cj);
+    std::unique_ptr<QProcess> desk = startWorker(1, {QStringLiteral("opening"), g.sn, QStringLiteral("7")});
+    waitUntilWaitingOrDone(*desk);
+    release(*holder);
+
+    EXPECT_EQ(finished(*desk, 1), QString());
+    // 5 at 2.00 opening, 10 at 3.00 received: 15 at (10 + 30) / 15.
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc from jxc_goods where g_sn='30000001'")), QStringLiteral("15"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_sl,gl_dj from jxc_goodslist where gl_flag='qc' and g_sn='30000001'")), QStringLiteral("5|2"));
+    EXPECT_EQ(differences().join(u'\n'), QString());
 }
 
 } // namespace

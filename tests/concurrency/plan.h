@@ -62,4 +62,23 @@ inline PlannedDocument planned(int k)
     return d;
 }
 
+// The master data four workstations add at once: each its goods (automatic codes of one
+// class; the first ten with the same ten barcodes typed at every desk), customers and
+// suppliers with an opening amount, and receivable and payable entries of the shared partners.
+constexpr int kMastersEach = 20;
+constexpr int kSharedBarcodes = 10;
+constexpr double kOpeningAmount = 5;
+constexpr double kEntryAmount = 2;
+constexpr const char *kMasterClass = "并发类别";
+
+inline QString sharedBarcode(int i)
+{
+    return QStringLiteral("69012345%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+inline QString masterGoodsName(int worker, int i)
+{
+    return QStringLiteral("并发商品%1-%2").arg(worker).arg(i);
+}
+
 } // namespace jxc::test

@@ -47,6 +47,50 @@ TEST_F(Receipt, NumbersFollowTheDayAndSkipLinesLeftBehind)
     EXPECT_EQ(flow.newNumber(QStringLiteral("2013-05-21")), QStringLiteral("CJ130521010002"));
 }
 
+// Two desks enter receipts at once: each keeps its lines under a draft key of its own, which
+// is no number and no other desk's key. The number is drawn at the save, with the date
+// saved; each document carries its own lines only.
+TEST_F(Receipt, LinesWaitUnderDraftKeysAndTheSaveDrawsTheNumber)
+{
+    const QString a = flow.draftKey();
+    const QString b = flow.draftKey();
+    EXPECT_NE(a, b);
+    for (const QString &key : {a, b}) {
+        EXPECT_EQ(key.size(), 16);
+        EXPECT_TRUE(key.startsWith(QStringLiteral("CJ#"))) << key.toStdString();
+        EXPECT_TRUE(flow.isDraftKey(key));
+    }
+    EXPECT_FALSE(flow.isDraftKey(QStringLiteral("CJ130521010001")));
+    // Both windows show the same next number: nothing is reserved by showing it.
+    EXPECT_EQ(flow.shownNumber(QStringLiteral("2013-05-21")), QStringLiteral("CJ130521010001"));
+
+    flow.putLine(LineTarget::NewLine, a, 0, QStringLiteral("10010001"), {2, 3, 1});
+    flow.putLine(LineTarget::NewLine, b, 0, QStringLiteral("10010002"), {1.5, 4, 1});
+    flow.putLine(LineTarget::NewLine, a, 0, QStringLiteral("10010002"), {1.5, 2, 1});
+    // A date change leaves a draft where it is: its number comes with the save.
+    EXPECT_EQ(flow.renumber(a, QStringLiteral("2013-05-22")), a);
+
+    // b saved first takes the first number of its day; a the next; the keys are empty after.
+    EXPECT_EQ(flow.save({b, QStringLiteral("100002"), QStringLiteral("2013-05-21"), QStringLiteral("6"), QString(), 0}),
+              QStringLiteral("CJ130521010001"));
+    EXPECT_EQ(flow.save({a, QStringLiteral("100001"), QStringLiteral("2013-05-21"), QStringLiteral("9"), QString(), 0}),
+              QStringLiteral("CJ130521010002"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,ghs_sn,j_yfje from jxc_jhd order by gl_djh")),
+              QStringLiteral("CJ130521010001|100002|6\nCJ130521010002|100001|9"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,g_sn,jh_sl from jxc_jhsp order by gl_djh,id")),
+              QStringLiteral("CJ130521010001|10010002|4\nCJ130521010002|10010001|3\nCJ130521010002|10010002|2"));
+    EXPECT_EQ(value(QStringLiteral("select top 1 log_note from jxc_log order by id desc")),
+              QStringLiteral("增加未审核进货单CJ130521010002，共2种商品"));
+    EXPECT_EQ(flow.shownNumber(QStringLiteral("2013-05-21")), QStringLiteral("CJ130521010003"));
+    // A draft without lines is refused like any empty document.
+    try {
+        flow.save({flow.draftKey(), QStringLiteral("100002"), QStringLiteral("2013-05-21"), QStringLiteral("0"), QString(), 0});
+        ADD_FAILURE() << "an empty draft was saved";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    }
+}
+
 TEST_F(Receipt, SettlementModesOnThePayableSide)
 {
     const struct {

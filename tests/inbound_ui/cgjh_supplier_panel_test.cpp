@@ -100,8 +100,8 @@ TEST_F(CgjhSupplierPanel, F8AddsASupplierWithItsOpeningAmountAndF9RenamesTheBook
     QTest::keyClick(&w, Qt::Key_F2);
     child<QPushButton>(w, "btnPrin")->click();
     EXPECT_EQ(printed.value(QStringLiteral("ghsName")), QStringLiteral("'远航电子科技'"));
-    const QString number = w.number();
     QTest::keyClick(&w, Qt::Key_F5);
+    const QString number = w.savedNumber();
     EXPECT_EQ(rowsText(QStringLiteral("select ghs_sn,j_yfje from jxc_jhd where gl_djh='%1'").arg(number)), code + QStringLiteral("|6"));
 }
 

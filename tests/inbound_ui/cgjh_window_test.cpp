@@ -4,6 +4,7 @@
 #include "inbound/ui/inbound_windows.h"
 #include "ui/grid_exporter.h"
 
+#include <QDate>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,12 +33,16 @@ TEST_F(CgjhWindow, ReceiptFromEntryThroughAuditToUnaudit)
     emit box->editingFinished();
     EXPECT_EQ(box->text(), QStringLiteral("宏达五金"));
 
-    const QString number = w.number();
-    EXPECT_TRUE(number.startsWith(QStringLiteral("CJ")));
+    // The number shown is the one the receipt would get now; its lines wait under the
+    // window's own key until the save draws it.
+    const QString shown = w.shownNumber();
+    EXPECT_EQ(shown, QStringLiteral("CJ") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("010001"));
+    EXPECT_TRUE(w.entryKey().startsWith(QStringLiteral("CJ#")));
     EXPECT_FALSE(child<QPushButton>(w, "btnModi")->isVisibleTo(&w));
     lines = {{QStringLiteral("10010001"), 5, 4}, {QStringLiteral("10010002"), 10, 2}};
     QTest::keyClick(&w, Qt::Key_F2); // 老商品添加(F2)
-    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {number}), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {w.entryKey()}), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {shown}), QStringLiteral("0"));
     EXPECT_EQ(child<QLabel>(w, "yfje")->text(), QStringLiteral("40.00"));
     EXPECT_DOUBLE_EQ(child<NumberEdit>(w, "tsfje")->value(), 40);
     EXPECT_TRUE(child<QPushButton>(w, "btnPrin")->isVisibleTo(&w));
@@ -52,10 +57,15 @@ TEST_F(CgjhWindow, ReceiptFromEntryThroughAuditToUnaudit)
     child<QLineEdit>(w, "tnote")->setText(QStringLiteral("首批"));
     QTest::keyClick(&w, Qt::Key_F5); // 保存(F5), Yes to the question
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("单据保存后处于“未审核”状态")));
+    // Nobody saved meanwhile: it got the number shown, and the window says so.
+    const QString number = w.savedNumber();
+    EXPECT_EQ(number, shown);
+    EXPECT_EQ(child<QLabel>(w, "lSaved")->text(), QStringLiteral("（已保存为%1）").arg(number));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {number}), QStringLiteral("2"));
     EXPECT_EQ(rowsText(QStringLiteral("select ghs_sn,j_yfje,j_sfje,j_status,j_note from jxc_jhd where gl_djh='%1'").arg(number)),
               QStringLiteral("100002|40|40|0|首批"));
     EXPECT_EQ(lastLog(), QStringLiteral("增加未审核进货单%1，共2种商品").arg(number));
-    EXPECT_NE(w.number(), number);
+    EXPECT_NE(w.shownNumber(), number);
     EXPECT_EQ(goods(QStringLiteral("10010001")), QStringLiteral("0|0"));
     EXPECT_EQ(balance(), QStringLiteral("0"));
 
@@ -125,7 +135,7 @@ TEST_F(CgjhWindow, SaveRefusalsAndLinesLeftOnClosing)
     };
     for (const auto &c : cases) {
         w.show();
-        const QString number = w.number();
+        const QString number = w.entryKey();
         lines = {{QStringLiteral("10010001"), 1, 3}};
         child<QPushButton>(w, "btnAddOld")->click();
         msgs.answers = c.answers;
@@ -178,11 +188,11 @@ TEST_F(CgjhWindow, PendingLinesAddedChangedViewedAndDeletedOnTab2)
     TF_Cgjh w;
     w.show();
     chooseSupplier(w, QStringLiteral("100002"));
-    const QString number = w.number();
     lines = {{QStringLiteral("10010001"), 5, 4}, {QStringLiteral("10010002"), 10, 2}};
     QTest::keyClick(&w, Qt::Key_F2);
     child<NumberEdit>(w, "tsfje")->setValue(30);
     QTest::keyClick(&w, Qt::Key_F5);
+    const QString number = w.savedNumber();
     const auto head = [&] {
         return rowsText(QStringLiteral("select j_yfje,j_sfje,j_status from jxc_jhd where gl_djh='%1'").arg(number));
     };
@@ -210,7 +220,7 @@ TEST_F(CgjhWindow, PendingLinesAddedChangedViewedAndDeletedOnTab2)
     EXPECT_EQ(pending->currentText(QStringLiteral("wfje")), QStringLiteral("25"));
     EXPECT_EQ(pendingLines->rowCount(), 3);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_tempspxf")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {w.number()}), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_jhsp where gl_djh=?"), {w.entryKey()}), QStringLiteral("0"));
 
     // 修改商品: the line dialog starts from the stored line and writes back to it.
     ASSERT_TRUE(selectRow(pendingLines, QStringLiteral("g_sn"), QStringLiteral("10010001")));
@@ -288,16 +298,16 @@ TEST_F(CgjhWindow, PendingAndQueryTabsPrintAndExport)
     // Two pending receipts: 宏达五金 40 (30 paid), the default supplier 4.
     w.tabs()->setCurrentIndex(0);
     chooseSupplier(w, QStringLiteral("100002"));
-    const QString first = w.number();
     lines = {{QStringLiteral("10010001"), 5, 4}, {QStringLiteral("10010002"), 10, 2}};
     QTest::keyClick(&w, Qt::Key_F2);
     child<NumberEdit>(w, "tsfje")->setValue(30);
     child<QLineEdit>(w, "tnote")->setText(QStringLiteral("首批"));
     QTest::keyClick(&w, Qt::Key_F5);
-    const QString second = w.number();
+    const QString first = w.savedNumber();
     lines = {{QStringLiteral("10010001"), 1, 4}};
     QTest::keyClick(&w, Qt::Key_F2);
     QTest::keyClick(&w, Qt::Key_F5);
+    const QString second = w.savedNumber();
     ASSERT_EQ(value(QStringLiteral("select count(*) from jxc_jhd where j_status=0")), QStringLiteral("2"));
 
     // Tab 2: the pending list printed and exported, newest first.

@@ -42,7 +42,7 @@ protected:
     // Saves the return being entered with `refund` received back; returns its number.
     QString enterAndSave(DocWindow &w, double qty, double price, double refund, const QString &shownTotal)
     {
-        const QString number = w.number();
+        const QString shown = w.shownNumber();
         lines = {{QStringLiteral("10010001"), qty, price}};
         QTest::keyClick(&w, Qt::Key_F2);
         EXPECT_EQ(child<QLabel>(w, w.config().payableName.toLatin1().constData())->text(), shownTotal);
@@ -52,7 +52,9 @@ protected:
         child<QPushButton>(w, "btnPrin")->click();
         entryPrint = printed;
         QTest::keyClick(&w, Qt::Key_F5);
-        EXPECT_NE(w.number(), number);
+        const QString number = w.savedNumber();
+        EXPECT_EQ(number, shown);
+        EXPECT_NE(w.shownNumber(), number);
         return number;
     }
 
@@ -157,7 +159,7 @@ TEST_F(ReturnWindows, PurchaseReturnRefusals)
     lines = {{QStringLiteral("10010001"), 7, 4}};
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_TRUE(msgs.messages.contains(QStringLiteral("退货数量大于库存数量，不能退货！")));
-    EXPECT_EQ(w.flow().lineCount(w.number()), 0);
+    EXPECT_EQ(w.flow().lineCount(w.entryKey()), 0);
     // Goods out of stock are not offered for return.
     lines = {{QStringLiteral("10010002"), 1, 1}};
     QTest::keyClick(&w, Qt::Key_F2);

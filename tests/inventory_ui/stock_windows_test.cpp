@@ -57,15 +57,18 @@ protected:
     // Picks the lines, saves; returns the saved number.
     QString enterAndSave(DocWindow &w, const std::vector<test::Line> &picked)
     {
-        const QString number = w.number();
+        const QString shown = w.shownNumber();
         lines = picked;
         QTest::keyClick(&w, Qt::Key_F2);
-        EXPECT_EQ(w.flow().lineCount(number), int(picked.size()));
+        EXPECT_EQ(w.flow().lineCount(w.entryKey()), int(picked.size()));
         child<QPushButton>(w, "btnPrin")->click();
         EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
         QTest::keyClick(&w, Qt::Key_F5);
-        EXPECT_NE(w.number(), number);
+        const QString number = w.savedNumber();
+        EXPECT_EQ(number, shown);
+        EXPECT_NE(w.shownNumber(), number);
         EXPECT_EQ(w.flow().status(number), 0);
+        EXPECT_EQ(w.flow().lineCount(number), int(picked.size()));
         return number;
     }
 
@@ -140,7 +143,7 @@ TEST_F(StockWindows, DepartmentRequisitionAndReturnFromEntryToUnaudit)
     lines = {{QStringLiteral("10010001"), 11, 3.5}};
     QTest::keyClick(&ly, Qt::Key_F2);
     EXPECT_TRUE(msgs.messages.contains(QStringLiteral("领用数量不能大于库存数量，重新输入！")));
-    EXPECT_EQ(ly.flow().lineCount(ly.number()), 0);
+    EXPECT_EQ(ly.flow().lineCount(ly.entryKey()), 0);
 
     const QString n = enterAndSave(ly, {{QStringLiteral("10010001"), 4, 3.5}});
     EXPECT_EQ(seenPrice, 3.5); // valued at the preset purchase price
@@ -230,8 +233,8 @@ TEST_F(StockWindows, DepartmentListsChooseAddAndFilter)
 
     // Two requisitions of two departments, audited.
     chooseDept(ly, QStringLiteral("100001"));
-    const QString a = ly.number();
     QTest::keyClick(&ly, Qt::Key_F5);
+    const QString a = ly.savedNumber();
     chooseDept(ly, QStringLiteral("100003"));
     const QString b = enterAndSave(ly, {{QStringLiteral("10010001"), 2, 3.5}});
     ly.flow().checkAll({a, b});
@@ -329,7 +332,7 @@ TEST_F(StockWindows, EveryWindowFitsTheScreen)
             for (const test::LookFault &f : test::clippedTexts(&w))
                 ADD_FAILURE() << name << " tab " << i + 1 << ": " << f.where.toStdString() << ": " << f.what.toStdString();
         }
-        w.flow().discardLines(w.number());
+        w.flow().discardLines(w.entryKey());
     };
     TF_Scrk sc;
     look(sc, "scrk", true, {QStringLiteral("10010001"), 1234.5, 12.3456});

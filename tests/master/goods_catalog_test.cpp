@@ -309,6 +309,30 @@ TEST_F(Goods, DeleteTakesTheOpeningRowAndOwnIngredients)
     EXPECT_EQ(count(QStringLiteral("jxc_goodslist")), 0);
 }
 
+// The code a dialog proposed is taken by another desk's goods before this one is saved: left
+// as proposed, the save draws the class's next code; typed by hand, it is refused.
+TEST_F(Goods, AProposedCodeTakenMeanwhileIsDrawnAgain)
+{
+    session().cs_spbh = QStringLiteral("True");
+    GoodsInput mine = input(GoodsCatalog::proposeCode(classA1));
+    ASSERT_EQ(mine.sn, QStringLiteral("30000001"));
+    added(input(QStringLiteral("30000001"))); // the other desk's
+    mine.name = QStringLiteral("扳手");
+    mine.autoCode = true;
+    const MasterResult r = GoodsCatalog::add(mine);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.value, QStringLiteral("30000002"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_name from jxc_goods where g_sn like '3%' order by g_sn")),
+              QStringLiteral("30000001|螺丝刀\n30000002|扳手"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='qc' and g_sn='30000002'")), QStringLiteral("1"));
+
+    GoodsInput typed = input(QStringLiteral("30000002"));
+    const MasterResult refused = GoodsCatalog::add(typed);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, QStringLiteral("商品编号已经存在，请重新输入！"));
+    session().cs_spbh = QStringLiteral("0");
+}
+
 TEST_F(Goods, ProposedCodesAndTheWindowsStatements)
 {
     EXPECT_EQ(GoodsCatalog::proposeCode(classA1), QString()); // automatic codes off

@@ -189,8 +189,8 @@ TEST_F(SaleWindow, F3IssuesAKitOverTheLinesAndWritesTheNote)
     addKit();
     TF_Spxs w;
     w.show(); // showing runs the activation
-    const QString n = w.number();
-    ASSERT_TRUE(n.startsWith(QStringLiteral("XS")));
+    const QString n = w.entryKey(); // the lines of the sale being entered
+    ASSERT_TRUE(n.startsWith(QStringLiteral("XS#")));
     QTest::keyClick(&w, Qt::Key_F2); // one ordinary line first
     dialogs.clear();
 
@@ -253,7 +253,7 @@ TEST_F(SaleWindow, DiscountedLineAndKitSoldAuditedQueriedPrintedAndUnaudited)
     }
     QTest::keyClick(&w, Qt::Key_F5);
     ASSERT_EQ(child<QLineEdit>(&w, "tkh")->text(), QStringLiteral("东方商场"));
-    const QString n = w.number();
+    QString n = w.entryKey(); // until the save gives the sale its number
     const auto lines = [&] {
         return rowsText(QStringLiteral("select g_sn,ls_dj,ls_dzl,ls_sl,ls_zje from jxc_lsxssp where gl_djh='%1' order by id").arg(n));
     };
@@ -291,6 +291,7 @@ TEST_F(SaleWindow, DiscountedLineAndKitSoldAuditedQueriedPrintedAndUnaudited)
 
     // Saved pending: nothing posted yet.
     QTest::keyClick(&w, Qt::Key_F5);
+    n = w.savedNumber();
     const auto head = [&] {
         return rowsText(QStringLiteral("select kh_sn,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_jsfs,ls_note from jxc_lsxsd where gl_djh='%1'").arg(n));
     };

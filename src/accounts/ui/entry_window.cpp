@@ -91,7 +91,8 @@ EntryDialog::EntryDialog(EntryKind kind, const QString &partner, qint64 rowId, Q
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     if (adding()) {
-        m_number->setText(m_entries.newNumber());
+        // What the entry would get now; the save draws it again and the list shows what it got.
+        m_number->setText(m_entries.shownNumber());
         m_date->setDate(QDate::currentDate());
         m_amount->setValue(0);
     } else if (const std::optional<EntryRecord> e = m_entries.find(rowId)) {

@@ -87,11 +87,6 @@ QString extraLineColumns(const DocWindowConfig &c)
     return c.lineExtraSelect.isEmpty() ? QString() : u',' + c.lineExtraSelect;
 }
 
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // The values a statement takes, in the order its parameter list names them.
 QVariantList bound(const QStringList &order, const QHash<QString, QVariant> &values)
 {
@@ -130,8 +125,12 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     m_date = new QDateEdit(entry);
     m_date->setObjectName(m_cfg.dateName);
     DateRangeEdit::setUpDateEdit(m_date);
+    m_jsn->setToolTip(QStringLiteral("保存时确定单据编号"));
+    m_saved = new QLabel(entry);
+    m_saved->setObjectName(QStringLiteral("lSaved"));
     head->addWidget(new QLabel(QStringLiteral("单据编号："), entry));
     head->addWidget(m_jsn);
+    head->addWidget(m_saved);
     auto *partnerLabel = new QLabel(m_cfg.partnerCaption, entry);
     head->addWidget(partnerLabel);
     head->addWidget(m_partnerBox, 1);
@@ -294,8 +293,9 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (m_loading)
             return;
+        // The number follows the date; the lines keep their draft key until the save.
         m_number = m_flow->renumber(m_number, d.toString(QStringLiteral("yyyy-MM-dd")));
-        m_jsn->setText(m_number);
+        showNumber();
         reloadLines();
     });
 
@@ -549,8 +549,12 @@ void DocWindow::activate()
         m_queryList->setCurrentIndex(0);
     }
     m_date->setDate(QDate::currentDate());
-    m_number = m_flow->newNumber(today());
-    m_jsn->setText(m_number);
+    // A new key after a save only: lines left by a closing without saving come back here,
+    // and nowhere else.
+    if (m_number.isEmpty())
+        m_number = m_flow->draftKey();
+    showNumber();
+    m_saved->clear();
     m_mode->setCurrentIndex(0);
     m_loading = false;
     reloadLines();
@@ -573,6 +577,16 @@ void DocWindow::reloadLines()
             .arg(k.lineTable, extraLineColumns(m_cfg)),
         {m_number}));
     setButtons();
+}
+
+void DocWindow::showNumber()
+{
+    m_jsn->setText(m_flow->shownNumber(m_date->date().toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+QString DocWindow::shownNumber() const
+{
+    return m_jsn->text();
 }
 
 void DocWindow::setButtons()
@@ -736,13 +750,18 @@ bool DocWindow::save()
     in.paid = numberText(m_paid->value());
     in.note = m_note->text();
     in.mode = qMax(0, m_mode->currentIndex());
+    QString saved;
     try {
-        m_flow->save(in);
+        saved = m_flow->save(in);
     } catch (const SqlError &e) {
         showMsg(e.message(), this);
         return false;
     }
+    m_savedNumber = saved;
+    m_number.clear(); // the next document gets a key of its own
     activate();
+    // The number drawn at the save may not be the one shown before: say which it got.
+    m_saved->setText(QStringLiteral("（已保存为%1）").arg(saved));
     return true;
 }
 
@@ -752,10 +771,18 @@ void DocWindow::printEntry()
         return;
     settlePartnerBox();
     const DocKind &k = m_flow->kind();
-    Recordset rows = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name%2 from %1 a,jxc_goods b "
-                                                  "where a.g_sn=b.g_sn and gl_djh=? order by a.id")
-                                       .arg(k.lineTable, extraLineColumns(m_cfg)),
-                                   {m_number});
+    const Recordset keyed = books().query(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name%2 from %1 a,jxc_goods b "
+                                                         "where a.g_sn=b.g_sn and gl_djh=? order by a.id")
+                                              .arg(k.lineTable, extraLineColumns(m_cfg)),
+                                          {m_number});
+    // The voucher shows the number the window shows, not the draft key of the lines.
+    std::vector<std::vector<QVariant>> cells(keyed.recordCount());
+    const int numberCol = keyed.fieldIndex(QStringLiteral("gl_djh"));
+    for (int r = 0; r < keyed.recordCount(); ++r) {
+        for (int c = 0; c < keyed.fieldCount(); ++c)
+            cells[r].push_back(c == numberCol ? QVariant(shownNumber()) : keyed.cell(r, c));
+    }
+    Recordset rows(nullptr, keyed.fields(), std::move(cells));
     Recordset partner;
     if (k.hasPartner()) {
         partner = books().query(QStringLiteral("select * from %1 where %2=?").arg(k.partnerTable, k.partnerCol), {m_partnerSn});

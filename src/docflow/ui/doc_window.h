@@ -43,7 +43,11 @@ public:
 
     const DocumentFlow &flow() const { return *m_flow; }
     const DocWindowConfig &config() const { return m_cfg; }
-    QString number() const { return m_number; }     // document being entered
+    // The document being entered keeps its lines under a draft key until it is saved; the
+    // label shows the number it would get now, the save draws it (DocumentFlow::save).
+    QString entryKey() const { return m_number; }
+    QString shownNumber() const;
+    QString savedNumber() const { return m_savedNumber; } // of the last save, "" before one
     QString partnerSn() const { return m_partnerSn; } // its booked partner
     QTabWidget *tabs() const { return m_tabs; }
 
@@ -103,6 +107,7 @@ protected:
     DocCheckDialog *checkDialog();
 
     void reloadLines();
+    void showNumber(); // the number the document being entered would get now
     void setButtons(); // what the entry tab shows with and without lines
     void updateBottomJe();
     bool mayAudit(); // tests the audit right where an audit runs
@@ -121,12 +126,13 @@ protected:
 
     std::unique_ptr<DocumentFlow> m_flow;
     DocWindowConfig m_cfg;
-    QString m_number, m_partnerSn, m_partnerName;
+    QString m_number; // draft key of the document being entered
+    QString m_savedNumber, m_partnerSn, m_partnerName;
     bool m_loading = false;
 
     QTabWidget *m_tabs;
     // tab 1
-    QLabel *m_jsn;
+    QLabel *m_jsn, *m_saved;
     QLineEdit *m_partnerBox;
     QDateEdit *m_date;
     QPushButton *m_btnModi, *m_btnDel, *m_btnPrin;

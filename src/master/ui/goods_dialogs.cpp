@@ -337,8 +337,11 @@ void GoodsDialog::resetInputs()
     m_origin->clear();
     m_note->clear();
     m_composed->setChecked(false);
-    if (m_classId > 0 && m_mode == GoodsMode::Add)
-        m_code->setText(GoodsCatalog::proposeCode(m_classId));
+    m_proposed.clear();
+    if (m_classId > 0 && m_mode == GoodsMode::Add) {
+        m_proposed = GoodsCatalog::proposeCode(m_classId);
+        m_code->setText(m_proposed);
+    }
 }
 
 void GoodsDialog::loadGoods(const QString &sn)
@@ -376,8 +379,10 @@ void GoodsDialog::chooseClass(int classId)
     m_class->setText(cls->name);
     if (m_mode == GoodsMode::Add) {
         const QString code = GoodsCatalog::proposeCode(classId);
-        if (!code.isEmpty())
+        if (!code.isEmpty()) {
+            m_proposed = code;
             m_code->setText(code);
+        }
     }
     m_classPanel->hide();
 }
@@ -419,6 +424,8 @@ bool GoodsDialog::save()
 {
     GoodsInput in;
     in.sn = m_code->text();
+    // The proposal left as it was is drawn again at the save when another desk took it.
+    in.autoCode = !m_proposed.isEmpty() && in.sn.trimmed() == m_proposed;
     in.name = m_name->text();
     in.barcode = m_barcode->text().trimmed();
     in.classCid = m_class->text().isEmpty() ? 0 : m_classId;

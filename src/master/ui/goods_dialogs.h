@@ -74,6 +74,7 @@ private:
     Recordset m_lineRows, m_pickRows;
 
     QLineEdit *m_class, *m_code, *m_name, *m_barcode, *m_model, *m_origin, *m_note, *m_goodsKey;
+    QString m_proposed; // the automatic code put into m_code
     QComboBox *m_unit, *m_color, *m_shelf;
     NumberEdit *m_jj, *m_sj, *m_kc;
     QSpinBox *m_minStock;
