@@ -3,6 +3,7 @@
 #include "db/datamodule.h"
 #include "db/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace jxc {
@@ -43,6 +44,53 @@ bool sameMoney(double a, double b)
     return std::fabs(moneyValue(a) - moneyValue(b)) < 0.00005;
 }
 
+double stockChange(QStringView flag, double sl)
+{
+    if (flag == u"cj" || flag == u"sc" || flag == u"pd" || flag == u"ct" || flag == u"st")
+        return sl;
+    if (flag == u"xt" || flag == u"lt" || flag == u"xs" || flag == u"ly")
+        return -sl;
+    return 0;
+}
+
+double stockAsOf(const QString &goodsSn, const QString &date)
+{
+    const Recordset rs = books().query(QStringLiteral("select top 1 gl_kc from jxc_goodslist where g_sn=? and gl_kdrq<=? "
+                                                      "order by gl_kdrq desc,id desc"),
+                                       {goodsSn, date});
+    return rs.recordCount() > 0 ? num(rs.cell(0, 0)) : 0.0;
+}
+
+bool lowestStockFrom(const QString &goodsSn, const QString &date, qint64 id, double *lowest)
+{
+    Database &db = books();
+    if (db.query(QStringLiteral("select top 1 id from jxc_goodslist where g_sn=?"), {goodsSn}).recordCount() == 0)
+        return false;
+    double low = 0;
+    if (id < 0) {
+        low = stockAsOf(goodsSn, date);
+    } else {
+        const Recordset at = db.query(QStringLiteral("select top 1 gl_kc from jxc_goodslist where g_sn=? and "
+                                                     "(gl_kdrq<? or (gl_kdrq=? and id<=?)) order by gl_kdrq desc,id desc"),
+                                      {goodsSn, date, date, id});
+        if (at.recordCount() > 0)
+            low = num(at.cell(0, 0));
+    }
+    const Recordset later = id < 0
+        ? db.query(QStringLiteral("select gl_flag,gl_kc from jxc_goodslist where g_sn=? and gl_kdrq>? order by gl_kdrq,id"),
+                   {goodsSn, date})
+        : db.query(QStringLiteral("select gl_flag,gl_kc from jxc_goodslist where g_sn=? and "
+                                  "(gl_kdrq>? or (gl_kdrq=? and id>?)) order by gl_kdrq,id"),
+                   {goodsSn, date, date, id});
+    for (int r = 0, n = later.recordCount(); r < n; ++r) {
+        if (later.cell(r, 0).toString() == u"qc")
+            break;
+        low = std::min(low, num(later.cell(r, 1)));
+    }
+    *lowest = low;
+    return true;
+}
+
 StockFigures applyStockRow(const StockFigures &before, QStringView flag, double sl, double zje, double dj)
 {
     double s = before.kc;
@@ -56,11 +104,8 @@ StockFigures applyStockRow(const StockFigures &before, QStringView flag, double 
         p = dj;
         v = zje != 0 ? zje : s * p;
         return {moneyValue(s), moneyValue(p), moneyValue(v)};
-    } else if (flag == u"cj" || flag == u"sc" || flag == u"pd" || flag == u"ct" || flag == u"st") {
-        s += sl;
-    } else if (flag == u"xt" || flag == u"lt" || flag == u"xs" || flag == u"ly") {
-        s -= sl;
     }
+    s += stockChange(flag, sl);
     if (flag == u"cj" && s > 0)
         p = (zje + v) / s;
     if (p == 0)

@@ -38,6 +38,21 @@ struct StockFigures {
 // opening stock at its own price instead of adding to the figures.
 StockFigures applyStockRow(const StockFigures &before, QStringView flag, double sl, double zje, double dj);
 
+// What a row of this kind and quantity does to the stock: the quantity itself for the kinds
+// that bring goods in (cj, sc, pd, ct, st), its negation for those that take goods out (xt,
+// lt, xs, ly), 0 for an opening row (it sets the stock rather than changing it) and others.
+double stockChange(QStringView flag, double sl);
+
+// The goods' stock as the ledger holds it after every row dated on or before `date` (0 when
+// there is none).
+double stockAsOf(const QString &goodsSn, const QString &date);
+
+// The lowest stock the ledger holds from a point on: the stock right after the rows up to
+// (`date`, `id`) and after every later row, up to the next opening row, which sets the stock
+// anew. A change of d at the point moves each of these figures by d. `id` < 0: after every row
+// of the date. Returns false when the goods has no ledger row at all.
+bool lowestStockFrom(const QString &goodsSn, const QString &date, qint64 id, double *lowest);
+
 // Balance after a receivable/payable row.
 double applyBalanceRow(double before, double qcje, double yfje, double sfje);
 

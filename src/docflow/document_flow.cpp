@@ -8,6 +8,7 @@
 #include "db/number_text.h"
 
 #include <QDate>
+#include <QMap>
 #include <QRandomGenerator>
 
 namespace jxc {
@@ -43,13 +44,13 @@ DocumentFlow::DocumentFlow(DocKind kind)
 
 bool DocumentFlow::negativeStockAllowed()
 {
-    const SessionContext &s = session();
-    return SessionContext::isOn(s.cs_kc) && s.cs_cbjs != u"1";
+    return SessionContext::isOn(session().cs_kc);
 }
 
 bool DocumentFlow::mayIssue(double stock)
 {
-    return roundDecimal(stock, 0, RoundMode::HalfEven) > 0 || negativeStockAllowed();
+    // The stock as it is: a fraction of a unit is stock too, whatever decimals are shown.
+    return stock > 0 || negativeStockAllowed();
 }
 
 double DocumentFlow::signedMoney(double shown) const
@@ -405,6 +406,10 @@ QString DocumentFlow::unauditRefusal(const QString &) const
     return {};
 }
 
+void DocumentFlow::linesAtAudit(const QString &, const QString &) const
+{
+}
+
 void DocumentFlow::deleteLine(const QString &number, qint64 lineId) const
 {
     Transaction tx(books());
@@ -544,24 +549,63 @@ void DocumentFlow::goodsOnUnaudit(const Recordset &line) const
             {k.stockSign * line.number(k.qtyCol), line.text(QStringLiteral("g_sn"))});
 }
 
-void DocumentFlow::testStockAtAudit(const QString &number) const
+void DocumentFlow::testStockAtAudit(const QString &number, const QString &date) const
 {
     const DocKind &k = m_kind;
     if (!k.takesOut() || negativeStockAllowed())
         return;
     // The sum of every line of a goods against the unrounded stock: two pending documents
-    // cannot both take the last pieces.
+    // cannot both take the last pieces. The rows go in at the document's date, so the stock
+    // of that date and of every later movement must bear them: a back-dated issue may not
+    // take the stock below zero before a later receipt.
     Recordset rs = books().query(QStringLiteral("select b.g_sn,d.g_name,d.g_kc,sum(b.%1) as sl from %2 b,jxc_goods d "
                                                 "where b.g_sn=d.g_sn and b.g_sn<>'00000000' and b.gl_djh=? "
                                                 "group by b.g_sn,d.g_name,d.g_kc order by b.g_sn")
                                      .arg(k.qtyCol, k.lineTable),
                                  {number});
     for (rs.first(); !rs.eof(); rs.next()) {
-        const double stock = rs.number(QStringLiteral("g_kc"));
+        double stock = 0;
+        // A goods without any ledger row has only its record's stock.
+        if (!ledger::lowestStockFrom(rs.text(QStringLiteral("g_sn")), date, -1, &stock))
+            stock = rs.number(QStringLiteral("g_kc"));
         const double qty = rs.number(QStringLiteral("sl"));
         if (qty > stock + 1e-9)
             throw SqlError(QStringLiteral("单据%1中商品“%2”的数量%3大于库存数量%4，不能审核！")
                                .arg(number, rs.text(QStringLiteral("g_name")), numberText(qty), numberText(stock)));
+    }
+}
+
+void DocumentFlow::testStockAtWithdrawal(const QString &number) const
+{
+    if (negativeStockAllowed())
+        return;
+    // Withdrawing what a document brought in takes it out again, from the document's place in
+    // the ledger onward: the stock right after it and after every later movement must bear it.
+    struct Goods {
+        QString name;
+        QString date;
+        qint64 lastId = 0;
+        double in = 0;
+    };
+    QMap<QString, Goods> byGoods;
+    const Recordset rows = books().query(QStringLiteral("select g_sn,g_name,gl_kdrq,gl_flag,gl_sl,id from jxc_goodslist "
+                                                        "where gl_djh=? order by id"),
+                                         {number});
+    for (int r = 0, n = rows.recordCount(); r < n; ++r) {
+        Goods &g = byGoods[rows.cellText(r, 0)];
+        g.name = rows.cellText(r, 1);
+        g.date = rows.cellText(r, 2);
+        g.lastId = rows.cell(r, 5).toLongLong();
+        g.in += ledger::stockChange(rows.cellText(r, 3), rows.cell(r, 4).toDouble());
+    }
+    for (auto it = byGoods.cbegin(); it != byGoods.cend(); ++it) {
+        const Goods &g = it.value();
+        double stock = 0;
+        if (g.in <= 0 || !ledger::lowestStockFrom(it.key(), g.date, g.lastId, &stock))
+            continue;
+        if (g.in > stock + 1e-9)
+            throw SqlError(QStringLiteral("单据%1中商品“%2”的数量%3大于库存数量%4，不能取消审核！")
+                               .arg(number, g.name, numberText(g.in), numberText(stock)));
     }
 }
 
@@ -614,7 +658,9 @@ void DocumentFlow::audit(const QString &number, const AuditInput *dialog) const
     head.post();
     F_DataModule->QuerySelect.close();
 
-    testStockAtAudit(number);
+    linesAtAudit(number, date);
+    updateHeadSums(number);
+    testStockAtAudit(number, date);
 
     if (money) {
         double balance = getLjje(partner, k.partnerType, QStringLiteral("0"), date).toDouble();
@@ -673,6 +719,7 @@ void DocumentFlow::withdraw(const QString &number) const
         throw SqlError(QStringLiteral("单据%1没有审核").arg(number));
     if (const QString why = unauditRefusal(number); !why.isEmpty())
         throw SqlError(why.trimmed());
+    testStockAtWithdrawal(number);
     Recordset lineRows = books().query(QStringLiteral("select * from %1 where gl_djh=? order by id").arg(k.lineTable), {number});
     for (lineRows.first(); !lineRows.eof(); lineRows.next()) {
         goodsOnUnaudit(lineRows);
@@ -686,6 +733,14 @@ void DocumentFlow::withdraw(const QString &number) const
             {number});
     execSql(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     if (k.hasMoney()) {
+        // What the audit settled is undone with it: owed is the lines' total again and no
+        // discount is left, so a later audit in any mode starts from the whole amount.
+        if (k.discountCol.isEmpty())
+            execSql(QStringLiteral("update %1 set %2=? where gl_djh=?").arg(k.headTable, k.payableCol),
+                    {signedMoney(shownPayableOf(number)), number});
+        else
+            execSql(QStringLiteral("update %1 set %2=?,%3=0 where gl_djh=?").arg(k.headTable, k.payableCol, k.discountCol),
+                    {signedMoney(shownPayableOf(number)), number});
         execSql(QStringLiteral("delete from jxc_ysyfk where gl_djh=?"), {number});
         reCalcLjje(partner, k.partnerType, date);
     }

@@ -55,10 +55,10 @@ public:
 
     const DocKind &kind() const { return m_kind; }
 
-    // Whether goods with this stock may be taken out: stock rounded to whole units above 0,
-    // or going below zero allowed (cs_kc on and cs_cbjs not "1").
+    // Whether goods with this stock may be taken out: stock above 0 as it is (unrounded), or
+    // going below zero allowed.
     static bool mayIssue(double stock);
-    // Going below zero stock is allowed at all.
+    // Going below zero stock is allowed at all: cs_kc on.
     static bool negativeStockAllowed();
 
     // ---- numbers and lines
@@ -117,7 +117,8 @@ public:
     void unCheck(const QString &number) const;
     QString unCheckAll(const QStringList &numbers) const;
 
-    // Why the document may not be audited / un-audited now; "" when it may.
+    // Why the document may not be audited / un-audited now; "" when it may. The stock tests
+    // of the audit and the withdrawal come on top and refuse with their own message.
     virtual QString auditRefusal(const QString &number) const;
     virtual QString unauditRefusal(const QString &number) const;
 
@@ -132,6 +133,9 @@ protected:
     // Goods record changes of one line at audit, before the ledger re-run; and their reversal.
     virtual void goodsOnAudit(const Recordset &line, const QString &partner) const;
     virtual void goodsOnUnaudit(const Recordset &line) const;
+    // The kind's last word on its lines at audit, before anything is posted (a count takes
+    // the book stock of its date); totals kept on the head follow.
+    virtual void linesAtAudit(const QString &number, const QString &date) const;
 
 private:
     QString saveOnce(const DocHeaderInput &in) const;
@@ -145,7 +149,10 @@ private:
     QStringList ledgerKeys(const QStringList &numbers) const;
     QString numbersKey() const;                          // the kind's numbering
     QString documentKey(const QString &number) const;    // one document
-    void testStockAtAudit(const QString &number) const;
+    // Refuse, where stock may not go below zero, an audit that would take it there, or a
+    // withdrawal of goods brought in that the ledger has since given out.
+    void testStockAtAudit(const QString &number, const QString &date) const;
+    void testStockAtWithdrawal(const QString &number) const;
     double signedMoney(double shown) const;
     void updateHeadSums(const QString &number) const;
     double bookQty(const QString &goods) const;

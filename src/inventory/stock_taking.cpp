@@ -1,6 +1,9 @@
 #include "inventory/stock_taking.h"
 
+#include "common/ledger.h"
 #include "db/datamodule.h"
+
+#include <QSet>
 
 namespace jxc {
 
@@ -106,6 +109,22 @@ void StockTaking::goodsOnAudit(const Recordset &line, const QString &) const
 {
     // The ledger re-run puts the book figure plus the difference in its place.
     execSql(QStringLiteral("update jxc_goods set g_kc=? where g_sn=?"), {line.number(QStringLiteral("pd_sl")), line.text(QStringLiteral("g_sn"))});
+}
+
+void StockTaking::linesAtAudit(const QString &number, const QString &date) const
+{
+    // Whatever moved between the picking and the audit (a document dated before the count,
+    // audited meanwhile) is in the books of the count's date: the difference is taken against
+    // them. A goods counted on several lines has its book quantity on the first of them.
+    const Recordset lines = F_DataModule->ADOConn.query(QStringLiteral("select id,g_sn from jxc_kcpdsp where gl_djh=? order by id"),
+                                                        {number});
+    QSet<QString> booked;
+    for (int r = 0, n = lines.recordCount(); r < n; ++r) {
+        const QString goods = lines.cellText(r, 1);
+        const double book = booked.contains(goods) ? 0.0 : ledger::stockAsOf(goods, date);
+        booked.insert(goods);
+        execSql(QStringLiteral("update jxc_kcpdsp set kc_sl=? where id=?"), {book, lines.cell(r, 0)});
+    }
 }
 
 void StockTaking::goodsOnUnaudit(const Recordset &line) const

@@ -173,7 +173,7 @@ TEST_F(Lifecycle, StockIsTestedAgainAtTheAudit)
         const char *kc;
         const char *cbjs;
         bool secondPasses;
-    } cases[] = {{"0", "0", false}, {"1", "1", false}, {"1", "0", true}};
+    } cases[] = {{"0", "0", false}, {"1", "1", true}, {"1", "0", true}, {"0", "1", false}};
     for (const test::KindEntry &entry : test::docKinds()) {
         auto flow = entry.make();
         if (!flow->kind().takesOut())
@@ -205,6 +205,112 @@ TEST_F(Lifecycle, StockIsTestedAgainAtTheAudit)
             flow->deleteDocument(b);
         }
     }
+}
+
+// Un-audit undoes what the audit settled on every kind that owes money: 2 × 5.00 with 4.00
+// paid, audited in mode 0 where the kind offers it, is owed 10 again with no discount; audited
+// then in mode 1 with nothing paid, the partner's balance takes the whole 10.
+TEST_F(Lifecycle, UnauditPutsThePayableBackOnEveryKindWithMoney)
+{
+    const struct {
+        const char *kind;
+        const char *audited;   // status|payable|paid[|discount] after the mode-0 audit
+        const char *withdrawn; // the same after the un-audit
+        const char *again;     // after the mode-1 audit with nothing paid
+        const char *balance;   // the partner's balance then
+    } expected[] = {
+        {"purchase receipt", "1|4|4|6", "0|10|4|0", "1|10|0|0", "10"},
+        {"sale", "1|4|4|6", "0|10|4|0", "1|10|0|0", "10"},
+        // Returns settle in mode 1 only: nothing was cut, the refund stays as typed.
+        {"purchase return", "1|-10|-4", "0|-10|-4", "1|-10|0", "-10"},
+        {"customer return", "1|-10|-4", "0|-10|-4", "1|-10|0", "-10"},
+    };
+    size_t tested = 0;
+    for (const test::KindEntry &entry : test::docKinds()) {
+        const auto flow = entry.make();
+        const DocKind &k = flow->kind();
+        if (!k.hasMoney())
+            continue;
+        SCOPED_TRACE(entry.name);
+        ASSERT_LT(tested, std::size(expected));
+        const auto &e = expected[tested++];
+        EXPECT_STREQ(e.kind, entry.name);
+        const QString n = book(*flow, entry.partner);
+        const auto money = [&] {
+            QString cols = QLatin1String(entry.headCols);
+            if (!k.discountCol.isEmpty())
+                cols += u',' + k.discountCol;
+            return rowsText(QStringLiteral("select %1 from %2 where gl_djh='%3'").arg(cols, k.headTable, n));
+        };
+        AuditInput in;
+        in.paid = QStringLiteral("4");
+        in.mode = 0;
+        flow->checkWithDialog(n, in);
+        EXPECT_EQ(money(), QLatin1String(e.audited));
+        flow->unCheck(n);
+        EXPECT_EQ(money(), QLatin1String(e.withdrawn));
+        in.paid = QStringLiteral("0");
+        in.mode = 1;
+        flow->checkWithDialog(n, in);
+        EXPECT_EQ(money(), QLatin1String(e.again));
+        EXPECT_EQ(value(QStringLiteral("select k_yfje&'|'&k_sfje from jxc_ysyfk where gl_djh=?"), {n}),
+                  QString::fromLatin1(e.balance) + QStringLiteral("|0"));
+        EXPECT_EQ(value(QStringLiteral("select %1 from %2 where %3='100002'")
+                            .arg(k.partnerType == u"ghs" ? QStringLiteral("ghs_lwje") : QStringLiteral("kh_lwje"), k.partnerTable, k.partnerCol)),
+                  QLatin1String(e.balance));
+        flow->unCheck(n);
+        flow->deleteDocument(n);
+    }
+    EXPECT_EQ(tested, std::size(expected));
+}
+
+// Where stock may not go below zero, withdrawing a document that brought goods in is tested
+// like an issue: every kind brings 10 of 螺母 (none before) on 03-10, a sale of 8 follows the
+// same day, and the 10 cannot go back out of the 2 left. Nothing changes and the last 2 can
+// still be sold; allowed below zero, the withdrawal then leaves −10.
+TEST_F(Lifecycle, WithdrawingGoodsAlreadyGivenOutIsRefused)
+{
+    Sale sale;
+    size_t tested = 0;
+    for (const test::KindEntry &entry : test::docKinds()) {
+        const auto flow = entry.make();
+        if (flow->kind().takesOut())
+            continue;
+        SCOPED_TRACE(entry.name);
+        ++tested;
+        session().cs_kc = QStringLiteral("0");
+        // A count of 10 against none on the books brings 10 in too.
+        const QString n = book(*flow, entry.partner, 10, "10010002");
+        flow->checkDj(n);
+        const QString s = book(sale, "100002", 8, "10010002");
+        sale.checkDj(s);
+        const QString before = books() + head(*flow, entry, n);
+        try {
+            flow->unCheck(n);
+            ADD_FAILURE() << "withdrawn";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("单据%1中商品“螺母”的数量10大于库存数量2，不能取消审核！").arg(n));
+        }
+        EXPECT_EQ(books() + head(*flow, entry, n), before);
+        EXPECT_EQ(flow->status(n), 1);
+        // The goods may still be sold.
+        const QString last = book(sale, "100002", 2, "10010002");
+        sale.checkDj(last);
+        EXPECT_EQ(value(QStringLiteral("select g_kc from jxc_goods where g_sn='10010002'")), QStringLiteral("0"));
+
+        session().cs_kc = QStringLiteral("1");
+        flow->unCheck(n);
+        EXPECT_EQ(value(QStringLiteral("select g_kc from jxc_goods where g_sn='10010002'")), QStringLiteral("-10"));
+        sale.unCheck(last);
+        sale.unCheck(s);
+        EXPECT_EQ(value(QStringLiteral("select g_kc from jxc_goods where g_sn='10010002'")), QStringLiteral("0"));
+        sale.deleteDocument(last);
+        sale.deleteDocument(s);
+        flow->deleteDocument(n);
+    }
+    session().cs_kc = QStringLiteral("0");
+    // receipt, customer return, production receipt, department return, stock-taking
+    EXPECT_EQ(tested, 5u);
 }
 
 } // namespace

@@ -26,14 +26,16 @@ const QString kDate = QStringLiteral("2024-03-10");
 class Books : public test::DocFixture
 {
 public:
-    // Goods with stock and later audited receipts, so an audit re-runs rows after its own.
-    // A count must come after every movement: its history lies before the operation's date.
+    // Goods with stock on the operation's date and a later audited receipt, so an audit re-runs
+    // rows after its own. A count must come after every movement: its history lies before the
+    // operation's date.
     void history(const Kind &kind)
     {
-        const QString date = kind.afterEveryMovement ? QStringLiteral("2024-03-05") : QStringLiteral("2024-03-20");
-        // Two receipts: stock for two documents that take the same goods out.
+        const QString later = kind.afterEveryMovement ? QStringLiteral("2024-03-05") : QStringLiteral("2024-03-20");
+        // Two receipts: stock for two documents that take the same goods out, one on the
+        // operation's date (stock may not go below zero at any date) and one on 03-25.
         PurchaseReceipt receipt;
-        for (int i = 0; i < 2; ++i)
+        for (const QString &date : {QStringLiteral("2024-03-05"), later})
             receipt.checkDj(pending(receipt, date, 2));
         addGoods(QStringLiteral("10019999"), QStringLiteral("工具包"), 0, 0, 9);
         for (const char *component : {"10010001", "10010002"})

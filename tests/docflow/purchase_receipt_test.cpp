@@ -2,7 +2,9 @@
 #include "support/engine_sql.h"
 
 #include "db/number_text.h"
+#include "common/session_context.h"
 #include "inbound/purchase_receipt.h"
+#include "outbound/sale.h"
 
 #include <QDate>
 
@@ -143,21 +145,79 @@ TEST_F(Receipt, NegativeStockBroughtToZeroTakesTheLinePrice)
     EXPECT_EQ(value(QStringLiteral("select v from pj_log order by n")), QStringLiteral("7.5"));
 }
 
-TEST_F(Receipt, UnauditReversesThePostingButKeepsTheSettledAmounts)
+// Un-audit undoes the settlement as well as the posting: 1000 owed on the lines, 800 paid in
+// mode 0 left 800 owed and 200 discount; withdrawn, 1000 is owed again and the discount is
+// gone, so a second audit settles the whole amount again, in either mode.
+TEST_F(Receipt, UnauditReversesThePostingAndTheSettlement)
 {
     const QString n = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 100, 10}}, 800, 0);
     flow.checkDj(n);
+    EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje from jxc_jhd")), QStringLiteral("800|800|200"));
     flow.unCheck(n);
     EXPECT_EQ(rowsText(QStringLiteral("select j_status,j_checker,j_chkrq,j_yfje,j_sfje,j_yhje from jxc_jhd")),
-              QStringLiteral("0|||800|800|200"));
+              QStringLiteral("0|||1000|800|0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_ysyfk")), QStringLiteral("0"));
     EXPECT_EQ(rowsText(QStringLiteral("select g_kc,g_cgpl from jxc_goods where g_sn='10010001'")), QStringLiteral("0|0"));
     EXPECT_EQ(value(QStringLiteral("select log_note from jxc_log order by id desc")), QStringLiteral("取消审核采购入库单：") + n);
-    // audited again in mode 0: payable − paid is now 0
+    // audited again in mode 0: the same 200 discount as the first time
     flow.checkDj(n);
-    EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje from jxc_jhd")), QStringLiteral("800|800|0"));
+    EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje from jxc_jhd")), QStringLiteral("800|800|200"));
     EXPECT_THROW(flow.checkDj(n), SqlError) << "an audited document is not posted twice";
+    // and once more in mode 1 with nothing paid: all 1000 is owed to the supplier
+    flow.unCheck(n);
+    AuditInput in;
+    in.paid = QStringLiteral("0");
+    in.mode = 1;
+    flow.checkWithDialog(n, in);
+    EXPECT_EQ(rowsText(QStringLiteral("select j_yfje,j_sfje,j_yhje,j_jsfs from jxc_jhd")), QStringLiteral("1000|0|0|1"));
+    EXPECT_EQ(rowsText(QStringLiteral("select k_yfje,k_sfje,k_ljje from jxc_ysyfk")), QStringLiteral("1000|0|1000"));
+    EXPECT_EQ(balance(), QStringLiteral("1000"));
+}
+
+// Where stock may not go below zero, a receipt whose goods have since been given out cannot
+// be withdrawn: received 10 on 03-01, sold 8 on 03-05, received 10 more on 03-10. Today's 12
+// would bear it, but from 03-05 to 03-10 the stock would be 2 − 10 = −8.
+TEST_F(Receipt, UnauditRefusedWhereTheLedgerWouldGoBelowZero)
+{
+    session().cs_kc = QStringLiteral("0");
+    const QString first = pending(QStringLiteral("2024-03-01"), {{QStringLiteral("10010001"), 10, 3}}, 30, 0);
+    flow.checkDj(first);
+    Sale sale;
+    const QString s = sale.newNumber(QStringLiteral("2024-03-05"));
+    sale.putLine(LineTarget::NewLine, s, 0, QStringLiteral("10010001"), {5, 8, 1});
+    sale.save({s, QStringLiteral("100002"), QStringLiteral("2024-03-05"), QStringLiteral("40"), QString(), 0});
+    sale.checkDj(s);
+    // Received 10, sold 8: the receipt alone cannot go.
+    try {
+        flow.unCheck(first);
+        ADD_FAILURE() << "withdrawn";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据%1中商品“螺丝”的数量10大于库存数量2，不能取消审核！").arg(first));
+    }
+    flow.checkDj(pending(QStringLiteral("2024-03-10"), {{QStringLiteral("10010001"), 10, 3}}, 30, 0));
+    const auto snapshot = [] {
+        return rowsText(QStringLiteral("select gl_djh,gl_sl,gl_kc from jxc_goodslist order by id")) + u'#'
+            + rowsText(QStringLiteral("select j_status,j_yfje,j_sfje,j_yhje from jxc_jhd order by id")) + u'#'
+            + rowsText(QStringLiteral("select count(*) from jxc_ysyfk")) + u'#'
+            + rowsText(QStringLiteral("select g_kc,g_cgpl from jxc_goods where g_sn='10010001'"));
+    };
+    const QString before = snapshot();
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc from jxc_goods where g_sn='10010001'")), QStringLiteral("12"));
+    try {
+        flow.unCheck(first);
+        ADD_FAILURE() << "withdrawn";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据%1中商品“螺丝”的数量10大于库存数量2，不能取消审核！").arg(first));
+    }
+    EXPECT_THROW(flow.unCheckAll({first}), SqlError) << "a batch is withdrawn whole or not at all";
+    EXPECT_EQ(snapshot(), before);
+    // Allowed below zero, it goes: −8 after the sale, 2 after the second receipt.
+    session().cs_kc = QStringLiteral("1");
+    flow.unCheck(first);
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_sl,gl_kc from jxc_goodslist order by gl_kdrq,id")), QStringLiteral("8|-8\n10|2"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc from jxc_goods where g_sn='10010001'")), QStringLiteral("2"));
+    session().cs_kc = QStringLiteral("0");
 }
 
 TEST_F(Receipt, PendingDocumentsFollowTheirLines)

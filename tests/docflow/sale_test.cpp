@@ -39,6 +39,8 @@ protected:
     PurchaseReceipt purchase;
 };
 
+// Selling below zero is cs_kc alone, and the stock is taken as it is: a fraction of a unit
+// is stock, whatever decimals the quantities are shown with (cs_cbjs).
 TEST_F(SaleFlow, ZeroStockRule)
 {
     const struct {
@@ -47,15 +49,65 @@ TEST_F(SaleFlow, ZeroStockRule)
         double stock;
         bool may;
     } cases[] = {
-        {"True", "0", 0.4, true},  {"True", "1", 0.4, false}, {"False", "0", 0.4, false},
-        {"0", "0", 0.4, false},    {"False", "0", 0.6, true}, {"False", "0", 0.5, false}, // 0.5 rounds to even 0
-        {"True", "1", 1.5, true},
+        {"True", "0", 0.4, true},   {"True", "1", 0.4, true},  {"False", "0", 0.4, true},
+        {"0", "0", 0.4, true},      {"False", "0", 0.5, true}, {"False", "1", 0.001, true},
+        {"False", "0", 0, false},   {"0", "1", -0.4, false},   {"", "0", 0, false},
+        {"True", "1", 0, true},     {"1", "1", -3, true},      {"True", "0", -0.4, true},
     };
     for (const auto &c : cases) {
         session().cs_kc = QString::fromLatin1(c.kc);
         session().cs_cbjs = QString::fromLatin1(c.cbjs);
         EXPECT_EQ(DocumentFlow::mayIssue(c.stock), c.may) << c.kc << " " << c.cbjs << " " << c.stock;
+        EXPECT_EQ(DocumentFlow::negativeStockAllowed(), c.kc[0] == 'T' || c.kc[0] == '1') << c.kc << " " << c.cbjs;
     }
+}
+
+// A sale of 100.00 settled in mode 0 with 80 received owed 80 and granted 20; withdrawn, the
+// 100.00 is owed again and the 20 is gone: audited again in mode 1 with nothing received, the
+// customer owes the whole 100.00.
+TEST_F(SaleFlow, UnauditThenAuditAgainOwesTheWholeSale)
+{
+    receipt(QStringLiteral("2024-03-01"), QStringLiteral("10010001"), 20, 5);
+    const QString s = pendingSale(QStringLiteral("2024-03-10"), QStringLiteral("10010001"), 10, 10, 80, 0);
+    sale.checkDj(s);
+    EXPECT_EQ(rowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_yhje from jxc_lsxsd")), QStringLiteral("80|80|20"));
+    sale.unCheck(s);
+    EXPECT_EQ(rowsText(QStringLiteral("select ls_status,ls_yfje,ls_sfje,ls_yhje from jxc_lsxsd")), QStringLiteral("0|100|80|0"));
+    AuditInput in;
+    in.paid = QStringLiteral("0");
+    in.mode = 1;
+    sale.checkWithDialog(s, in);
+    EXPECT_EQ(rowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_yhje,ls_jsfs from jxc_lsxsd")), QStringLiteral("100|0|0|1"));
+    EXPECT_EQ(rowsText(QStringLiteral("select k_yfje,k_sfje,k_ljje from jxc_ysyfk where gl_djh='%1'").arg(s)),
+              QStringLiteral("100|0|100"));
+    EXPECT_EQ(value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn='100002'")), QStringLiteral("100"));
+}
+
+// Where stock may not go below zero, a sale goes into the ledger at its own date: 10 received
+// on 03-05 do not cover a sale dated 03-02, when the books held nothing.
+TEST_F(SaleFlow, ABackDatedSaleMayNotTakeEarlierStockBelowZero)
+{
+    session().cs_kc = QStringLiteral("0");
+    receipt(QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 10, 3);
+    const QString early = pendingSale(QStringLiteral("2024-03-02"), QStringLiteral("10010001"), 5, 5, 25, 0);
+    try {
+        sale.checkDj(early);
+        ADD_FAILURE() << "audited";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据%1中商品“螺丝”的数量5大于库存数量0，不能审核！").arg(early));
+    }
+    EXPECT_EQ(sale.status(early), 0);
+    // On the day of the receipt the 10 are there; a second sale of 6 then finds 5.
+    const QString same = pendingSale(QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 5, 5, 25, 0);
+    sale.checkDj(same);
+    const QString more = pendingSale(QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 6, 5, 30, 0);
+    try {
+        sale.checkDj(more);
+        ADD_FAILURE() << "audited";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据%1中商品“螺丝”的数量6大于库存数量5，不能审核！").arg(more));
+    }
+    EXPECT_EQ(value(QStringLiteral("select g_kc from jxc_goods where g_sn='10010001'")), QStringLiteral("5"));
 }
 
 TEST_F(SaleFlow, ProfitIsFixedAtPostingAndSurvivesABackDatedReceipt)

@@ -10,6 +10,8 @@
 #include "inventory/stock_taking.h"
 #include "inventory/stock_views.h"
 #include "outbound/department.h"
+#include "outbound/sale.h"
+#include "common/session_context.h"
 
 using namespace jxc;
 
@@ -85,8 +87,9 @@ TEST_F(StockKinds, AGoodsWithoutAKnownSupplierIsStillCounted)
     EXPECT_EQ(goods("10010003"), QStringLiteral("4|0"));
 }
 
-// The book quantity is the stock when the goods was picked; counted and book keep their own
-// columns on the lines and in the head, through scratch lines and pending edits alike.
+// The book quantity is the stock when the goods was picked until the audit takes it again as
+// of the count's date; counted and book keep their own columns on the lines and in the head,
+// through scratch lines, pending edits and the audit alike.
 TEST_F(StockKinds, CountedAndBookQuantitiesKeepTheirOwnColumns)
 {
     StockTaking pd;
@@ -101,9 +104,76 @@ TEST_F(StockKinds, CountedAndBookQuantitiesKeepTheirOwnColumns)
     const qint64 line = value(QStringLiteral("select id from jxc_kcpdsp where gl_djh=?"), {n}).toLongLong();
     pd.putLine(LineTarget::PendingLine, n, line, QStringLiteral("10010001"), {0, 0, 1});
     EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpd where gl_djh='%1'").arg(n)), QStringLiteral("0|12"));
-    // The audit posts the difference to the book quantity of the picking: −12 of the 15.
+    // The audit posts the difference to the books of 2024-03-05, 12 + 3 = 15: all 15 go, and
+    // the book columns say so.
     pd.checkDj(n);
-    EXPECT_EQ(goods(), QStringLiteral("3|2.5"));
+    EXPECT_EQ(goods(), QStringLiteral("0|2.5"));
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpdsp where gl_djh='%1'").arg(n)), QStringLiteral("0|15"));
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpd where gl_djh='%1'").arg(n)), QStringLiteral("0|15"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_sl,gl_zje,gl_kc from jxc_goodslist where gl_djh='%1'").arg(n)),
+              QStringLiteral("-15|-37.5|0"));
+}
+
+// Stock 12, a count of 7 entered on 03-05, then a sale of 3 dated 03-04 audited: the count
+// finds 9 on the books of its date, posts −2 and leaves the 7 counted (not 12 − 3 − 5 = 4).
+// Two lines of one goods count together against one book figure, kept on the first.
+TEST_F(StockKinds, ACountPostsAgainstTheBooksOfItsDate)
+{
+    StockTaking pd;
+    const QString n = count(pd, QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 7);
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpd where gl_djh='%1'").arg(n)), QStringLiteral("7|12"));
+    Sale sale;
+    const QString s = sale.newNumber(QStringLiteral("2024-03-04"));
+    sale.putLine(LineTarget::NewLine, s, 0, QStringLiteral("10010001"), {4, 3, 1});
+    sale.save({s, QStringLiteral("100002"), QStringLiteral("2024-03-04"), QStringLiteral("12"), QString(), 0});
+    sale.checkDj(s);
+    EXPECT_EQ(goods(), QStringLiteral("9|2.5"));
+
+    pd.checkDj(n);
+    EXPECT_EQ(goods(), QStringLiteral("7|2.5"));
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl,pd_sl-kc_sl from jxc_kcpd where gl_djh='%1'").arg(n)), QStringLiteral("7|9|-2"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_sl,gl_zje,gl_kc from jxc_goodslist where gl_djh='%1'").arg(n)), QStringLiteral("-2|-5|7"));
+    pd.unCheck(n);
+    EXPECT_EQ(goods(), QStringLiteral("9|2.5"));
+
+    // 7 on the shelf and 4 in the back room: 11 against the 9.
+    pd.putLine(LineTarget::NewLine, n, 0, QStringLiteral("10010001"), {0, 4, 1});
+    pd.checkDj(n);
+    EXPECT_EQ(goods(), QStringLiteral("11|2.5"));
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpdsp where gl_djh='%1' order by id").arg(n)),
+              QStringLiteral("7|9\n4|0"));
+    EXPECT_EQ(rowsText(QStringLiteral("select pd_sl,kc_sl from jxc_kcpd where gl_djh='%1'").arg(n)), QStringLiteral("11|9"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_sl,gl_kc from jxc_goodslist where gl_djh='%1' order by id").arg(n)),
+              QStringLiteral("-2|7\n4|11"));
+}
+
+// Where stock may not go below zero, a count that raised the stock is not withdrawn once the
+// rise was given out: 12 counted as 20 (+8), then 15 sold the same day; taking the 8 back
+// would leave 5 − 8 = −3.
+TEST_F(StockKinds, ACountThatRaisedTheStockIsNotWithdrawnBelowZero)
+{
+    session().cs_kc = QStringLiteral("0");
+    StockTaking pd;
+    const QString n = count(pd, QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 20);
+    pd.checkDj(n);
+    Sale sale;
+    const QString s = sale.newNumber(QStringLiteral("2024-03-05"));
+    sale.putLine(LineTarget::NewLine, s, 0, QStringLiteral("10010001"), {4, 15, 1});
+    sale.save({s, QStringLiteral("100002"), QStringLiteral("2024-03-05"), QStringLiteral("60"), QString(), 0});
+    sale.checkDj(s);
+    EXPECT_EQ(goods(), QStringLiteral("5|2.5"));
+    try {
+        pd.unCheck(n);
+        ADD_FAILURE() << "withdrawn";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据%1中商品“螺丝”的数量8大于库存数量5，不能取消审核！").arg(n));
+    }
+    EXPECT_EQ(pd.status(n), 1);
+    EXPECT_EQ(goods(), QStringLiteral("5|2.5"));
+    // With the sale withdrawn, the count goes back to the 12.
+    sale.unCheck(s);
+    pd.unCheck(n);
+    EXPECT_EQ(goods(), QStringLiteral("12|2.5"));
 }
 
 TEST_F(StockKinds, ACountMayNotPrecedeLaterCountsOrMovements)

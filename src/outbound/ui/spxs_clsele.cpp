@@ -1,6 +1,5 @@
 #include "outbound/ui/spxs_clsele.h"
 
-#include "common/session_context.h"
 #include "db/datamodule.h"
 #include "outbound/sale.h"
 #include "ui/data_grid.h"
@@ -141,9 +140,8 @@ void TF_Spxs_Clsele::btnOKClick()
 {
     if (m_kits->isEmpty())
         return;
-    const double stock = m_kits->currentValue(QStringLiteral("g_kc")).toDouble();
-    const QString kc = session().cs_kc;
-    if (stock <= 0 && (kc == u"0" || kc == u"False")) {
+    // The same rule as every pick: stock above 0, or selling below zero allowed.
+    if (!DocumentFlow::mayIssue(m_kits->currentValue(QStringLiteral("g_kc")).toDouble())) {
         showMsg(QStringLiteral("库存为零不能销售！"), this);
         return;
     }
