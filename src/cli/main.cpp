@@ -448,6 +448,11 @@ int report(const Options &o)
     const AppSettings s = settingsFor(o);
     TF_DataModule dm(s, false);
     dm.openSet(dm.ADOConn, o.db);
+    const QString refusal = stats::reportRefusal(o.rest.first(), f);
+    if (!refusal.isEmpty()) {
+        err() << refusal << "\n";
+        return 2;
+    }
     out() << stats::reportText((*producer)(f));
     return 0;
 }
