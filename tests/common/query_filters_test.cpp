@@ -108,7 +108,7 @@ TEST_F(QueryFilters, KeysMatchAsTyped)
         {"ab", "3"},          // case is ignored as like ignores it
         {"M4", "5"},
         {"板", "5"},
-        {"0000000", "1,2,3,4,5"},
+        {"000000", "1,2,3,4,5"},
         {"'", ""},
         {"", "1,2,3,4,5"},    // no key: every goods
     };
