@@ -34,6 +34,7 @@ TEST_F(TextAsTyped, CompanyFieldsKeepEveryCharacter)
 
 TEST_F(TextAsTyped, AccountSetNamesAndNotesKeepEveryCharacter)
 {
+    openZtConn();
     const admin::SetResult made = admin::addSet(QStringLiteral(" 2025.1 分店'A' "), QStringLiteral("50% 股份?"));
     ASSERT_TRUE(made.ok()) << made.error.toStdString();
     const auto registry = [&] {
@@ -42,6 +43,7 @@ TEST_F(TextAsTyped, AccountSetNamesAndNotesKeepEveryCharacter)
     EXPECT_EQ(registry(), QStringLiteral("2025.1 分店'A'|50% 股份?"));
     ASSERT_TRUE(admin::modifySet(made.value, QStringLiteral("分店_2.5"), QStringLiteral("a-b/c")).ok());
     EXPECT_EQ(registry(), QStringLiteral("分店_2.5|a-b/c"));
+    closeZtConn();
 }
 
 } // namespace
