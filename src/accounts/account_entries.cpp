@@ -252,7 +252,7 @@ MasterResult AccountEntries::add(const EntryInput &in) const
                                        "k_sfje,k_yhje,k_qcje,k_ljje,k_note,k_flag,a_name,u_sn) "
                                        "values (?,?,?,?,?,?,?,?,?,0,0,?,?,1,?,'')"),
                         {drawNumber(), in.date, in.partner, type, m_kind->prefix, m_kind->kindText, m_kind->fkfs, yfje,
-                         sfje, ledger::applyBalanceRow(before, 0, yfje, sfje), safeValue(in.note.trimmed().left(64)),
+                         sfje, ledger::applyBalanceRow(before, 0, yfje, sfje), storedText(in.note, 64),
                          session().adminName});
         id = books().lastInsertId();
         reCalcLjje(in.partner, type, in.date);
@@ -288,7 +288,7 @@ MasterResult AccountEntries::modify(qint64 id, const EntryInput &in) const
             return ok;
         books().execute(QStringLiteral("update jxc_ysyfk set a_name=?,u_sn='',%1=?,k_note=?,k_rq=?,k_fkfs=? where id=?")
                             .arg(m_kind->amountColumn()),
-                        {session().adminName, ledger::moneyValue(in.amount), safeValue(in.note.trimmed().left(64)),
+                        {session().adminName, ledger::moneyValue(in.amount), storedText(in.note, 64),
                          in.date, m_kind->fkfs, id});
         // From the earlier of the two dates: a move to a later date leaves the rows between
         // with balances that still hold the entry otherwise.

@@ -72,7 +72,7 @@ SetResult addSet(const QString &name, const QString &note)
         dm.ADOConn.close();
         dm.ADOConnZT.execute(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
                                             "values (?,?,0,0,?,?,'')"),
-                             {code, safeValue(name.trimmed()), safeValue(note.trimmed()), dbName});
+                             {code, storedText(name), storedText(note), dbName});
         r.value = code;
     } catch (const SqlError &e) {
         dm.ADOConn.close();
@@ -102,7 +102,7 @@ SetResult modifySet(const QString &sn, const QString &name, const QString &note)
         return r;
     }
     F_DataModule->ADOConnZT.execute(QStringLiteral("update jxc_xtzt set zt_name=?,zt_note=? where zt_sn=?"),
-                                    {safeValue(name.trimmed()), safeValue(note.trimmed()), sn});
+                                    {storedText(name), storedText(note), sn});
     verifyDefaultSet();
     return r;
 }

@@ -31,8 +31,8 @@ QString saveCompany(const CompanyInfo &c, bool requireShort)
 {
     if (c.name.trimmed().isEmpty() || (requireShort && c.shortName.trimmed().isEmpty()))
         return QStringLiteral("公司信息必须填写！");
-    const QVariantList values{safeValue(c.name.trimmed()), safeValue(c.shortName.trimmed()), safeValue(c.tele.trimmed()),
-                              safeValue(c.address.trimmed())};
+    const QVariantList values{storedText(c.name), storedText(c.shortName), storedText(c.tele),
+                              storedText(c.address)};
     if (execSql(QStringLiteral("update jxc_company set c_name=?,c_jc=?,c_tele=?,c_address=?"), values) == 0)
         execSql(QStringLiteral("insert into jxc_company (c_name,c_jc,c_tele,c_address) values (?,?,?,?)"), values);
     return {};

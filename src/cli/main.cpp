@@ -526,6 +526,11 @@ int report(const Options &o)
     TF_DataModule dm(s, false);
     if (const int rc = openForWork(s, dm.ADOConn, o.db))
         return rc;
+    const QString refusal = stats::reportRefusal(o.rest.first(), f);
+    if (!refusal.isEmpty()) {
+        err() << refusal << "\n";
+        return 2;
+    }
     out() << stats::reportText((*producer)(f));
     return 0;
 }

@@ -36,8 +36,11 @@ QString getNewDjhOnDate(const QString &table, const QString &column, const QStri
 
 QString getPyJm(const QString &text);   // pinyin initials, upper case
 QString getDxJe(const QString &amount); // amount in Chinese capital numerals
-QString safeText(const QString &text);  // cleaning of search keys and the login password
-QString safeValue(const QString &text); // cleaning of stored values
+// The old cleaning of typed text (quotes and other marks turned into full-width look-alikes).
+// Text is stored and searched as typed now; these survive only to recognise passwords that
+// older books stored in a cleaned form.
+QString safeText(const QString &text);  // the old form of search keys and the login password
+QString safeValue(const QString &text); // the old form of stored values
 // Typed text as it is stored and searched for: trimmed (and cut to limit characters when a
 // limit is given), otherwise as typed. Values reach SQL as bound parameters, so "a@b.com"
 // stays "a@b.com" instead of becoming full-width look-alikes.

@@ -1,5 +1,6 @@
 #include "inventory/stock_views.h"
 
+#include "common/query_filters.h"
 #include "db/datamodule.h"
 
 namespace jxc::stockviews {
@@ -9,21 +10,19 @@ Database &books()
 {
     return F_DataModule->ADOConn;
 }
-
-QString contains(const QString &text)
-{
-    return QStringLiteral("%") + text.trimmed() + QStringLiteral("%");
-}
 } // namespace
 
 Recordset stock(const QString &classSn, const QString &text)
 {
-    // Class codes grow by level: a class and its sub-classes share its code as their start.
-    const QString k = contains(text);
-    return books().query(QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn "
-                                        "and a.gc_sn like ? and (a.g_sn like ? or a.g_name like ? or a.g_jm like ? or "
-                                        "a.gg_name like ? or a.dw_name like ? or a.color_name like ?) order by a.g_sn"),
-                         {classSn.trimmed() + QStringLiteral("%"), k, k, k, k, k, k});
+    // The class with every class below it in the tree; the root (no code) lists every goods
+    // that has a class.
+    const SqlCondition cls = classScopeOfCode(books(), classSn).on(QStringLiteral("a.gc_sn"));
+    const SqlCondition key = containsText({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+                                           QStringLiteral("a.gg_name"), QStringLiteral("a.dw_name"), QStringLiteral("a.color_name")},
+                                          text.trimmed());
+    return books().query(QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ")
+                             + cls.sql + QStringLiteral(" and ") + key.sql + QStringLiteral(" order by a.g_sn"),
+                         cls.params + key.params);
 }
 
 bool belowMinimum(double stock, double minimum)
@@ -44,11 +43,12 @@ Recordset movements(const QString &goods, const QString &from, const QString &to
 
 Recordset alarms(const QString &text)
 {
-    const QString k = contains(text);
+    const SqlCondition key = containsText(
+        {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("gg_name")}, text.trimmed());
     return books().query(QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods "
-                                        "where g_kc<g_zdkc and (g_sn like ? or g_name like ? or g_jm like ? or gg_name like ?) "
-                                        "order by g_kc"),
-                         {k, k, k, k});
+                                        "where g_kc<g_zdkc and ")
+                             + key.sql + QStringLiteral(" order by g_kc"),
+                         key.params);
 }
 
 } // namespace jxc::stockviews

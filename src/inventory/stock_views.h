@@ -10,8 +10,8 @@ namespace jxc {
 // movements of one goods (商品库存明细表) and the goods below their minimum stock (库存报警).
 namespace stockviews {
 
-// Goods of the class and its sub-classes (empty: every goods with a class) whose code, name,
-// short code, model (规格), unit or colour contains `text`, by code.
+// Goods of the class and the classes below it in the tree (empty: every goods with a class)
+// whose code, name, short code, model (规格), unit or colour contains `text` as typed, by code.
 Recordset stock(const QString &classSn, const QString &text);
 // Whether a goods row is below its minimum stock (strictly).
 bool belowMinimum(double stock, double minimum);
@@ -19,7 +19,7 @@ bool belowMinimum(double stock, double minimum);
 // (stock-takings and opening rows among them).
 Recordset movements(const QString &goods, const QString &from, const QString &to, const QString &kind);
 // Goods below their minimum stock whose code, name, short code or model (规格) contains
-// `text`, lowest stock first.
+// `text` as typed, lowest stock first.
 Recordset alarms(const QString &text);
 
 } // namespace stockviews

@@ -241,13 +241,11 @@ MasterResult checkDeleteClass(int classId)
         return MasterResult::refused(QStringLiteral("请选择类别！"));
     if (self->isRoot())
         return MasterResult::refused(QStringLiteral("根类别不能删除！"));
-    // Every class below it counts, also one moved there with a code of another branch.
-    for (int cid : subtreeOf(all, classId)) {
-        const auto n = std::find_if(all.begin(), all.end(), [&](const ClassNode &x) { return x.cid == cid; });
-        if (n != all.end() && !n->sn.isEmpty()
-            && !getSqlValue(QStringLiteral("select top 1 g_sn from jxc_goods where gc_sn like ?"), {n->sn + u'%'}).isEmpty())
-            return MasterResult::refused(kNoGoodsInClass);
-    }
+    // Every class below it in the tree counts, also one moved there from another branch; one
+    // moved away no longer does.
+    const SqlCondition below = classScopeOfId(books(), classId).on(QStringLiteral("gc_sn"));
+    if (!getSqlValue(QStringLiteral("select top 1 g_sn from jxc_goods where ") + below.sql, below.params).isEmpty())
+        return MasterResult::refused(kNoGoodsInClass);
     return MasterResult::ask(QStringLiteral("您确定要删除当前类别吗?"));
 }
 
@@ -322,53 +320,24 @@ MasterResult dropClass(int draggedId, int targetId)
 
 QString ClassFilter::where(const QString &column) const
 {
-    if (all)
-        return QStringLiteral("1=1");
-    if (prefixes.isEmpty())
-        return QStringLiteral("1=0");
-    QStringList parts;
-    for (int i = 0; i < prefixes.size(); ++i)
-        parts << column + QStringLiteral(" like ?");
-    return u'(' + parts.join(QStringLiteral(" or ")) + u')';
+    return scope.on(column).sql;
 }
 
 QVariantList ClassFilter::params() const
 {
-    QVariantList out;
-    if (!all)
-        for (const QString &p : prefixes)
-            out << QVariant(p + u'%');
-    return out;
+    return scope.on(QStringLiteral("gc_sn")).params;
 }
 
 bool ClassFilter::matches(const QString &goodsClassCode) const
 {
-    if (all)
-        return true;
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString &p) { return goodsClassCode.startsWith(p); });
+    return scope.contains(goodsClassCode);
 }
 
 ClassFilter goodsOfClassFilter(int classId)
 {
     ClassFilter f;
-    const QVector<ClassNode> all = loadClasses();
-    const auto self = std::find_if(all.begin(), all.end(), [&](const ClassNode &n) { return n.cid == classId; });
-    if (self == all.end())
-        return f; // no class: no goods
-    if (self->isRoot()) {
-        f.all = true;
-        return f;
-    }
-    QStringList codes;
-    for (int cid : subtreeOf(all, classId))
-        for (const ClassNode &n : all)
-            if (n.cid == cid && !n.sn.isEmpty())
-                codes << n.sn;
-    std::sort(codes.begin(), codes.end());
-    // A code already covered by a shorter prefix adds nothing.
-    for (const QString &c : codes)
-        if (std::none_of(f.prefixes.begin(), f.prefixes.end(), [&](const QString &p) { return c.startsWith(p); }))
-            f.prefixes << c;
+    f.scope = classScopeOfId(books(), classId);
+    f.all = f.scope.all;
     return f;
 }
 

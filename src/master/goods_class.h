@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/query_filters.h"
 #include "master/master_result.h"
 
 #include <QString>
@@ -65,12 +66,13 @@ MasterResult moveClassDown(int classId);    // value: new parent, "" when nothin
 bool canDropClass(int draggedId, int targetId);
 MasterResult dropClass(int draggedId, int targetId);
 
-// The goods a class click shows: class code beginning with the code of the class or of a
-// class below it (classes moved under it keep their own codes). Every goods for the root.
+// The goods a class click shows: those of the class and of every class below it in the
+// tree (a class moved keeps its code, so the tree decides, not the code). Every goods for
+// the root.
 struct ClassFilter {
     bool all = false;
-    QStringList prefixes;
-    // SQL condition on the given column with "?" for each prefix pattern ("1=1" for all).
+    ClassScope scope;
+    // SQL condition on the given column with its bound values ("1=1" for all).
     QString where(const QString &column = QStringLiteral("gc_sn")) const;
     QVariantList params() const;
     bool matches(const QString &goodsClassCode) const; // for the grid's in-memory filter

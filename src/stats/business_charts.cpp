@@ -1,5 +1,6 @@
 #include "stats/business_charts.h"
 
+#include "common/query_filters.h"
 #include "db/datamodule.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@ namespace jxc::stats {
 namespace {
 
 constexpr int kTopGoods = 10;
-constexpr int kTopClassDigits = 4; // class codes: four digits at the top, three more per level
 
 // The gross-profit window's statement summed by a key of its rows. The key is a column of
 // an inner select, so the group names it: a key with a literal written twice would be two
@@ -71,27 +71,31 @@ std::vector<ClassStock> stockByClass(const RowsFilter &f)
 {
     Database &db = F_DataModule->ADOConn;
     QHash<QString, QString> names;
-    Recordset classes = db.query(QStringLiteral("select gc_sn,gc_name from jxc_goodsclass where len(gc_sn)=?"), {kTopClassDigits});
+    Recordset classes = db.query(QStringLiteral("select gc_sn,gc_name from jxc_goodsclass where gc_pid<>0"));
     for (classes.first(); !classes.eof(); classes.next())
         names.insert(classes.text(QStringLiteral("gc_sn")), classes.text(QStringLiteral("gc_name")));
+    // A class counts under the top-level class it hangs below now, whatever its code.
+    const QHash<QString, QString> topOf = topClassOfCodes(db);
 
     // Each goods' value after its last row up to the end day (by date, then posting order).
-    const QString k = u'%' + f.key + u'%';
     QString sql = QStringLiteral(
         "select g.g_sn,g.gc_sn,(select top 1 x.gl_kczje from jxc_goodslist x where x.g_sn=g.g_sn and x.gl_kdrq<=? "
-        "order by x.gl_kdrq desc,x.id desc) as kczje from jxc_goods g where g.g_sn<>'00000000' "
-        "and (g.g_sn like ? or g.g_name like ? or g.g_jm like ?)");
-    QVariantList params{f.to + QStringLiteral(" 23:59:59"), k, k, k};
+        "order by x.gl_kdrq desc,x.id desc) as kczje from jxc_goods g where g.g_sn<>'00000000' and ");
+    QVariantList params{f.to + QStringLiteral(" 23:59:59")};
+    const SqlCondition key = containsText({QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm")}, f.key);
+    sql += key.sql;
+    params << key.params;
     if (!f.classSn.isEmpty()) {
-        sql += QStringLiteral(" and g.gc_sn like ?");
-        params << f.classSn + u'%';
+        const SqlCondition cls = classScopeOfCode(db, f.classSn).on(QStringLiteral("g.gc_sn"));
+        sql += QStringLiteral(" and ") + cls.sql;
+        params << cls.params;
     }
     Recordset goods = db.query(sql, params);
     std::map<QString, ClassStock> byClass;
     for (goods.first(); !goods.eof(); goods.next()) {
         if (goods.isNull(QStringLiteral("kczje")))
             continue;
-        const QString top = goods.text(QStringLiteral("gc_sn")).left(kTopClassDigits);
+        const QString top = topOf.value(goods.text(QStringLiteral("gc_sn")));
         ClassStock &c = byClass[top];
         c.sn = top;
         c.name = names.value(top, QStringLiteral("未分类"));

@@ -1,6 +1,6 @@
 #include "stats/ledger_rows.h"
 
-#include "common/services.h"
+#include "common/query_filters.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 
@@ -152,11 +152,6 @@ QString flagCondition(const QStringList &flags)
     return u'(' + terms.join(QStringLiteral(" or ")) + u')';
 }
 
-QString contains(const QString &text)
-{
-    return u'%' + text + u'%';
-}
-
 } // namespace
 
 const LedgerRowsConfig &ledgerRowsConfig(LedgerRows id)
@@ -184,9 +179,11 @@ RowsStatement ledgerRowsStatement(LedgerRows id, const RowsFilter &f)
     RowsStatement st;
     st.sql = select
         + QStringLiteral(" from jxc_goodslist where gl_djh<>'' and gl_kdrq>=? and gl_kdrq<=? "
-                         "and (g_sn like ? or g_name like ? or g_jm like ?)");
-    const QString k = contains(f.key);
-    st.params = {f.from, f.to + QStringLiteral(" 23:59:59"), k, k, k};
+                         "and ");
+    st.params = {f.from, f.to + QStringLiteral(" 23:59:59")};
+    const SqlCondition key = containsText({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")}, f.key);
+    st.sql += key.sql;
+    st.params << key.params;
     // A department's code carries "d" before its de_sn; the ledger keeps the bare de_sn.
     const bool department = c.departments && f.partner.startsWith(u'd');
     if (f.partner.isEmpty()) {
@@ -196,10 +193,11 @@ RowsStatement ledgerRowsStatement(LedgerRows id, const RowsFilter &f)
             + QStringLiteral(" and ghs_sn=?");
         st.params << (department ? f.partner.mid(1) : f.partner);
     }
-    // Class codes grow by level: a class's sub-classes start with its code.
+    // The class with every class below it in the tree.
     if (!f.classSn.isEmpty()) {
-        st.sql += QStringLiteral(" and g_sn in (select g_sn from jxc_goods where gc_sn like ?)");
-        st.params << f.classSn + u'%';
+        const SqlCondition cls = classScopeOfCode(F_DataModule->ADOConn, f.classSn).on(QStringLiteral("gc_sn"));
+        st.sql += QStringLiteral(" and g_sn in (select g_sn from jxc_goods where ") + cls.sql + u')';
+        st.params << cls.params;
     }
     return st;
 }
@@ -225,6 +223,24 @@ RowsTotals rowsTotals(const Recordset &rows)
     return t;
 }
 
+QString partnerRefusal(LedgerRows id, const QString &partner)
+{
+    const QString code = partner.trimmed();
+    if (code.isEmpty())
+        return {};
+    const LedgerRowsConfig &c = ledgerRowsConfig(id);
+    Database &db = F_DataModule->ADOConn;
+    const bool known = c.departments && code.startsWith(u'd')
+        ? !db.query(QStringLiteral("select de_sn from jxc_dept where de_sn=?"), {code.mid(1)}).isEmpty()
+        : c.customers ? !db.query(QStringLiteral("select kh_sn from jxc_khxx where kh_sn=?"), {code}).isEmpty()
+                      : !db.query(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_sn=?"), {code}).isEmpty();
+    if (known)
+        return {};
+    return QStringLiteral("没有这个%1%2：%3")
+        .arg(c.customers ? QStringLiteral("客户") : QStringLiteral("供货商"),
+             c.departments ? QStringLiteral("或部门") : QString(), code);
+}
+
 QString classSnOfName(const QString &name)
 {
     Recordset rs = F_DataModule->ADOConn.query(QStringLiteral("select gc_sn from jxc_goodsclass where gc_name=? order by id"),
@@ -237,13 +253,12 @@ QString classSnOfName(const QString &name)
 
 RowsFilter rowsFilter(const ReportFilter &f)
 {
-    const QDate today = QDate::currentDate();
     RowsFilter r;
-    r.from = (f.from.isValid() ? f.from : QDate(today.year(), today.month(), 1)).toString(QStringLiteral("yyyy-MM-dd"));
-    r.to = (f.to.isValid() ? f.to : today).toString(QStringLiteral("yyyy-MM-dd"));
+    r.from = filterFrom(f).toString(QStringLiteral("yyyy-MM-dd"));
+    r.to = filterTo(f).toString(QStringLiteral("yyyy-MM-dd"));
     r.partner = f.partner.trimmed();
     r.classSn = f.className.trimmed().isEmpty() ? QString() : classSnOfName(f.className.trimmed());
-    r.key = safeText(f.key.trimmed());
+    r.key = f.key.trimmed();
     return r;
 }
 

@@ -56,7 +56,7 @@ struct RowsFilter {
     QString to;
     QString partner; // partner code, or "d" + department code; empty: all
     QString classSn; // goods class code; its sub-classes are included; empty: all
-    QString key;     // goods code, name or short code contains (already made safe)
+    QString key;     // goods code, name or short code contains it as typed
 };
 
 // The statement of a window's rows, without order, to be run as it is or summed over.
@@ -82,6 +82,11 @@ struct RowsTotals {
     double profit = 0;
 };
 RowsTotals rowsTotals(const Recordset &rows);
+
+// Why the partner code cannot filter the window's rows: "" when it is empty or names a
+// partner the window offers (a supplier or customer by its side, "d" + a department's code
+// where departments are offered).
+QString partnerRefusal(LedgerRows id, const QString &partner);
 
 // The class code of a class name ("" for the root "所有类别"); throws SqlError when no class
 // has that name.

@@ -10,10 +10,11 @@ void registerLedgerRowReports()
 {
     for (LedgerRows id : allLedgerRows()) {
         const LedgerRowsConfig &c = ledgerRowsConfig(id);
-        registerReport(c.name, [id](const ReportFilter &f) {
-            return reportTable(ledgerRows(id, rowsFilter(f)), ledgerRowsConfig(id).columns);
-        });
+        registerReport(
+            c.name, [id](const ReportFilter &f) { return reportTable(ledgerRows(id, rowsFilter(f)), ledgerRowsConfig(id).columns); },
+            [id](const QString &partner) { return partnerRefusal(id, partner); });
     }
+    // The charts window offers no partner choice.
     registerReport(QStringLiteral("charts"), [](const ReportFilter &f) { return chartsTable(businessCharts(rowsFilter(f))); });
 }
 

@@ -1,5 +1,6 @@
 #include "stats/movement.h"
 
+#include "common/query_filters.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 
@@ -54,17 +55,20 @@ QString kindNote()
     return e;
 }
 
-// The class (with its sub-classes: class codes grow by level) and the goods key on jxc_goods b.
+// The class with every class below it in the tree, and the goods key as typed, on jxc_goods b.
 QString goodsCondition(const MovementFilter &f, QVariantList &params)
 {
     QString sql;
     if (!f.classSn.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and b.gc_sn like ?");
-        params << f.classSn.trimmed() + u'%';
+        const SqlCondition cls = classScopeOfCode(books(), f.classSn).on(QStringLiteral("b.gc_sn"));
+        sql += QStringLiteral(" and ") + cls.sql;
+        params << cls.params;
     }
-    const QString k = u'%' + f.key.trimmed() + u'%';
-    sql += QStringLiteral(" and (b.g_sn like ? or b.g_jm like ? or b.g_name like ? or b.gg_name like ?)");
-    params << k << k << k << k;
+    const SqlCondition key = containsText({QStringLiteral("b.g_sn"), QStringLiteral("b.g_jm"), QStringLiteral("b.g_name"),
+                                           QStringLiteral("b.gg_name")},
+                                          f.key.trimmed());
+    sql += QStringLiteral(" and ") + key.sql;
+    params << key.params;
     return sql;
 }
 

@@ -29,9 +29,8 @@ ReportTable movementTable(const QVector<MovementColumn> &columns, const Recordse
 // As the windows open: this month up to today, unless told otherwise.
 MovementFilter movementFilter(const ReportFilter &r)
 {
-    const QDate today = QDate::currentDate();
-    const QDate from = r.from.isValid() ? r.from : QDate(today.year(), today.month(), 1);
-    const QDate to = r.to.isValid() ? r.to : today;
+    const QDate from = filterFrom(r);
+    const QDate to = filterTo(r);
     return {from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")),
             goodsClassSn(r.className), r.key};
 }

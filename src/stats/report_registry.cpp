@@ -1,5 +1,6 @@
 #include "stats/report_registry.h"
 
+#include "common/query_filters.h"
 #include "db/number_text.h"
 
 #include <map>
@@ -8,9 +9,14 @@ namespace jxc::stats {
 
 namespace {
 
-std::map<QString, ReportProducer> &registry()
+struct Entry {
+    ReportProducer producer;
+    PartnerCheck partnerCheck; // empty: the window offers no partner choice
+};
+
+std::map<QString, Entry> &registry()
 {
-    static std::map<QString, ReportProducer> r;
+    static std::map<QString, Entry> r;
     return r;
 }
 
@@ -35,15 +41,42 @@ QString cellText(const QVariant &v)
 
 } // namespace
 
-void registerReport(const QString &name, ReportProducer producer)
+void registerReport(const QString &name, ReportProducer producer, PartnerCheck partnerCheck)
 {
-    registry()[name] = std::move(producer);
+    registry()[name] = {std::move(producer), std::move(partnerCheck)};
 }
 
 const ReportProducer *findReport(const QString &name)
 {
     const auto it = registry().find(name);
-    return it == registry().end() ? nullptr : &it->second;
+    return it == registry().end() ? nullptr : &it->second.producer;
+}
+
+QDate filterFrom(const ReportFilter &f)
+{
+    const QDate today = QDate::currentDate();
+    return f.from.isValid() ? f.from : QDate(today.year(), today.month(), 1);
+}
+
+QDate filterTo(const ReportFilter &f)
+{
+    return f.to.isValid() ? f.to : QDate::currentDate();
+}
+
+QString reportRefusal(const QString &name, const ReportFilter &f)
+{
+    const auto it = registry().find(name);
+    if (it == registry().end())
+        return {};
+    const QString range = rangeRefusal(filterFrom(f).toString(QStringLiteral("yyyy-MM-dd")),
+                                       filterTo(f).toString(QStringLiteral("yyyy-MM-dd")));
+    if (!range.isEmpty())
+        return range;
+    if (f.partner.trimmed().isEmpty())
+        return {};
+    if (!it->second.partnerCheck)
+        return QStringLiteral("统计 %1 不按往来单位查询，不能用 --partner").arg(name);
+    return it->second.partnerCheck(f.partner);
 }
 
 QStringList reportNames()

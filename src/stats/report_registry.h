@@ -27,11 +27,24 @@ struct ReportTable {
 };
 
 using ReportProducer = std::function<ReportTable(const ReportFilter &)>;
+// Why a partner code cannot filter a report's rows ("" when it can).
+using PartnerCheck = std::function<QString(const QString &partner)>;
 
-// Reports are registered by name (the window's: "rktj", "jxchz", ...).
-void registerReport(const QString &name, ReportProducer producer);
+// Reports are registered by name (the window's: "rktj", "jxchz", ...). A report whose
+// window offers a partner choice registers the check of its codes; the others take none.
+void registerReport(const QString &name, ReportProducer producer, PartnerCheck partnerCheck = {});
 const ReportProducer *findReport(const QString &name);
 QStringList reportNames();
+
+// The range a filter stands for, as the windows open: from the first of this month to
+// today where a side is not given.
+QDate filterFrom(const ReportFilter &f);
+QDate filterTo(const ReportFilter &f);
+
+// Why report `name` cannot run with the filter: its range reversed, a partner given where
+// the window offers no partner choice, or a partner code the window does not know. Empty
+// when it can run. Reads the open books for partner codes.
+QString reportRefusal(const QString &name, const ReportFilter &f);
 
 // Each group of windows registers its own reports; registerAllReports calls them once.
 void registerLedgerRowReports();

@@ -1,6 +1,9 @@
 #include "ui/date_range_edit.h"
 
 #include "ui/date_preset_menu.h"
+#include "ui/message_service.h"
+
+#include "common/query_filters.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -74,6 +77,16 @@ QString DateRangeEdit::toText() const
 QString DateRangeEdit::toEndText() const
 {
     return toText() + QStringLiteral(" 23:59:59");
+}
+
+bool DateRangeEdit::checkOrder()
+{
+    const QString refusal = rangeRefusal(fromText(), toText());
+    if (refusal.isEmpty())
+        return true;
+    showMsg(refusal, this);
+    m_from->setFocus();
+    return false;
 }
 
 } // namespace jxc

@@ -30,6 +30,9 @@ public:
     QString fromText() const;
     QString toText() const;
     QString toEndText() const; // toText() + " 23:59:59"
+    // A query of a range whose start lies after its end is refused: shows
+    // "开始日期不能晚于结束日期！" and answers false.
+    bool checkOrder();
 
     // A date box as the windows want it: "yyyy-MM-dd", calendar drop-down, digits only.
     static void setUpDateEdit(QDateEdit *edit);

@@ -51,6 +51,21 @@ TEST_F(Entries, EachKindWritesItsRow)
     EXPECT_EQ(value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {s}), QStringLiteral("100"));
 }
 
+// A note is stored as typed, trimmed and cut to 64 characters: "2.5" stays "2.5".
+TEST_F(Entries, NotesAreStoredAsTyped)
+{
+    const QString c = customer(QStringLiteral("东方商场"), 100);
+    const AccountEntries receivables(EntryKind::Receivable);
+    const qint64 id = enter(EntryKind::Receivable, c, QStringLiteral("2026-02-01"), 2.5,
+                            QStringLiteral(" 单价2.5元, 100%付清 'O'Neil'?! "));
+    const auto note = [&] { return value(QStringLiteral("select k_note from jxc_ysyfk where id=?"), {id}); };
+    EXPECT_EQ(note(), QStringLiteral("单价2.5元, 100%付清 'O'Neil'?!"));
+    ASSERT_TRUE(receivables.modify(id, {QString(), QStringLiteral("2026-02-01"), 2.5, QStringLiteral("折扣_2.5%")}).ok);
+    EXPECT_EQ(note(), QStringLiteral("折扣_2.5%"));
+    ASSERT_TRUE(receivables.modify(id, {QString(), QStringLiteral("2026-02-01"), 2.5, QString(70, u'.')}).ok);
+    EXPECT_EQ(note(), QString(64, u'.'));
+}
+
 TEST_F(Entries, RefusalsWriteNothing)
 {
     const QString c = customer(QStringLiteral("东方商场"));

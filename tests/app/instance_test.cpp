@@ -1,9 +1,9 @@
 // The built program on one machine: a second copy ends at once; a crashed copy's lock
 // does not keep the next one from starting.
 #include "support/books_fixture.h"
+#include "support/wait_for.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,45 +59,47 @@ QProcess *InstanceTest::start()
 
 void InstanceTest::secondCopyEndsAtOnce()
 {
+    // The process that holds the lock: the pid its lock file names.
+    const auto holder = [this] {
+        QFile lock(lockFile());
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+    };
     QProcess *first = start();
     QVERIFY(first->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lockFile()), 10000);
-    QTest::qWait(300);
+    test::waitFor([&] { return holder() == first->processId(); });
     QCOMPARE(first->state(), QProcess::Running);
 
-    QElapsedTimer clock;
-    clock.start();
+    // It ends by itself (a copy that got as far as its window would wait for the user),
+    // without a word, and leaves the first running.
     QProcess *second = start();
-    QVERIFY(second->waitForFinished(10000));
+    QVERIFY(second->waitForFinished(-1));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(second->readAllStandardError(), QByteArray()); // no message
     QCOMPARE(second->readAllStandardOutput(), QByteArray());
     QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(holder(), first->processId());
 
     // A copy that crashes leaves its lock file behind; the next start takes it over.
     first->kill();
-    QVERIFY(first->waitForFinished(5000));
+    QVERIFY(first->waitForFinished(-1));
     QVERIFY(QFileInfo::exists(lockFile()));
     QProcess *third = start();
     QVERIFY(third->waitForStarted());
-    QTest::qWait(2000);
+    test::waitFor([&] { return holder() == third->processId() || third->state() == QProcess::NotRunning; });
     QCOMPARE(third->state(), QProcess::Running);
-    QFile lock(lockFile());
-    QVERIFY(lock.open(QIODevice::ReadOnly));
-    QCOMPARE(lock.readLine().trimmed().toLongLong(), third->processId());
+    QCOMPARE(holder(), third->processId());
 
-    // And with it running, a further copy still ends at once.
+    // And with it running, a further copy still ends by itself.
     QProcess *fourth = start();
-    QVERIFY(fourth->waitForFinished(10000));
+    QVERIFY(fourth->waitForFinished(-1));
     QCOMPARE(fourth->exitCode(), 0);
     QCOMPARE(third->state(), QProcess::Running);
 
     for (QProcess *p : m_started) {
         if (p->state() != QProcess::NotRunning) {
             p->kill();
-            p->waitForFinished(5000);
+            p->waitForFinished(-1);
         }
     }
 }

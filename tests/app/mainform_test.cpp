@@ -11,6 +11,7 @@
 #include "session/password.h"
 #include "session/tf_login.h"
 #include "../session/test_books.h"
+#include "support/wait_for.h"
 #include "ui/message_service.h"
 
 #include <QComboBox>
@@ -623,9 +624,12 @@ void MainFormTest::startTimerShowsTipAndAlarm()
         }
     });
     closer->start(20);
+    // Connected after the form's own handler: it runs once every window the tick opened
+    // (each shown modally) is closed again.
+    bool tickDone = false;
+    QObject::connect(mf.startTimer(), &QTimer::timeout, &mf, [&] { tickDone = true; });
     mf.startTimer()->start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(seen, shown, 5000);
-    QTest::qWait(300); // and nothing after them
+    test::waitFor([&] { return tickDone; });
     QCOMPARE(seen, shown);
     QVERIFY(!mf.startTimer()->isActive());
     QCOMPARE(m_msg.messages, QStringList{});

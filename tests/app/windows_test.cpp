@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -100,32 +99,36 @@ private:
 
 void WindowsTest::loadingWindowSteps()
 {
-    const int interval = 150;
+    // Long against the driver's look every 10 ms, so it sees the first step before any tick.
+    const int interval = 300;
     TF_Loading w(interval);
     QCOMPARE(w.windowTitle(), QStringLiteral("禾衡通用进销存"));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    auto *timer = w.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    // Connected after the window's own step: each tick is seen with what it did.
     QStringList seen;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (seen.isEmpty() || seen.last() != w.message())
-            seen << w.message();
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, &w, [&] {
+        ++ticks;
+        seen << w.message();
     });
-    QElapsedTimer clock;
     ModalDriver driver(QStringLiteral("TF_Loading"), [&](QWidget *) {
         QCOMPARE(w.state(), 1);
+        QCOMPARE(ticks, 0);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), interval);
         seen << w.message();
-        clock.start();
-        sampler.start(5);
     });
+    // The window closes itself: exec returns without anyone closing it.
     QCOMPARE(w.exec(), int(QDialog::Accepted));
-    sampler.stop();
     QVERIFY(driver.ran());
-    QCOMPARE(seen, (QStringList{"正在装载系统......", "正在设置环境参数......", "系统即将启动......"}));
+    // Two ticks change the text, the third closes the window and stops the timer.
+    QCOMPARE(ticks, 3);
+    QCOMPARE(seen, (QStringList{"正在装载系统......", "正在设置环境参数......", "系统即将启动......", "系统即将启动......"}));
     QCOMPARE(w.state(), 3);
-    // Three ticks (two texts, then the close) are what `seen` shows; the clock starts only when
-    // the driver notices the window, so it can only bound the wait from above.
-    QVERIFY(clock.elapsed() < 3 * interval + 2000);
+    QVERIFY(!timer->isActive());
 }
 
 void WindowsTest::dateEditsShowYearMonthDay()

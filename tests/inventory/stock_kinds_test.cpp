@@ -323,6 +323,34 @@ TEST_F(StockKinds, StockQueryAndAlarmDrawTheLineAtTheMinimum)
     EXPECT_TRUE(stockviews::belowMinimum(12, 12.5));
 }
 
+// 手动工具 (1000001) moved below 电子 counts there and no longer under 五金; the keys of the
+// stock query and the alarm are text as typed.
+TEST_F(StockKinds, StockQueryFollowsTheTreeAndTakesKeysAsTyped)
+{
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('五金','1000',1,2)"));
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('手动工具','1000001',2,3)"));
+    execSql(QStringLiteral("insert into jxc_goodsclass (gc_name,gc_sn,gc_pid,gc_cid) values ('电子','1001',1,4)"));
+    addGoods(QStringLiteral("10010003"), QStringLiteral("扳手8_10"), 0, 0, 1);
+    addGoods(QStringLiteral("10010004"), QStringLiteral("电阻8k10"), 0, 0, 1);
+    execSql(QStringLiteral("update jxc_goods set gc_sn='1000001' where g_sn='10010003'"));
+    execSql(QStringLiteral("update jxc_goods set gc_sn='1001',g_kc=-1,g_zdkc=0 where g_sn='10010004'"));
+    execSql(QStringLiteral("update jxc_goodsclass set gc_pid=4 where gc_cid=3"));
+
+    const auto codes = [](Recordset rs) {
+        QStringList out;
+        for (rs.first(); !rs.eof(); rs.next())
+            out << rs.text(QStringLiteral("g_sn"));
+        return out.join(u',');
+    };
+    EXPECT_EQ(codes(stockviews::stock(QStringLiteral("1000"), QString())), QStringLiteral("10010001,10010002"));
+    EXPECT_EQ(codes(stockviews::stock(QStringLiteral("1001"), QString())), QStringLiteral("10010003,10010004"));
+    EXPECT_EQ(codes(stockviews::stock(QStringLiteral("1000001"), QString())), QStringLiteral("10010003"));
+    EXPECT_EQ(codes(stockviews::stock(QString(), QStringLiteral("8_1"))), QStringLiteral("10010003")); // like took 8k1 too
+    EXPECT_EQ(codes(stockviews::stock(QString(), QStringLiteral("%"))), QString());
+    EXPECT_EQ(codes(stockviews::alarms(QStringLiteral("8k10"))), QStringLiteral("10010004"));
+    EXPECT_EQ(codes(stockviews::alarms(QStringLiteral("8_10"))), QString()); // 扳手 is not below its minimum
+}
+
 // The kind filter of the movement detail; no kind shows every movement, stock-takings too.
 TEST_F(StockKinds, MovementDetailShowsEveryKindWithoutAFilter)
 {

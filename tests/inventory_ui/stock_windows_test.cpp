@@ -394,6 +394,13 @@ TEST_F(StockWindows, StockQueryDetailAndAlarm)
     EXPECT_EQ(detail.grid()->rowCount(), 1);
     detail.setKind(QString());
     EXPECT_EQ(detail.grid()->rowCount(), 2); // the receipt and the count
+    // A range whose start lies after its end is refused; the rows shown stay.
+    msgs.messages.clear();
+    detail.range()->setRange(QDate(2024, 3, 31), QDate(2024, 3, 1));
+    detail.search();
+    EXPECT_EQ(msgs.messages, QStringList{QStringLiteral("开始日期不能晚于结束日期！")});
+    EXPECT_EQ(detail.grid()->rowCount(), 2);
+    detail.range()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
     detail.show();
     shot(detail, "kccx_mx");
 

@@ -155,8 +155,9 @@ TEST_F(ClassTree, DeleteTestsEveryClassBelow)
     execSql(QStringLiteral("delete from jxc_goods where g_sn='30000001'"));
     EXPECT_FALSE(checkDeleteClass(a).ok);
     EXPECT_TRUE(checkDeleteClass(a1).ok);
-    // The old branch still sees the code beginning with its own: refused too, no goods lose their class.
-    EXPECT_FALSE(checkDeleteClass(b).ok);
+    // The old branch holds none of them any more, whatever their code begins with: deleting
+    // it would leave b1 and its goods in place below a.
+    EXPECT_TRUE(checkDeleteClass(b).ok);
 
     // Without goods below: the question, then the whole branch goes.
     execSql(QStringLiteral("delete from jxc_goods where g_sn='50000001'"));
@@ -218,7 +219,7 @@ TEST_F(ClassTree, MenuOfTheRootOnlyCreates)
     EXPECT_TRUE(other.create && other.rename && other.remove && other.moveUp && other.moveDown && other.drag);
 }
 
-TEST_F(ClassTree, ClassClickShowsGoodsWhoseCodeBeginsWithTheClass)
+TEST_F(ClassTree, ClassClickShowsTheGoodsOfTheClassAndTheClassesBelowIt)
 {
     const int a = made(createClass(kRootClassId));   // 1000
     const int b = made(createClass(kRootClassId));   // 1001
@@ -237,14 +238,18 @@ TEST_F(ClassTree, ClassClickShowsGoodsWhoseCodeBeginsWithTheClass)
     EXPECT_EQ(filtered(kRootClassId), QStringLiteral("20000001,30000001,40000001,50000001,60000001"));
     EXPECT_EQ(filtered(999), QString());
 
-    // A class moved below brings its goods along.
+    // A class moved below brings its goods along, and its old parent no longer shows them
+    // although their code begins with the parent's.
     ASSERT_TRUE(dropClass(b1, a).ok);
     EXPECT_EQ(filtered(a), QStringLiteral("20000001,40000001,50000001,60000001"));
+    EXPECT_EQ(filtered(b), QStringLiteral("30000001"));
+    EXPECT_EQ(filtered(b1), QStringLiteral("60000001"));
 
     const ClassFilter f = goodsOfClassFilter(b);
     EXPECT_TRUE(f.matches(QStringLiteral("1001")));
-    EXPECT_TRUE(f.matches(QStringLiteral("1001100")));
+    EXPECT_FALSE(f.matches(QStringLiteral("1001100")));
     EXPECT_FALSE(f.matches(QStringLiteral("1000100100")));
+    EXPECT_TRUE(goodsOfClassFilter(a).matches(QStringLiteral("1001100")));
     EXPECT_TRUE(goodsOfClassFilter(kRootClassId).matches(QString()));
 }
 

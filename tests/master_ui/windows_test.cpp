@@ -629,6 +629,19 @@ TEST_F(MasterWindows, ClassTreeListShowsTheSelectedNodesGoods)
     // Keys move the selection as clicks do.
     window.tree()->selectClass(paper.value.toInt());
     EXPECT_EQ(names(), QStringList{"复印纸"});
+
+    // 手工具 below 工具 (code 1000100) dropped on 纸张: its goods go along, and 工具 no
+    // longer shows them although their class code begins with 工具's.
+    const MasterResult hand = createClass(tools.value.toInt(), QStringLiteral("手工具"));
+    ASSERT_TRUE(hand.ok);
+    addGoods("30000003", "锉刀", hand);
+    window.tree()->selectClass(tools.value.toInt());
+    EXPECT_EQ(names(), (QStringList{"扳手", "钳子", "锉刀"}));
+    ASSERT_TRUE(dropClass(hand.value.toInt(), paper.value.toInt()).ok);
+    window.tree()->selectClass(paper.value.toInt());
+    EXPECT_EQ(names(), (QStringList{"复印纸", "锉刀"}));
+    window.tree()->selectClass(tools.value.toInt());
+    EXPECT_EQ(names(), (QStringList{"扳手", "钳子"}));
 }
 
 // A goods whose unit, colour or shelf is not (or no longer) in its dictionary opens with

@@ -187,7 +187,64 @@ TEST_F(LedgerRowsTest, ClassNamesAndMissingDates)
     EXPECT_EQ(f.to, today.toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(f.classSn, QStringLiteral("1000"));
     EXPECT_EQ(f.partner, QStringLiteral("d100001"));
-    EXPECT_FALSE(f.key.contains(u'\'')); // the key is made safe
+    EXPECT_EQ(f.key, QStringLiteral("螺'丝")); // as typed: it travels as a bound value
+}
+
+// 紧固件 (1000100) moved below 电子元件 takes 螺母 along: the class filters of every window
+// and the chart's stock by top-level class follow the tree, not the code.
+TEST_F(LedgerRowsTest, ClassFiltersFollowTheTreeAfterAMove)
+{
+    execSql(QStringLiteral("update jxc_goodsclass set gc_pid=4 where gc_cid=3"));
+    const FooterCase cases[] = {
+        // 螺丝 10 at 4 and 10 at 7 only
+        {"the old parent keeps its own goods", LedgerRows::Shdzd, "", "1000", "", 2, 20, 110},
+        // 电阻 5 (10) and 螺母 20 (20) less the return of 2 (2)
+        {"the new parent takes the moved class", LedgerRows::Shdzd, "", "1002", "", 3, 23, 28},
+        {"the moved class itself", LedgerRows::Shdzd, "", "1000100", "", 2, 18, 18},
+        // 电阻 2 at 5 and 螺母 4 at 1 to the department
+        {"issues of the new parent", LedgerRows::Cktj, "", "1002", "", 2, 6, 14},
+    };
+    for (const FooterCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowsTotals t = rowsTotals(ledgerRows(c.window, march(c.partner, c.classSn, c.key)));
+        EXPECT_EQ(t.count, c.count);
+        EXPECT_DOUBLE_EQ(t.quantity, c.quantity);
+        EXPECT_DOUBLE_EQ(t.amount, c.amount);
+    }
+    // Stock value at 04-30: 螺丝 17 x 5.5 under 五金工具; 螺母 9 x 1 now under 电子元件 with
+    // 电阻 3 x 2 and 电容's 10.
+    QStringList stock;
+    for (const ClassStock &s : businessCharts({QStringLiteral("2024-03-01"), QStringLiteral("2024-04-30")}).stockByClass)
+        stock << s.name + u' ' + QString::number(s.value);
+    EXPECT_EQ(stock, QStringList({QStringLiteral("五金工具 93.5"), QStringLiteral("电子元件 25")}));
+    stock.clear();
+    for (const ClassStock &s :
+         businessCharts({QStringLiteral("2024-03-01"), QStringLiteral("2024-04-30"), {}, QStringLiteral("1002")}).stockByClass)
+        stock << s.name + u' ' + QString::number(s.value);
+    EXPECT_EQ(stock, QStringList({QStringLiteral("电子元件 25")}));
+}
+
+// The goods key is text as typed: "." and "-" are kept, "_" and "%" are characters, not
+// wildcards; case is ignored.
+TEST_F(LedgerRowsTest, KeyMatchesAsTyped)
+{
+    execSql(QStringLiteral("update jxc_goodslist set g_name='自攻螺丝ST4.2-25' where g_sn='10010001'"));
+    const struct {
+        const char *key;
+        int rows; // of 螺丝 in March: the two receipts (收货对帐单), the sale and the return (发货对帐单)
+    } cases[] = {
+        {"自攻螺丝ST4.2-25", 4},
+        {"st4.2-2", 4},
+        {"ST4.2_25", 0},
+        {"ST4%25", 0},
+        {"1001_00", 0}, // like would take 10010001 and 10010002
+        {"%", 0},
+    };
+    for (const auto &c : cases) {
+        const int rows = ledgerRows(LedgerRows::Shdzd, march("", "", c.key)).recordCount()
+            + ledgerRows(LedgerRows::Fhdzd, march("", "", c.key)).recordCount();
+        EXPECT_EQ(rows, c.rows) << c.key;
+    }
 }
 
 // jxc-cli report prints the window's rows under its captions, tab-separated.
@@ -218,6 +275,43 @@ TEST_F(LedgerRowsTest, CommandLinePrintsTheWindowRows)
                                                  QString::fromLatin1(test::kTestPassword), m_settings.programFolder);
     EXPECT_EQ(unknown.code, 1);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("没有这个商品类别：没有的类别"))) << unknown.err.toStdString();
+}
+
+// A partner code the window does not offer, --partner for the charts (whose window has no
+// partner choice) and a reversed range are refused with exit 2, nothing printed; a key is
+// searched as typed.
+TEST_F(LedgerRowsTest, CommandLineRefusesUnknownPartnersAndReversedRanges)
+{
+    execSql(QStringLiteral("update jxc_goodslist set g_name='自攻螺丝ST4.2-25' where g_sn='10010001'"));
+    m_dm->ADOConn.checkpoint();
+    const auto run = [this](const QStringList &args) {
+        return test::runCli(QStringList{QStringLiteral("report")} + args + QStringList{QStringLiteral("--from"),
+                                                                                       QStringLiteral("2024-03-01")},
+                            QString::fromLatin1(test::kTestPassword), m_settings.programFolder);
+    };
+    const QString to = QStringLiteral("--to=2024-03-31");
+    const struct {
+        QStringList args;
+        const char *message;
+    } refused[] = {
+        {{QStringLiteral("rktj"), to, QStringLiteral("--partner"), QStringLiteral("999999")}, "没有这个供货商或部门：999999"},
+        {{QStringLiteral("rktj"), to, QStringLiteral("--partner"), QStringLiteral("d999999")}, "没有这个供货商或部门：d999999"},
+        {{QStringLiteral("xsmltj"), to, QStringLiteral("--partner"), QStringLiteral("d100001")}, "没有这个客户：d100001"},
+        {{QStringLiteral("charts"), to, QStringLiteral("--partner"), QStringLiteral("100002")}, "统计 charts 不按往来单位查询，不能用 --partner"},
+        {{QStringLiteral("rktj"), QStringLiteral("--to=2024-02-29")}, "开始日期不能晚于结束日期！"},
+    };
+    for (const auto &c : refused) {
+        const test::CliResult r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.err, QString::fromUtf8(c.message) + u'\n');
+        EXPECT_EQ(r.out, QString());
+    }
+    const test::CliResult known = run({QStringLiteral("fhdzd"), to, QStringLiteral("--partner"), QStringLiteral("d100002")});
+    ASSERT_EQ(known.code, 0) << known.err.toStdString();
+    EXPECT_EQ(known.out.count(u'\n'), 2) << known.out.toStdString(); // the caption line and 螺母 to 设备部
+    const test::CliResult key = run({QStringLiteral("rktj"), to, QStringLiteral("--key"), QStringLiteral("自攻螺丝ST4.2-25")});
+    ASSERT_EQ(key.code, 0) << key.err.toStdString();
+    EXPECT_EQ(key.out.count(u'\n'), 3) << key.out.toStdString(); // the captions and the two receipts of 螺丝
 }
 
 } // namespace

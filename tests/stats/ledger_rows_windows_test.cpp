@@ -305,6 +305,36 @@ TEST_F(StatsWindows, ChartsAgreeWithTheGrossProfitAndDrawEverySeries)
     EXPECT_EQ(saved.size(), w.picture().size());
 }
 
+// A range whose start lies after its end is refused with a message in every statistics
+// window and in the charts; what the last query showed stays.
+TEST_F(StatsWindows, ReversedRangeIsRefused)
+{
+    const QString refusal = QStringLiteral("开始日期不能晚于结束日期！");
+    for (LedgerRows id : {LedgerRows::Rktj, LedgerRows::Fhdzd, LedgerRows::Xsmltj}) {
+        LedgerRowsWindow w(id);
+        SCOPED_TRACE(w.objectName().toStdString());
+        w.show();
+        march(w.range());
+        w.search();
+        const int rows = w.grid()->rowCount();
+        EXPECT_GT(rows, 0);
+        msgs.messages.clear();
+        w.range()->setRange(QDate(2024, 3, 31), QDate(2024, 3, 1));
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_EQ(msgs.messages, QStringList{refusal});
+        EXPECT_EQ(w.grid()->rowCount(), rows);
+    }
+    TF_Jytb charts;
+    charts.show();
+    charts.range()->setRange(QDate(2024, 3, 1), QDate(2024, 4, 30));
+    QTest::keyClick(&charts, Qt::Key_F2);
+    msgs.messages.clear();
+    charts.range()->setRange(QDate(2024, 4, 30), QDate(2024, 3, 1));
+    QTest::keyClick(&charts, Qt::Key_F2);
+    EXPECT_EQ(msgs.messages, QStringList{refusal});
+    EXPECT_EQ(charts.totalsLabel()->text(), QStringLiteral("销售额合计：45.00    毛利合计：25.00    毛利率：55.6%"));
+}
+
 // A range without business: no months and goods, nothing fails.
 TEST_F(StatsWindows, ChartsOfAnEmptyRange)
 {

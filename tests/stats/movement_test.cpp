@@ -122,6 +122,39 @@ TEST_F(Movement, DetailFollowsTheClassAndKey)
               QStringLiteral("CJ240315010001\nXS240325010001"));
 }
 
+// A class moved keeps its code: 螺丝类 (1001001) moved below 电器 counts there with its
+// goods A, and no longer under 五金, whose code its own still begins with.
+TEST_F(Movement, ClassFilterFollowsTheTreeAfterAMove)
+{
+    execSql(QStringLiteral("update jxc_goodsclass set gc_pid=4 where gc_cid=3"));
+    const QString from = QStringLiteral("2024-03-01"), to = QStringLiteral("2024-03-31");
+    EXPECT_EQ(summary({from, to, QStringLiteral("1001"), {}}), QStringLiteral("10010002|0|0|5|50|5|60|0|0"));
+    EXPECT_EQ(summary({from, to, QStringLiteral("1002"), {}}),
+              QStringLiteral("10010001|16|52|17|60.75|5|24.5|28|91\n10020001|7|10.5|1|1.5|0|0|8|12\n10020002|0|0|0|0|0|0|0|0"));
+    const auto numbers = [](const MovementFilter &f) { return text(movementDetail(f), {QStringLiteral("gl_djh")}); };
+    EXPECT_EQ(numbers({from, to, QStringLiteral("1001"), {}}), QStringLiteral("CJ240315010001\nXS240325010001"));
+    EXPECT_EQ(numbers({QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"), QStringLiteral("1002"), {}}),
+              QStringLiteral("XS240402010001\nCJ240405010001"));
+}
+
+// The key is text as typed: "_" and "%" are no wildcards; case is ignored.
+TEST_F(Movement, KeyMatchesAsTyped)
+{
+    const QString from = QStringLiteral("2024-03-01"), to = QStringLiteral("2024-03-31");
+    const struct {
+        const char *key;
+        const char *expected;
+    } cases[] = {
+        {"1001_001", ""}, // like would take 10010001
+        {"%", ""},
+        {"m4", "10010001|16|52|17|60.75|5|24.5|28|91"},
+        {"0001", "10010001|16|52|17|60.75|5|24.5|28|91\n10020001|7|10.5|1|1.5|0|0|8|12"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(summary({from, to, {}, QString::fromUtf8(c.key)}), QString::fromUtf8(c.expected)) << c.key;
+    EXPECT_EQ(text(movementDetail({from, to, {}, QStringLiteral("_")}), {QStringLiteral("gl_djh")}), QString());
+}
+
 TEST_F(Movement, ClassNamesOfTheCommandLine)
 {
     EXPECT_EQ(goodsClassSn(QStringLiteral("螺丝类")), QStringLiteral("1001001"));
@@ -168,6 +201,48 @@ TEST_F(Movement, CommandLinePrintsTheRowsUnderBandQualifiedCaptions)
                                              QString::fromLatin1(test::kTestPassword), m_settings.programFolder);
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("没有这个商品类别：家具"))) << bad.err.toStdString();
+}
+
+// The movement windows offer no partner choice: --partner is refused, as is a range whose
+// start lies after its end; nothing is printed then.
+TEST_F(Movement, CommandLineRefusesWhatTheWindowsDoNotOffer)
+{
+    execSql(QStringLiteral("update jxc_goodsclass set gc_pid=4 where gc_cid=3")); // 螺丝类 below 电器
+    F_DataModule->ADOConn.checkpoint();
+    const auto run = [this](const QStringList &args) {
+        return test::runCli(QStringList{QStringLiteral("report")} + args + QStringList{QStringLiteral("--data"), m_settings.dataFolder()},
+                            QString::fromLatin1(test::kTestPassword), m_settings.programFolder);
+    };
+    const struct {
+        QStringList args;
+        const char *message;
+    } refused[] = {
+        {{QStringLiteral("jxchz"), QStringLiteral("--partner"), QStringLiteral("100001")}, "统计 jxchz 不按往来单位查询，不能用 --partner"},
+        {{QStringLiteral("jxcmx"), QStringLiteral("--partner"), QStringLiteral("999999")}, "统计 jxcmx 不按往来单位查询，不能用 --partner"},
+        {{QStringLiteral("jxchz"), QStringLiteral("--from"), QStringLiteral("2024-03-31"), QStringLiteral("--to"),
+          QStringLiteral("2024-03-01")},
+         "开始日期不能晚于结束日期！"},
+        {{QStringLiteral("jxcmx"), QStringLiteral("--from"), QStringLiteral("2024-04-01"), QStringLiteral("--to"),
+          QStringLiteral("2024-03-31")},
+         "开始日期不能晚于结束日期！"},
+    };
+    for (const auto &c : refused) {
+        const test::CliResult r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.err, QString::fromUtf8(c.message) + u'\n');
+        EXPECT_EQ(r.out, QString());
+    }
+
+    // --class by the tree: 电器 now holds 螺丝 of the moved class.
+    const test::CliResult hz = run({QStringLiteral("jxchz"), QStringLiteral("--from"), QStringLiteral("2024-03-01"),
+                                    QStringLiteral("--to"), QStringLiteral("2024-03-31"), QStringLiteral("--class"),
+                                    QStringLiteral("电器")});
+    ASSERT_EQ(hz.code, 0) << hz.err.toStdString();
+    const QStringList lines = hz.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << hz.out.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("10010001\t螺丝\t个\tM4\t黑\t螺丝类\t16\t52\t17\t60.75\t5\t24.5\t28\t91"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("10020001\t"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("10020002\t"))) << lines[3].toStdString();
 }
 
 } // namespace

@@ -237,6 +237,36 @@ TEST_F(MovementWindows, DetailFromQueryToExport)
     look(w);
 }
 
+// A range whose start lies after its end is refused with a message; the rows of the last
+// query stay. A key is taken as typed: "_" is no wildcard.
+TEST_F(MovementWindows, ReversedRangeIsRefusedAndKeysMatchAsTyped)
+{
+    TF_Jxchz hz;
+    TF_Jxcmx mx;
+    for (MovementWindow *w : {static_cast<MovementWindow *>(&hz), static_cast<MovementWindow *>(&mx)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        march(*w);
+        const QString before = column(w->grid(), "g_sn");
+        m_msgs.messages.clear();
+        setRange(*w, QDate(2024, 3, 31), QDate(2024, 3, 1));
+        QTest::keyClick(w, Qt::Key_F2);
+        EXPECT_EQ(m_msgs.messages, QStringList{QStringLiteral("开始日期不能晚于结束日期！")});
+        EXPECT_EQ(column(w->grid(), "g_sn"), before);
+
+        setRange(*w, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        child<QLineEdit>(*w, "tkey")->setText(QStringLiteral("1001_001"));
+        QTest::keyClick(w, Qt::Key_F2);
+        EXPECT_EQ(w->grid()->rowCount(), 0);
+        child<QLineEdit>(*w, "tkey")->setText(QStringLiteral("m4"));
+        QTest::keyClick(w, Qt::Key_F2);
+        QStringList goods = column(w->grid(), "g_sn").split(u'|');
+        goods.removeDuplicates();
+        EXPECT_EQ(goods, QStringList{QStringLiteral("10010001")}); // the model M4 of 螺丝, case ignored
+        EXPECT_EQ(m_msgs.messages.size(), 1);
+    }
+}
+
 // The main window's table opens both by these names.
 TEST_F(MovementWindows, RegisteredUnderTheirNames)
 {

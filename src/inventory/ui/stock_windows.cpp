@@ -127,7 +127,7 @@ void TF_Kccx::chooseClass()
 void TF_Kccx::search()
 {
     m_grid->setFilterText({});
-    m_grid->setRecordset(stockviews::stock(m_classSn, safeText(m_key->text().trimmed())));
+    m_grid->setRecordset(stockviews::stock(m_classSn, m_key->text().trimmed()));
 }
 
 void TF_Kccx::showDetail()
@@ -219,6 +219,8 @@ void TF_Kccx_Mx::setKind(const QString &kind)
 
 void TF_Kccx_Mx::search()
 {
+    if (!m_range->checkOrder())
+        return;
     m_grid->setRecordset(stockviews::movements(m_goods, m_range->fromText(), m_range->toText(), m_kind));
 }
 
@@ -271,7 +273,7 @@ void TF_Kcbj::showEvent(QShowEvent *event)
 
 void TF_Kcbj::search()
 {
-    m_grid->setRecordset(stockviews::alarms(safeText(m_key->text().trimmed())));
+    m_grid->setRecordset(stockviews::alarms(m_key->text().trimmed()));
 }
 
 void TF_Kcbj::print()

@@ -146,6 +146,8 @@ void TF_Jytb::showEvent(QShowEvent *event)
 
 void TF_Jytb::search()
 {
+    if (!m_range->checkOrder())
+        return;
     try {
         stats::RowsFilter range;
         range.from = m_range->fromText();

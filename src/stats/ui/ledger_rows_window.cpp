@@ -1,6 +1,5 @@
 #include "stats/ui/ledger_rows_window.h"
 
-#include "common/services.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 #include "docflow/ui/doc_columns.h"
@@ -235,7 +234,7 @@ GoodsClassTree *LedgerRowsWindow::classTree() const
 
 RowsFilter LedgerRowsWindow::filter() const
 {
-    return {m_range->fromText(), m_range->toText(), m_partnerSn, m_classSn, safeText(m_key->text().trimmed())};
+    return {m_range->fromText(), m_range->toText(), m_partnerSn, m_classSn, m_key->text().trimmed()};
 }
 
 void LedgerRowsWindow::search()
@@ -244,6 +243,8 @@ void LedgerRowsWindow::search()
     if (m_partnerBox->text().trimmed().isEmpty())
         m_partnerSn.clear();
     setKind(QString());
+    if (!m_range->checkOrder())
+        return;
     try {
         m_grid->setRecordset(ledgerRows(m_cfg.id, filter()));
     } catch (const SqlError &e) {

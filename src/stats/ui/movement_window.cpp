@@ -1,6 +1,5 @@
 #include "stats/ui/movement_window.h"
 
-#include "common/services.h"
 #include "db/datamodule.h"
 #include "docflow/ui/doc_lists.h"
 #include "stats/ui/movement_band_bar.h"
@@ -156,11 +155,13 @@ void MovementWindow::showEvent(QShowEvent *event)
 
 stats::MovementFilter MovementWindow::filter() const
 {
-    return {m_range->fromText(), m_range->toText(), m_classSn, safeText(m_key->text().trimmed())};
+    return {m_range->fromText(), m_range->toText(), m_classSn, m_key->text().trimmed()};
 }
 
 void MovementWindow::search()
 {
+    if (!m_range->checkOrder())
+        return;
     m_grid->setRecordset(m_cfg.query(filter()));
     growFigureColumns();
 }
