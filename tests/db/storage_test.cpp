@@ -368,9 +368,7 @@ TEST(NewInstallation, GetsItsOwnKeyAndOwnerOnlyFiles)
 
     // The key is a setting: the books open with it, a second init keeps it.
     r = test::runCli({QStringLiteral("sql"), QStringLiteral("select count(*) as n from jxc_goodsclass")}, none, a.path());
-    EXPECT_EQ(r.out, QStringLiteral("n
-1
-")) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("n\n1\n")) << r.err.toStdString();
     EXPECT_EQ(test::runCli({QStringLiteral("init")}, none, a.path()).code, 4);
     EXPECT_EQ(keyOf(a), key);
 
