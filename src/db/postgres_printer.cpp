@@ -236,14 +236,24 @@ CREATE OR REPLACE FUNCTION jxc_cur(v text) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT round(CAST(nullif(btrim(v), '') AS numeric), 4) $$;
 
 -- Text longer than its column is refused, as varchar(n) would refuse it: citext has no
--- length. The check is inlined; only text too long calls the function that raises.
-CREATE OR REPLACE FUNCTION jxc_too_long(v anyelement, n integer) RETURNS anyelement
+-- length. The check is inlined; only text too long calls the function that raises, which
+-- takes the value so that the planner never runs it ahead on constants alone.
+CREATE OR REPLACE FUNCTION jxc_too_long(v text, n integer) RETURNS text
   LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
   RAISE EXCEPTION 'value too long for type character varying(%)', n USING ERRCODE = '22001';
 END $$;
-CREATE OR REPLACE FUNCTION jxc_text(v anyelement, n integer) RETURNS anyelement
-  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN char_length(CAST(v AS text)) > n THEN jxc_too_long(v, n) ELSE v END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v text, n integer) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN char_length(v) > n THEN jxc_too_long(v, n) ELSE v END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v numeric, n integer) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN char_length(CAST(v AS text)) > n THEN CAST(jxc_too_long(CAST(v AS text), n) AS numeric) ELSE v END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v double precision, n integer) RETURNS double precision
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN char_length(CAST(v AS text)) > n THEN CAST(jxc_too_long(CAST(v AS text), n) AS double precision)
+  ELSE v END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v boolean, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
 
 -- Values written to yes/no columns; null is no.
 CREATE OR REPLACE FUNCTION jxc_bit(v boolean) RETURNS boolean
