@@ -13,11 +13,14 @@
 #include <QLocale>
 #include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace jxc;
 
 int main(int argc, char **argv)
 {
+    // Sets, registry, backups, kept copies and the key file are the owner's alone.
+    ::umask(077);
     JxcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("jxc"));
 
@@ -42,6 +45,9 @@ int main(int argc, char **argv)
     auto mainForm = std::make_unique<TF_MainForm>();
     std::unique_ptr<TF_DataModule> dataModule;
     try {
+        // The first start of a new installation gives it a key of its own.
+        const QString folder = AppSettings::defaultProgramFolder();
+        AppSettings::provideKey(folder, folder + QStringLiteral("/data"));
         dataModule = std::make_unique<TF_DataModule>(AppSettings::load());
     } catch (const SqlError &e) {
         // Without the default account set there is nothing to work on.

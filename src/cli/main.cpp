@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace jxc;
 
@@ -174,6 +175,10 @@ int exitCode(SqlError::Cause c)
         return 9;
     case SqlError::Cause::Unreachable:
         return 12;
+    case SqlError::Cause::DivisionByZero:
+    case SqlError::Cause::Overflow:
+    case SqlError::Cause::TooLong:
+        return 1;
     }
     return 1;
 }
@@ -204,8 +209,18 @@ int openForWork(const AppSettings &s, Database &db, const QString &fileName)
     return upgradeSet(*store, db, fileName);
 }
 
+// A new installation gets a database key of its own before anything is made with one.
+void provideKey(const Options &o)
+{
+    const QString folder = AppSettings::defaultProgramFolder();
+    const QString data = o.dataDir.isEmpty() ? folder + QStringLiteral("/data") : QDir(o.dataDir).absolutePath();
+    if (AppSettings::provideKey(folder, data))
+        out() << "已生成本安装的数据库密钥: " << folder << "/jxc.ini (只有本用户可读; 请把它与备份一起保管)\n";
+}
+
 int init(const Options &o)
 {
+    provideKey(o);
     const AppSettings s = settingsFor(o);
     const auto store = admin::SetStore::of(s);
     const QString books = QStringLiteral("jxc.mdb");
@@ -247,6 +262,7 @@ int demo(const Options &o)
 {
     if (o.size != u"small" && o.size != u"large")
         return usage();
+    provideKey(o);
     const AppSettings s = settingsFor(o);
     if (!admin::SetStore::of(s)->exists(QStringLiteral("jxc.mdb"))) {
         const int rc = init(o);
@@ -359,11 +375,8 @@ int check(const Options &o, bool repair)
         for (const books::Difference &d : ds)
             out() << books::differenceLine(d) << "\n";
     };
-    auto findAll = [] {
-        QVector<books::Difference> all = books::checkDocuments().differences;
-        all += books::checkBooks().differences;
-        return all;
-    };
+    // One snapshot: what other workstations commit meanwhile is no difference.
+    auto findAll = [] { return books::checkAll().differences; };
     if (!repair) {
         const QVector<books::Difference> found = findAll();
         list(found);
@@ -539,6 +552,9 @@ int report(const Options &o)
 
 int main(int argc, char **argv)
 {
+    // Sets, registry, backups, kept copies and the key file are the owner's alone; the
+    // engine's -wal/-shm files take the set's own mode, and pg_dump inherits this.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

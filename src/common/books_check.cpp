@@ -6,11 +6,24 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <sqlite3.h>
 
 namespace jxc::books {
 
 namespace {
+
+std::function<void(const QString &)> &phaseHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void phaseDone(const QString &phase)
+{
+    if (phaseHook())
+        phaseHook()(phase);
+}
 
 Database &booksDb()
 {
@@ -89,6 +102,7 @@ private:
         const Recordset goods = m_db.query(QStringLiteral("select g_sn,g_kc,g_pjjj from jxc_goods order by id"));
         for (int r = 0; r < goods.recordCount(); ++r)
             records.insert(codeKey(goods.cell(r, 0).toString()), r);
+        phaseDone(QStringLiteral("goods records"));
 
         const Recordset codes = m_db.query(QStringLiteral(
             "select distinct g_sn from jxc_goodslist where g_sn is not null and gl_kdrq>='' order by g_sn"));
@@ -250,6 +264,7 @@ public:
         for (const DocTables &k : docTables()) {
             if (!m_db.hasTable(QLatin1String(k.head)) || !m_db.hasTable(QLatin1String(k.lines)))
                 continue;
+            duplicates(k);
             orphans(k);
             posted(k);
         }
@@ -260,6 +275,47 @@ public:
     QVector<Difference> unrepairable;
 
 private:
+    // Books made before document numbers were unique may hold two heads under one number:
+    // which of them the ledger rows of that number belong to cannot be told, so they are
+    // listed for the operator and never taken for rows of a missing or pending document.
+    void duplicates(const DocTables &k)
+    {
+        const QString head = QLatin1String(k.head);
+        const Recordset rs = m_db.query(QStringLiteral("select gl_djh,count(*) from %1 where gl_djh is not null "
+                                                       "group by gl_djh having count(*)>1 order by gl_djh")
+                                            .arg(head));
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const QString number = rs.cell(r, 0).toString();
+            m_ambiguous.insert(number.toLower());
+            unrepairable.push_back({head, number, {}, {}, 0,
+                                    QStringLiteral("单据编号重复: %1 张单据共用这个编号, 它的台帐行属于哪一张不能确定")
+                                        .arg(rs.cell(r, 1).toInt())});
+            problems.push_back(unrepairable.back());
+            const Recordset stock = m_db.query(
+                QStringLiteral("select id from jxc_goodslist where gl_flag in %1 and gl_djh=? order by id").arg(inList(k.flags)),
+                {number});
+            for (int i = 0; i < stock.recordCount(); ++i)
+                ambiguousRow(QStringLiteral("jxc_goodslist"), stock.cell(i, 0).toString(),
+                             QStringLiteral("库存台帐行属于编号重复的单据 ") + number);
+            if (!*k.moneyKind)
+                continue;
+            const Recordset money = m_db.query(
+                QStringLiteral("select id from jxc_ysyfk where k_djlx=? and gl_djh=? order by id"),
+                {QLatin1String(k.moneyKind), number});
+            for (int i = 0; i < money.recordCount(); ++i)
+                ambiguousRow(QStringLiteral("jxc_ysyfk"), money.cell(i, 0).toString(),
+                             QStringLiteral("往来帐行属于编号重复的单据 ") + number);
+        }
+    }
+
+    void ambiguousRow(const QString &table, const QString &id, const QString &text)
+    {
+        unrepairable.push_back({table, id, {}, {}, 0, text});
+        problems.push_back(unrepairable.back());
+    }
+
+    bool ambiguous(const QString &number) const { return m_ambiguous.contains(number.toLower()); }
+
     void orphans(const DocTables &k)
     {
         const QString head = QLatin1String(k.head);
@@ -271,7 +327,8 @@ private:
             "order by l.id").arg(head, inList(k.flags), status);
         const Recordset rs = m_db.query(stock);
         for (int r = 0; r < rs.recordCount(); ++r)
-            orphan({QStringLiteral("jxc_goodslist"), rs.cell(r, 0).toString(), rs.cell(r, 1).toString(),
+            if (!ambiguous(rs.cell(r, 1).toString()))
+                orphan({QStringLiteral("jxc_goodslist"), rs.cell(r, 0).toString(), rs.cell(r, 1).toString(),
                     rs.cell(r, 2).toString(), QString(), rs.cell(r, 3).toString(), rs.cell(r, 4).toInt() == 0});
         if (!*k.moneyKind)
             return;
@@ -281,7 +338,8 @@ private:
             "exists (select 1 from %1 h where h.gl_djh=k.gl_djh and nz(h.%2,0)<>1)) order by k.id").arg(head, status);
         const Recordset ms = m_db.query(money, {QLatin1String(k.moneyKind)});
         for (int r = 0; r < ms.recordCount(); ++r)
-            orphan({QStringLiteral("jxc_ysyfk"), ms.cell(r, 0).toString(), ms.cell(r, 1).toString(),
+            if (!ambiguous(ms.cell(r, 1).toString()))
+                orphan({QStringLiteral("jxc_ysyfk"), ms.cell(r, 0).toString(), ms.cell(r, 1).toString(),
                     ms.cell(r, 2).toString(), ms.cell(r, 3).toString(), ms.cell(r, 4).toString(),
                     ms.cell(r, 5).toInt() == 0});
     }
@@ -326,6 +384,8 @@ private:
                 if (d == 0)
                     continue;
                 const QString number = key.section(u'\x1f', 0, 0);
+                if (ambiguous(number))
+                    continue;
                 const QString goods = goodsOf.value(key);
                 const QString text = d > 0
                     ? QStringLiteral("已审核的单据缺少商品 %1 的库存台帐行 %2 行").arg(goods).arg(d)
@@ -341,7 +401,7 @@ private:
             "order by h.id").arg(head, QLatin1String(k.status)));
         for (int r = 0; r < rs.recordCount(); ++r) {
             const int n = rs.cell(r, 1).toInt();
-            if (n == 1)
+            if (n == 1 || ambiguous(rs.cell(r, 0).toString()))
                 continue;
             const QString text = n == 0 ? QStringLiteral("已审核的单据缺少往来帐行")
                                         : QStringLiteral("已审核的单据有 %1 行往来帐 (应为 1 行)").arg(n);
@@ -351,6 +411,32 @@ private:
     }
 
     Database &m_db;
+    QSet<QString> m_ambiguous; // numbers (lower case) that more than one head carries
+};
+
+// Reads that must agree with one another: what others commit meanwhile stays out of them.
+class Snapshot
+{
+public:
+    explicit Snapshot(Database &db)
+        : m_db(db)
+    {
+        m_db.beginSnapshot();
+    }
+    ~Snapshot()
+    {
+        if (!m_done)
+            m_db.rollback();
+    }
+    void end()
+    {
+        m_done = true;
+        m_db.commit();
+    }
+
+private:
+    Database &m_db;
+    bool m_done = false;
 };
 
 } // namespace
@@ -437,6 +523,25 @@ DocumentRepair repairDocuments()
 CheckResult checkBooks()
 {
     return Checker(booksDb()).run();
+}
+
+CheckResult checkAll()
+{
+    Database &db = booksDb();
+    Snapshot snapshot(db);
+    CheckResult out = checkDocuments();
+    phaseDone(QStringLiteral("documents"));
+    CheckResult figures = checkBooks();
+    snapshot.end();
+    out.differences += figures.differences;
+    out.goods = figures.goods;
+    out.partners = figures.partners;
+    return out;
+}
+
+void setPhaseHook(std::function<void(const QString &phase)> hook)
+{
+    phaseHook() = std::move(hook);
 }
 
 CheckResult repairBooks()

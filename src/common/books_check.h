@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace jxc::books {
 
@@ -40,11 +41,14 @@ QStringList checkEngine();
 
 // The ledgers against the documents: every audited document's lines have exactly their
 // stock rows and the document its one money row; no ledger row belongs to a missing or a
-// pending document. Reads only.
+// pending document. A number that two heads of one kind carry (books made before numbers
+// were unique) is listed with the ledger rows of that number, which belong to neither for
+// sure. Reads only.
 CheckResult checkDocuments();
 
 // What repairDocuments did: rows of missing or pending documents deleted (their goods and
-// partners re-run), and what follows from no document and is left for the operator.
+// partners re-run), and what follows from no document and is left for the operator (rows
+// of a number two heads share among them: never deleted).
 struct DocumentRepair {
     QVector<Difference> repaired;
     QVector<Difference> left;
@@ -57,6 +61,15 @@ DocumentRepair repairDocuments();
 // without ledger rows should show a stock of 0, a partner without rows a balance of 0.
 // Reads only.
 CheckResult checkBooks();
+
+// checkDocuments and checkBooks from one snapshot of the books (on a server one
+// repeatable-read transaction, on a file one read transaction): what other workstations or
+// programs commit while it reads never shows as a difference.
+CheckResult checkAll();
+
+// Test seam: runs between the reads of a check ("documents" when the documents are read,
+// "goods records" when the goods records are); empty to turn it off.
+void setPhaseHook(std::function<void(const QString &phase)> hook);
 
 // Rewrites everything checkBooks finds through reCalcKc's and reCalcLjje's own routines,
 // in one transaction. Returns the differences it put right.

@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <sodium.h>
+#include <sys/stat.h>
 
 namespace jxc {
 
@@ -32,6 +35,49 @@ QString AppSettings::passwordFor(const QString &programFolder)
     }
     throw SqlError(QStringLiteral("数据库密码没有设置: 请在 %1 的 [database] password 或环境变量 JXC_DB_PASSWORD 中设置")
                        .arg(ini));
+}
+
+bool AppSettings::provideKey(const QString &programFolder, const QString &dataFolder)
+{
+    if (qEnvironmentVariableIsSet("JXC_DB_PASSWORD"))
+        return false;
+    const QString ini = programFolder + QStringLiteral("/jxc.ini");
+    if (QFileInfo::exists(ini)) {
+        QSettings s(ini, QSettings::IniFormat);
+        if (s.value(QStringLiteral("database/password")).isValid())
+            return false;
+        // A server's password is its role's, given by its administrator.
+        const QString engine = s.value(QStringLiteral("database/engine")).toString().trimmed().toLower();
+        if (!engine.isEmpty() && engine != QLatin1String("sqlcipher"))
+            return false;
+    }
+    for (const char *set : {"jxc.mdb", "codeinfo.dll"})
+        if (QFileInfo::exists(dataFolder + u'/' + QLatin1String(set)))
+            return false;
+
+    if (sodium_init() < 0)
+        throw SqlError(QStringLiteral("不能生成数据库密钥: 随机数发生器不可用"));
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    const QString key = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex());
+    sodium_memzero(bytes, sizeof bytes);
+
+    // Owner-only before the key is in it: an existing file first, a new one from its creation.
+    if (QFileInfo::exists(ini))
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    const mode_t before = ::umask(077);
+    QSettings::Status status;
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("database/password"), key);
+        s.sync();
+        status = s.status();
+    }
+    ::umask(before);
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    if (status != QSettings::NoError || passwordFor(programFolder) != key)
+        throw SqlError::storage(SqlError::Cause::NoAccess, QStringLiteral("不能写入数据库密钥: %1").arg(ini));
+    return true;
 }
 
 QString ServerSettings::databaseName(const QString &fileName) const

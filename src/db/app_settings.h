@@ -36,6 +36,12 @@ struct AppSettings {
     static AppSettings load();
     static QString defaultProgramFolder();
     static QString passwordFor(const QString &programFolder);
+    // A new installation's own database key. When neither $JXC_DB_PASSWORD nor [database]
+    // password of jxc.ini names a key, the books are files and `dataFolder` holds no set
+    // yet, writes a random key to jxc.ini, which only its owner may read (books made with
+    // another key are never given a new one). Returns whether it wrote one; throws SqlError
+    // when jxc.ini cannot be written.
+    static bool provideKey(const QString &programFolder, const QString &dataFolder);
     // [database] engine, host, port, user, sslmode and prefix of jxc.ini; throws SqlError
     // for an engine it does not know.
     void loadEngine();

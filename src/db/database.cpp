@@ -3,12 +3,15 @@
 #include "db/set_lock.h"
 
 #include "db/pg_connection.h"
+#include "db/schema.h"
 #include "db/sqlite_functions.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -30,6 +33,15 @@ ColumnType columnTypeFromDecl(const char *decl)
     if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM"))
         return ColumnType::Real;
     return ColumnType::Unknown;
+}
+
+// Characters of a declared "varchar (16)" / "VARCHAR(16)"; 0 without a length.
+static int declaredLength(const char *decl)
+{
+    if (!decl)
+        return 0;
+    const char *open = std::strchr(decl, '(');
+    return open ? std::atoi(open + 1) : 0;
 }
 
 struct Database::Prepared {
@@ -64,7 +76,7 @@ QString causeText(Cause c)
     case Cause::Damaged:
         return QStringLiteral("帐套文件已损坏");
     default:
-        return {};
+        return valueErrorText(c);
     }
 }
 
@@ -88,7 +100,9 @@ SqlError Database::engineError(int rc, const QString &jet, const QString &target
 {
     // A step reports the primary code; the connection keeps the extended one (which constraint).
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
-    const Cause cause = SqlError::causeOf((extended & 0xff) == (rc & 0xff) ? extended : rc);
+    Cause cause = SqlError::causeOf((extended & 0xff) == (rc & 0xff) ? extended : rc);
+    if (cause == Cause::Statement && m_db)
+        cause = functionErrorCause(sqlite3_errmsg(m_db)); // a value no column holds
     const QString engine = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString why = causeText(cause);
     return SqlError::storage(cause, why.isEmpty() ? engine : why + QStringLiteral(" (") + engine + u')')
@@ -158,6 +172,9 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
     Cause cause = Cause::Statement;
     QString why;
     if (rc == SQLITE_OK) {
+        // Waits for another program's write from the very first read: the key check below
+        // reads, and a writer ending its transaction just then is no locked set.
+        installBusyWait(db);
         const QByteArray k = key.toUtf8();
         sqlite3_key(db, k.constData(), k.size());
         // The first read tells whether the password fits.
@@ -195,7 +212,6 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
     }
     m_db = db;
     m_path = path;
-    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     // 64 MiB of decrypted pages: a back-dated audit re-runs tens of thousands of ledger rows
     // spread over the file, and the default 2 MiB cache would read and decrypt each page
     // several times.
@@ -210,8 +226,35 @@ void Database::open(const QString &path, const QString &key, OpenMode mode)
 void Database::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, ms);
+}
+
+// SQLite's own schedule of waits (1 ms rising to 100 ms) up to the busy timeout; the
+// observer hears of every wait.
+int Database::busyWait(void *self, int count)
+{
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kDelays = int(sizeof(delays) / sizeof(delays[0]));
+    auto *d = static_cast<Database *>(self);
+    int waited = 0;
+    for (int i = 0; i < count && i < kDelays; ++i)
+        waited += delays[i];
+    if (count >= kDelays)
+        waited += (count - kDelays) * delays[kDelays - 1];
+    int delay = delays[count < kDelays ? count : kDelays - 1];
+    if (waited + delay > d->m_busyTimeoutMs) {
+        delay = d->m_busyTimeoutMs - waited;
+        if (delay <= 0)
+            return 0;
+    }
+    if (d->m_onBusyWait)
+        d->m_onBusyWait();
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+void Database::installBusyWait(sqlite3 *db)
+{
+    sqlite3_busy_handler(db, &Database::busyWait, this);
 }
 
 void Database::createAtomically(const QString &path, const QString &key, const std::function<void()> &build)
@@ -780,6 +823,16 @@ void Database::begin()
     ++m_depth;
 }
 
+void Database::beginSnapshot()
+{
+    if (m_depth > 0) {
+        begin();
+        return;
+    }
+    executeNative(m_pg ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY") : QStringLiteral("BEGIN DEFERRED"));
+    ++m_depth;
+}
+
 void Database::commit()
 {
     if (m_depth <= 0)
@@ -830,6 +883,11 @@ const Database::TableInfo &Database::tableInfo(const QString &table) const
             info.columns << c.name;
             info.types.insert(c.name.toLower(), c.type);
         }
+        // The server's text columns carry no length: the layouts give it.
+        if (const schema::TableSpec *spec = info.exists ? schema::findTable(table) : nullptr)
+            for (const schema::ColumnSpec &c : spec->columns)
+                if (const int n = declaredLength(c.type); n > 0)
+                    info.lengths.insert(QString::fromLatin1(c.name).toLower(), n);
     } else if (m_db) {
         sqlite3_stmt *s = nullptr;
         const QByteArray sql = "PRAGMA table_info(\"" + table.toUtf8().replace('"', "\"\"") + "\")";
@@ -842,6 +900,9 @@ const Database::TableInfo &Database::tableInfo(const QString &table) const
                     t = ColumnType::Counter;
                 info.columns << name;
                 info.types.insert(name.toLower(), t == ColumnType::Unknown ? ColumnType::Real : t);
+                if (t == ColumnType::Text)
+                    if (const int n = declaredLength(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))); n > 0)
+                        info.lengths.insert(name.toLower(), n);
             }
         }
         sqlite3_finalize(s);
@@ -862,6 +923,11 @@ ColumnType Database::columnType(const QString &table, const QString &column) con
 QStringList Database::columns(const QString &table) const
 {
     return tableInfo(table).columns;
+}
+
+int Database::columnLength(const QString &table, const QString &column) const
+{
+    return tableInfo(table).lengths.value(column.toLower(), 0);
 }
 
 void Database::lockKeys(QStringList keys)

@@ -47,6 +47,8 @@ public:
     // How long a statement waits for another program's write to end before it reports the
     // set as locked.
     void setBusyTimeout(int ms);
+    // Told each time the connection waits for another program (tests wait for this state).
+    void setBusyObserver(std::function<void()> f) { m_onBusyWait = std::move(f); }
     void close();
     bool isOpen() const { return m_db != nullptr || m_pg != nullptr; }
     QString path() const { return m_path; }
@@ -72,6 +74,10 @@ public:
 
     // Transactions nest: the outermost begin starts one, inner ones are savepoints.
     void begin();
+    // Reads that must agree with one another, until commit() or rollback(): on a file one
+    // read transaction (no write lock), on the server a repeatable-read one that writes
+    // nothing. Inside an open transaction a savepoint, as begin().
+    void beginSnapshot();
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
@@ -94,12 +100,14 @@ public:
     bool hasTable(const QString &table) const override;
     ColumnType columnType(const QString &table, const QString &column) const override;
     QStringList columns(const QString &table) const override;
+    int columnLength(const QString &table, const QString &column) const override;
 
 private:
     struct TableInfo {
         bool exists = false;
         QStringList columns;
         QHash<QString, ColumnType> types; // lower-case column name
+        QHash<QString, int> lengths;      // lower-case column name: most characters of a text column
     };
     const TableInfo &tableInfo(const QString &table) const;
 
@@ -117,6 +125,8 @@ private:
     SqlError engineError(int rc, const QString &jet, const QString &target) const;
     void countStatement(const QString &sql);
     void registerFunctions();
+    static int busyWait(void *self, int count);
+    void installBusyWait(sqlite3 *db);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -130,6 +140,7 @@ private:
     int m_failAt = 0;
     bool m_faultFired = false;
     std::function<void()> m_afterCommit;
+    std::function<void()> m_onBusyWait;
     std::unique_ptr<PgConnection> m_pg;
 };
 

@@ -75,12 +75,24 @@ public:
         return c;
     }
 
-    static ExprPtr castFor(ColumnType t, ExprPtr e)
+    // The value as column `column` of `table` stores it: money rounded, yes/no as 0/1, text
+    // no longer than the column.
+    ExprPtr castFor(const QString &table, const QString &column, ExprPtr e) const
     {
+        const ColumnType t = m_schema.columnType(table, column);
         if (t == ColumnType::Money)
             return storageCast("money", std::move(e));
         if (t == ColumnType::Bit)
             return storageCast("bit", std::move(e));
+        if (t == ColumnType::Text) {
+            const int length = m_schema.columnLength(table, column);
+            if (length > 0 && e->kind != Expr::Kind::Null) {
+                auto c = Expr::make(Expr::Kind::StorageCast, QStringLiteral("text"));
+                c->index = length;
+                c->children.push_back(std::move(e));
+                return c;
+            }
+        }
         return e;
     }
 
@@ -224,16 +236,16 @@ public:
         }
     }
 
-    void castSelectItems(Select &s, const std::vector<ColumnType> &targets)
+    void castSelectItems(Select &s, const QString &table, const QStringList &targets)
     {
         for (Select *m = &s; m; m = m->unionNext.get()) {
             bool star = false;
             for (const auto &item : m->items)
                 star |= item.expr->kind == Expr::Kind::Star;
-            if (star || m->items.size() != targets.size())
+            if (star || qsizetype(m->items.size()) != targets.size())
                 continue; // positions unknown; the values go in as computed
-            for (size_t i = 0; i < targets.size(); ++i)
-                m->items[i].expr = castFor(targets[i], std::move(m->items[i].expr));
+            for (qsizetype i = 0; i < targets.size(); ++i)
+                m->items[size_t(i)].expr = castFor(table, targets[i], std::move(m->items[size_t(i)].expr));
         }
     }
 
@@ -247,32 +259,30 @@ public:
             select(*st.select, nullptr);
             break;
         case Statement::Kind::Insert: {
-            const QStringList cols = st.columns.empty() ? m_schema.columns(st.table) : QStringList();
-            std::vector<ColumnType> targets;
+            QStringList targets;
             if (!st.columns.empty()) {
                 for (const QString &c : st.columns)
-                    targets.push_back(m_schema.columnType(st.table, c));
+                    targets << c;
             } else {
-                for (const QString &c : cols)
-                    targets.push_back(m_schema.columnType(st.table, c));
+                targets = m_schema.columns(st.table);
             }
             for (auto &row : st.values) {
                 for (size_t i = 0; i < row.size(); ++i) {
                     expr(row[i], scope);
-                    if (i < targets.size())
-                        row[i] = castFor(targets[i], std::move(row[i]));
+                    if (qsizetype(i) < targets.size())
+                        row[i] = castFor(st.table, targets[qsizetype(i)], std::move(row[i]));
                 }
             }
             if (st.select) {
                 select(*st.select, nullptr);
-                castSelectItems(*st.select, targets);
+                castSelectItems(*st.select, st.table, targets);
             }
             break;
         }
         case Statement::Kind::Update:
             for (auto &[col, value] : st.assignments) {
                 expr(value, scope);
-                value = castFor(m_schema.columnType(st.table, col), std::move(value));
+                value = castFor(st.table, col, std::move(value));
             }
             expr(st.where, scope);
             break;

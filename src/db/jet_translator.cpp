@@ -61,6 +61,14 @@ std::vector<bool> liftableLiterals(const std::vector<Token> &tokens)
         const Mode m = mode.back();
         if (grouped && (m == SelectList || m == GroupList))
             continue;
+        // A divisor written as a number other than zero stays: the printer then leaves out
+        // the test for zero that any other divisor gets.
+        if (t.kind == TokenKind::Number && i > 0
+            && (tokens[i - 1].isSymbol("/") || tokens[i - 1].isSymbol("\\") || tokens[i - 1].isWord("mod"))) {
+            const QVariant v = numberValue(t.text);
+            if (v.isValid() && v.toDouble() != 0)
+                continue;
+        }
         if ((m == OrderList || m == GroupList) && t.kind == TokenKind::Number && i > 0
             && (tokens[i - 1].isWord("by") || tokens[i - 1].isSymbol(","))) {
             const Token &n = tokens[i + 1];

@@ -35,6 +35,12 @@ Cause causeOfState(const char *state)
         return Cause::Conflict;
     if (s == "23505")
         return Cause::Duplicate;
+    if (s == "22012")
+        return Cause::DivisionByZero;
+    if (s == "22003")
+        return Cause::Overflow;
+    if (s == "22001")
+        return Cause::TooLong;
     if (s.startsWith("08") || s.startsWith("28") || s == "57P01" || s == "57P03")
         return Cause::Unreachable;
     if (s == "3D000")
@@ -67,6 +73,10 @@ QString causeWords(Cause c)
         return QStringLiteral("服务器磁盘已满, 写入没有完成");
     case Cause::Locked:
         return QStringLiteral("帐套正被另一个工作站锁定, 请稍后再试");
+    case Cause::DivisionByZero:
+    case Cause::Overflow:
+    case Cause::TooLong:
+        return valueErrorText(c);
     default:
         return {};
     }

@@ -96,12 +96,13 @@ protected:
         return QStringLiteral("CAST((") + l + QStringLiteral(" || ") + r + QStringLiteral(") AS citext)");
     }
 
-    QString divide(const QString &l, const QString &r) const override
+    // The server refuses a divisor of zero itself.
+    QString divide(const QString &l, const QString &r, bool) const override
     {
         return QStringLiteral("(CAST(") + l + QStringLiteral(" AS double precision)/") + r + u')';
     }
 
-    QString integerDivide(const QString &l, const QString &r) const override
+    QString integerDivide(const QString &l, const QString &r, bool) const override
     {
         return QStringLiteral("(CAST(jxc_round(%1) AS bigint)/CAST(jxc_round(%2) AS bigint))").arg(l, r);
     }
@@ -133,6 +134,12 @@ protected:
     QString storageCast(const QString &kind, const QString &value) const override
     {
         return (kind == u"money" ? QStringLiteral("jxc_cur(") : QStringLiteral("jxc_bit(")) + value + u')';
+    }
+
+    // citext has no length of its own
+    QString textLimit(const QString &value, int length) const override
+    {
+        return QStringLiteral("jxc_text(%1,%2)").arg(value).arg(length);
     }
 
     const QHash<QString, const char *> &functionForms() const override
@@ -227,6 +234,26 @@ CREATE OR REPLACE FUNCTION jxc_cur(v double precision) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT round(CAST(v AS numeric), 4) $$;
 CREATE OR REPLACE FUNCTION jxc_cur(v text) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT round(CAST(nullif(btrim(v), '') AS numeric), 4) $$;
+
+-- Text longer than its column is refused, as varchar(n) would refuse it: citext has no
+-- length. The check is inlined; only text too long calls the function that raises, which
+-- takes the value so that the planner never runs it ahead on constants alone.
+CREATE OR REPLACE FUNCTION jxc_too_long(v text, n integer) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  RAISE EXCEPTION 'value too long for type character varying(%)', n USING ERRCODE = '22001';
+END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v text, n integer) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN char_length(v) > n THEN jxc_too_long(v, n) ELSE v END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v numeric, n integer) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN char_length(CAST(v AS text)) > n THEN CAST(jxc_too_long(CAST(v AS text), n) AS numeric) ELSE v END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v double precision, n integer) RETURNS double precision
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN char_length(CAST(v AS text)) > n THEN CAST(jxc_too_long(CAST(v AS text), n) AS double precision)
+  ELSE v END $$;
+CREATE OR REPLACE FUNCTION jxc_text(v boolean, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
 
 -- Values written to yes/no columns; null is no.
 CREATE OR REPLACE FUNCTION jxc_bit(v boolean) RETURNS boolean

@@ -61,6 +61,20 @@ SqlError::Cause SqlError::causeOf(int sqliteCode)
     }
 }
 
+QString valueErrorText(SqlError::Cause cause)
+{
+    switch (cause) {
+    case SqlError::Cause::DivisionByZero:
+        return QStringLiteral("除数为零");
+    case SqlError::Cause::Overflow:
+        return QStringLiteral("数值超出范围, 列或运算容纳不下");
+    case SqlError::Cause::TooLong:
+        return QStringLiteral("文本超过列的长度");
+    default:
+        return {};
+    }
+}
+
 SqlError SqlError::withStatements(const QString &original, const QString &translated) const
 {
     SqlError e(m_message, m_original.isEmpty() ? original : m_original,

@@ -26,6 +26,11 @@ public:
         Conflict,   // lost a race with another workstation (deadlock, serialisation): retry
         Duplicate,  // a unique key is taken (a document number another workstation got first)
         Unreachable, // the database server cannot be reached or refuses the login
+        // Values the statement would store or compute that no column holds; refused on both
+        // engines alike.
+        DivisionByZero,
+        Overflow,   // a number past its column (money: 15 digits before the point) or the arithmetic
+        TooLong,    // text longer than its column
     };
 
     SqlError(const QString &message, const QString &original = {}, const QString &translated = {});
@@ -50,5 +55,9 @@ private:
     QString m_translated;
     Cause m_cause = Cause::Statement;
 };
+
+// What the user reads for a value no column holds (division by zero, overflow, text too
+// long), before the engine's own words; empty for other causes.
+QString valueErrorText(SqlError::Cause cause);
 
 } // namespace jxc

@@ -1,5 +1,6 @@
 #include "db/sql_printer.h"
 
+#include "db/jet_lexer.h"
 #include "db/number_text.h"
 #include "db/sql_error.h"
 
@@ -15,6 +16,11 @@ QString join(const QStringList &parts, const char *sep)
     return parts.join(QLatin1String(sep));
 }
 } // namespace
+
+QString SqlPrinter::modulo(const QString &l, const QString &r, bool) const
+{
+    return u'(' + l + QStringLiteral(" % ") + r + u')';
+}
 
 QString SqlPrinter::quoteText(const QString &s)
 {
@@ -357,6 +363,8 @@ QString SqlPrinter::expr(const Expr &e)
         return out + QStringLiteral(" END");
     }
     case Expr::Kind::StorageCast:
+        if (e.text == u"text")
+            return textLimit(expr(*e.children[0]), e.index);
         return storageCast(e.text, expr(*e.children[0]));
     }
     return {};
@@ -389,14 +397,17 @@ QString SqlPrinter::binary(const Expr &e)
     // Jet's + joins text when a side is text (null stays null, unlike &).
     if (op == u"+" && (isTextValue(l) || isTextValue(r)))
         return textPlus(expr(l), expr(r));
+    // A divisor written as a number other than zero needs no test (such literals stay in
+    // the statement's text, see the translator).
+    const bool nonZero = r.kind == Expr::Kind::Number && numberValue(r.text).toDouble() != 0;
     if (op == u"/")
-        return divide(expr(l), expr(r));
+        return divide(expr(l), expr(r), nonZero);
     if (op == u"\\")
-        return integerDivide(expr(l), expr(r));
+        return integerDivide(expr(l), expr(r), nonZero);
     if (op == u"^")
         return power(expr(l), expr(r));
     if (op == u"mod")
-        return u'(' + expr(l) + QStringLiteral(" % ") + expr(r) + u')';
+        return modulo(expr(l), expr(r), nonZero);
     if (op == u"like" || op == u"not like")
         return like(expr(l), op != u"like", expr(r));
     return operation(expr(l), op, expr(r), isTextValue(l) || isTextValue(r));

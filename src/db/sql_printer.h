@@ -37,8 +37,11 @@ protected:
     virtual QString concat(const QStringList &operands) const = 0;
     // Jet's + between text: joined, null stays null.
     virtual QString textPlus(const QString &l, const QString &r) const = 0;
-    virtual QString divide(const QString &l, const QString &r) const = 0;
-    virtual QString integerDivide(const QString &l, const QString &r) const = 0;
+    // /, \ and mod. A divisor of zero is refused as the server refuses it; `nonZero` tells
+    // that the divisor is a literal other than zero, which needs no test.
+    virtual QString divide(const QString &l, const QString &r, bool nonZero) const = 0;
+    virtual QString integerDivide(const QString &l, const QString &r, bool nonZero) const = 0;
+    virtual QString modulo(const QString &l, const QString &r, bool nonZero) const;
     virtual QString power(const QString &l, const QString &r) const = 0;
     // like / not like, ignoring case as Jet does.
     virtual QString like(const QString &l, bool negated, const QString &r) const = 0;
@@ -49,6 +52,8 @@ protected:
     virtual QString inListValue(const QString &value, bool textual) const = 0;
     // Value converted to the storage form of a money or bit column.
     virtual QString storageCast(const QString &kind, const QString &value) const = 0;
+    // Value written to a text column of at most `length` characters: longer text is refused.
+    virtual QString textLimit(const QString &value, int length) const = 0;
     // Forms of the Jet functions by name, or by "name/n" where the number of arguments
     // matters: %1..%9 are the arguments, %* all of them, %d "DISTINCT " for count(distinct x).
     // A function missing here is refused.

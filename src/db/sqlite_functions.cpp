@@ -6,10 +6,20 @@
 #include <QDateTime>
 #include <QString>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <sqlite3.h>
 
 namespace jxc {
 namespace {
+
+// Messages of the values refused as the server refuses them; functionErrorCause knows them.
+constexpr char kDivisionByZero[] = "division by zero";
+constexpr char kOverflow[] = "numeric value out of range";
+constexpr char kTooLong[] = "value too long for its column";
+
+// Most a money column holds: numeric(19,4) on the server, 15 digits before the point.
+constexpr double kMoneyLimit = 1e15;
 
 QString textOf(sqlite3_value *v)
 {
@@ -59,7 +69,12 @@ void jetCur(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (t == SQLITE_INTEGER) {
-        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+        const qint64 i = sqlite3_value_int64(v);
+        if (i >= qint64(kMoneyLimit) || i <= -qint64(kMoneyLimit)) {
+            sqlite3_result_error(ctx, kOverflow, -1);
+            return;
+        }
+        sqlite3_result_int64(ctx, i);
         return;
     }
     double d = 0;
@@ -71,7 +86,12 @@ void jetCur(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_error(ctx, "数据类型不匹配: money column needs a number", -1);
         return;
     }
-    sqlite3_result_double(ctx, roundDecimal(d, 4, RoundMode::HalfAwayFromZero));
+    const double rounded = roundDecimal(d, 4, RoundMode::HalfAwayFromZero);
+    if (!(std::fabs(rounded) < kMoneyLimit)) { // infinities and not-a-number too
+        sqlite3_result_error(ctx, kOverflow, -1);
+        return;
+    }
+    sqlite3_result_double(ctx, rounded);
 }
 
 // Yes/no columns hold 1 or 0.
@@ -199,7 +219,52 @@ void jetPow(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_double(ctx, std::pow(a, b));
+    const double p = std::pow(a, b);
+    if (std::isinf(p) && std::isfinite(a) && std::isfinite(b)) {
+        sqlite3_result_error(ctx, kOverflow, -1);
+        return;
+    }
+    sqlite3_result_double(ctx, p);
+}
+
+// The divisor of /, \ and mod, unless it is zero: SQLite would give null where Jet and the
+// server refuse. Zero as the arithmetic takes it (text that is no number counts as 0); with
+// a second argument the integer the remainder uses.
+void jetDivisor(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool zero = argc > 1 ? sqlite3_value_int64(v) == 0 : sqlite3_value_double(v) == 0.0;
+    if (zero) {
+        sqlite3_result_error(ctx, kDivisionByZero, -1);
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+// A value written to a text column of at most n characters; anything longer is refused.
+void jetText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    if (sqlite3_value_type(v) != SQLITE_NULL) {
+        const sqlite3_int64 limit = sqlite3_value_int64(argv[1]);
+        const int bytes = sqlite3_value_bytes(v); // of its text form
+        if (bytes > limit) {
+            // Characters, not bytes: a byte that continues a character does not count.
+            const auto *p = sqlite3_value_text(v);
+            sqlite3_int64 chars = 0;
+            for (int i = 0; i < bytes && chars <= limit; ++i)
+                chars += (p[i] & 0xC0) != 0x80;
+            if (chars > limit) {
+                sqlite3_result_error(ctx, kTooLong, -1);
+                return;
+            }
+        }
+    }
+    sqlite3_result_value(ctx, v);
 }
 
 void jetNow(sqlite3_context *ctx, int, sqlite3_value **)
@@ -389,6 +454,18 @@ void pickFinal(sqlite3_context *ctx)
 
 } // namespace
 
+SqlError::Cause functionErrorCause(const char *message)
+{
+    if (!message)
+        return SqlError::Cause::Statement;
+    for (const auto &[text, cause] : {std::pair{kDivisionByZero, SqlError::Cause::DivisionByZero},
+                                      std::pair{kOverflow, SqlError::Cause::Overflow},
+                                      std::pair{kTooLong, SqlError::Cause::TooLong}})
+        if (std::strcmp(message, text) == 0)
+            return cause;
+    return SqlError::Cause::Statement;
+}
+
 void registerJetFunctions(sqlite3 *db)
 {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -406,6 +483,8 @@ void registerJetFunctions(sqlite3 *db)
         {"jet_time", 0, jetTime, false},  {"jet_year", 1, jetDatePart<0>, true},
         {"jet_month", 1, jetDatePart<1>, true}, {"jet_day", 1, jetDatePart<2>, true},
         {"jet_format", 1, jetFormat, true}, {"jet_format", 2, jetFormat, true},
+        {"jet_divisor", 1, jetDivisor, true}, {"jet_divisor", 2, jetDivisor, true},
+        {"jet_text", 2, jetText, true},
     };
     for (const Fn &f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, f.deterministic ? det : SQLITE_UTF8, nullptr, f.fn, nullptr,

@@ -79,14 +79,28 @@ protected:
         return u'(' + l + QStringLiteral(" || ") + r + u')';
     }
 
-    QString divide(const QString &l, const QString &r) const override
+    // SQLite gives null for a divisor of zero; jet_divisor refuses it first.
+    QString divide(const QString &l, const QString &r, bool nonZero) const override
     {
-        return QStringLiteral("(1.0*") + l + u'/' + r + u')';
+        return QStringLiteral("(1.0*") + l + u'/' + (nonZero ? r : QStringLiteral("jet_divisor(") + r + u')') + u')';
     }
 
-    QString integerDivide(const QString &l, const QString &r) const override
+    QString integerDivide(const QString &l, const QString &r, bool nonZero) const override
     {
-        return QStringLiteral("(CAST(jet_round(%1) AS INTEGER)/CAST(jet_round(%2) AS INTEGER))").arg(l, r);
+        const QString divisor = QStringLiteral("CAST(jet_round(%1) AS INTEGER)").arg(r);
+        return QStringLiteral("(CAST(jet_round(%1) AS INTEGER)/%2)")
+            .arg(l, nonZero ? divisor : QStringLiteral("jet_divisor(") + divisor + u')');
+    }
+
+    QString modulo(const QString &l, const QString &r, bool nonZero) const override
+    {
+        return u'(' + l + QStringLiteral(" % ") + (nonZero ? r : QStringLiteral("jet_divisor(") + r + QStringLiteral(",1)"))
+            + u')';
+    }
+
+    QString textLimit(const QString &value, int length) const override
+    {
+        return QStringLiteral("jet_text(%1,%2)").arg(value).arg(length);
     }
 
     QString power(const QString &l, const QString &r) const override

@@ -186,6 +186,26 @@ TEST_F(BooksCheck, FindsWhatTheFiguresCannotShow)
          "select gl_flag,gl_djh,gl_kdrq,g_sn,0,gl_dj,0,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='XS1'",
          [] { return QStringList{QStringLiteral("jxc_lsxsd\tXS1\t已审核的单据多出商品 G1 的库存台帐行 1 行")}; },
          [] { return QStringList{QStringLiteral("jxc_lsxsd\tXS1\t已审核的单据多出商品 G1 的库存台帐行 1 行")}; }},
+        // Books made before document numbers were unique: a pending receipt under the number
+        // of an audited one. Its rows may be the audited document's: they stay.
+        {"a pending head sharing an audited receipt's number",
+         "drop index ix_jxc_jhd_gl_djh;insert into jxc_jhd (gl_djh,ghs_sn,j_status) values ('CJ1','S1',0)",
+         [] {
+             return QStringList{
+                 QStringLiteral("jxc_jhd\tCJ1\t单据编号重复: 2 张单据共用这个编号, 它的台帐行属于哪一张不能确定"),
+                 QStringLiteral("jxc_goodslist\t") + id(QStringLiteral("jxc_goodslist"), QStringLiteral("CJ1"))
+                     + QStringLiteral("\t库存台帐行属于编号重复的单据 CJ1"),
+                 QStringLiteral("jxc_ysyfk\t") + id(QStringLiteral("jxc_ysyfk"), QStringLiteral("CJ1"))
+                     + QStringLiteral("\t往来帐行属于编号重复的单据 CJ1")};
+         },
+         [] {
+             return QStringList{
+                 QStringLiteral("jxc_jhd\tCJ1\t单据编号重复: 2 张单据共用这个编号, 它的台帐行属于哪一张不能确定"),
+                 QStringLiteral("jxc_goodslist\t") + id(QStringLiteral("jxc_goodslist"), QStringLiteral("CJ1"))
+                     + QStringLiteral("\t库存台帐行属于编号重复的单据 CJ1"),
+                 QStringLiteral("jxc_ysyfk\t") + id(QStringLiteral("jxc_ysyfk"), QStringLiteral("CJ1"))
+                     + QStringLiteral("\t往来帐行属于编号重复的单据 CJ1")};
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,14 +218,61 @@ TEST_F(BooksCheck, FindsWhatTheFiguresCannotShow)
         smallBooks();
         ASSERT_EQ(allLines(), QStringList());
         const QStringList expected = c.found();
-        execSql(QString::fromUtf8(c.tamper));
+        const QStringList left = c.left(); // rows named by id, read before repair
+        for (const QString &tamper : QString::fromUtf8(c.tamper).split(u';'))
+            execSql(tamper);
         EXPECT_EQ(allLines(), expected);
 
         const books::DocumentRepair done = books::repairDocuments();
-        EXPECT_EQ(lines({done.left, {}, {}}), c.left());
+        EXPECT_EQ(lines({done.left, {}, {}}), left);
         books::repairBooks();
-        EXPECT_EQ(allLines(), c.left());
+        EXPECT_EQ(allLines(), left);
     }
+}
+
+// A check reads the books while another workstation (or program) audits a receipt: what it
+// compares comes from one snapshot, so the audit committed between its reads is no
+// difference.
+TEST_F(BooksCheck, ReadsOneSnapshotWhileAnotherConnectionWrites)
+{
+    smallBooks();
+    ASSERT_EQ(allLines(), QStringList());
+    Database other;
+    if (m_settings.onServer)
+        other.openServer(m_settings.server, m_settings.server.databaseName(QStringLiteral("jxc.mdb")));
+    else
+        other.open(m_settings.dataFolder() + QStringLiteral("/jxc.mdb"), m_settings.databasePassword);
+    // Receipt CJ3 of 3 G1 at 5 on 2024-01-05, unpaid, as its audit posts it: G1 goes from 12
+    // at 5 (60) to 15 at 5 (75), supplier S1 from 50 to 65.
+    const char *audit[] = {
+        "insert into jxc_jhd (gl_djh,ghs_sn,j_status) values ('CJ3','S1',1)",
+        "insert into jxc_jhsp (gl_djh,g_sn) values ('CJ3','G1')",
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_dj,gl_sl,gl_zje,gl_lr,gl_sysl,gl_kc,gl_pjjj,"
+        "gl_kczje) values ('cj','CJ3','2024-01-05','G1',5,3,15,0,3,15,5,75)",
+        "update jxc_goods set g_kc=15 where g_sn='G1'",
+        "insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_qcje,k_yfje,k_sfje,k_yhje,k_ljje,k_flag,k_djlx) "
+        "values ('CJ3','2024-01-05','ghs','S1',0,15,0,0,65,1,'CJ')",
+        "update jxc_ghsxx set ghs_lwje=65 where ghs_sn='S1'",
+    };
+    QStringList phases;
+    books::setPhaseHook([&](const QString &phase) {
+        phases << phase;
+        if (phase != u"goods records")
+            return;
+        // Between reading the goods records and their ledger rows.
+        Transaction tx(other);
+        for (const char *sql : audit)
+            other.execute(QString::fromUtf8(sql));
+        tx.commit();
+    });
+    const books::CheckResult during = books::checkAll();
+    books::setPhaseHook({});
+    EXPECT_EQ(phases, QStringList({QStringLiteral("documents"), QStringLiteral("goods records")}));
+    EXPECT_EQ(lines(during), QStringList());
+    EXPECT_FALSE(F_DataModule->ADOConn.inTransaction());
+    // The audit is there for the next check, and consistent too.
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc from jxc_goods where g_sn='G1'")), QStringLiteral("15"));
+    EXPECT_EQ(lines(books::checkAll()), QStringList());
 }
 
 TEST_F(BooksCheck, OpeningStockIsTheStartingPoint)

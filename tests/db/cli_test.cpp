@@ -4,6 +4,7 @@
 
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -198,6 +199,9 @@ TEST_F(CliSets, DemoBackupAndRestoreGiveTheBackedUpBooksBack)
     const QString file = r.out.mid(6).trimmed();
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("默认帐套"))) << file.toStdString();
     EXPECT_TRUE(file.endsWith(QStringLiteral(".DAT")));
+    // The books in it (a server's archive unencrypted) are for the owner alone.
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions()) << file.toStdString();
     EXPECT_EQ(QDir(backups()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()}) << "no part file left";
     EXPECT_EQ(sets(), setsBefore) << "the verification's scratch copy is gone";
 

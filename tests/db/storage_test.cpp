@@ -9,6 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <condition_variable>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
@@ -133,6 +138,7 @@ TEST_F(Storage, EachSituationIsToldApartAndLeavesTheSetAsItWas)
         c.make();
         const QString password = c.password ? QString::fromLatin1(c.password) : key();
         Database db;
+        db.setBusyTimeout(0); // the holder keeps the set: no waiting for it here
         try {
             db.open(m_books, password);
             ADD_FAILURE() << "opened";
@@ -286,6 +292,125 @@ TEST_F(Storage, CreationAppearsOnlyWhenComplete)
     } catch (const SqlError &e) {
         EXPECT_EQ(int(e.cause()), int(Cause::Exists));
     }
+}
+
+// Another program's write transaction ends while the set is being opened: the open waits
+// for it from its very first read (the key check) instead of calling the set locked.
+TEST_F(Storage, OpeningWaitsForAWriterFromTheFirstRead)
+{
+    auto holder = std::make_unique<Holder>(m_books, key());
+    Database db;
+    std::mutex m;
+    std::condition_variable changed;
+    bool waiting = false, ended = false;
+    QString error;
+    db.setBusyObserver([&] {
+        std::lock_guard<std::mutex> lock(m);
+        waiting = true;
+        changed.notify_all();
+    });
+    std::thread opener([&] {
+        try {
+            db.open(m_books, key());
+        } catch (const SqlError &e) {
+            error = e.fullText();
+        }
+        std::lock_guard<std::mutex> lock(m);
+        ended = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return waiting || ended; });
+    }
+    holder.reset(); // the writer ends its transaction and lets go of the set
+    opener.join();
+    EXPECT_TRUE(waiting) << "the open did not wait for the writer";
+    EXPECT_EQ(error, QString());
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(db.query(QStringLiteral("select count(*) from jxc_goodsclass")).cell(0, 0).toInt(), 1);
+    db.close();
+    expectIntactAndUsable();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// A new installation: `jxc-cli init` gives it a random key of its own in a jxc.ini only its
+// owner reads, and everything with the books in it is created for the owner alone.
+TEST(NewInstallation, GetsItsOwnKeyAndOwnerOnlyFiles)
+{
+    if (!QFile::exists(QStringLiteral(JXC_CLI_PATH)))
+        GTEST_SKIP() << "jxc-cli not built";
+    QTemporaryDir a, b;
+    ASSERT_TRUE(a.isValid() && b.isValid());
+    auto keyOf = [](const QTemporaryDir &home) {
+        return QSettings(home.filePath(QStringLiteral("jxc.ini")), QSettings::IniFormat)
+            .value(QStringLiteral("database/password"))
+            .toString();
+    };
+    const QString none; // no $JXC_DB_PASSWORD
+    test::CliResult r = test::runCli({QStringLiteral("init")}, none, a.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("已生成本安装的数据库密钥: "))) << r.out.toStdString();
+    r = test::runCli({QStringLiteral("init")}, none, b.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString key = keyOf(a);
+    EXPECT_EQ(key.size(), 64) << key.toStdString();
+    EXPECT_NE(key, keyOf(b));
+    EXPECT_EQ(modeOf(a.filePath(QStringLiteral("jxc.ini"))), 0600);
+    EXPECT_EQ(modeOf(a.filePath(QStringLiteral("data"))), 0700);
+    for (const char *set : {"data/jxc.mdb", "data/codeinfo.dll"})
+        EXPECT_EQ(modeOf(a.filePath(QLatin1String(set))), 0600) << set;
+
+    // The key is a setting: the books open with it, a second init keeps it.
+    r = test::runCli({QStringLiteral("sql"), QStringLiteral("select count(*) as n from jxc_goodsclass")}, none, a.path());
+    EXPECT_EQ(r.out, QStringLiteral("n\n1\n")) << r.err.toStdString();
+    EXPECT_EQ(test::runCli({QStringLiteral("init")}, none, a.path()).code, 4);
+    EXPECT_EQ(keyOf(a), key);
+
+    // The engine's log and index beside the set take the set's mode, whatever this
+    // process's own umask.
+    {
+        Database db;
+        db.open(a.filePath(QStringLiteral("data/jxc.mdb")), key);
+        db.execute(QStringLiteral("insert into jxc_log (a_name) values ('admin')"));
+        for (const char *suffix : {"-wal", "-shm"})
+            EXPECT_EQ(modeOf(a.filePath(QStringLiteral("data/jxc.mdb")) + QLatin1String(suffix)), 0600) << suffix;
+    }
+    // A backup, the restored set and the kept copy.
+    QDir().mkpath(a.filePath(QStringLiteral("backups")));
+    r = test::runCli({QStringLiteral("backup"), a.filePath(QStringLiteral("backups/b.DAT"))}, none, a.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(modeOf(a.filePath(QStringLiteral("backups/b.DAT"))), 0600);
+    r = test::runCli({QStringLiteral("restore"), a.filePath(QStringLiteral("backups/b.DAT"))}, none, a.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const QString &f : QDir(a.filePath(QStringLiteral("data"))).entryList(QDir::Files))
+        EXPECT_EQ(modeOf(a.filePath(QStringLiteral("data/") + f)), 0600) << f.toStdString();
+    EXPECT_GE(QDir(a.filePath(QStringLiteral("data"))).entryList(QDir::Files).size(), 3) << "set, registry, kept copy";
+
+    // Books made with the key an older build shipped keep opening: a key already set is kept.
+    QTemporaryDir old;
+    ASSERT_TRUE(old.isValid());
+    {
+        QSettings ini(old.filePath(QStringLiteral("jxc.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("database/password"), QStringLiteral("qv7351"));
+    }
+    r = test::runCli({QStringLiteral("init")}, none, old.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("密钥"))) << r.out.toStdString();
+    EXPECT_EQ(keyOf(old), QStringLiteral("qv7351"));
+    Database made;
+    EXPECT_NO_THROW(made.open(old.filePath(QStringLiteral("data/jxc.mdb")), QStringLiteral("qv7351")));
+    // Nor does a key given in the environment write one.
+    QTemporaryDir given;
+    ASSERT_TRUE(given.isValid());
+    r = test::runCli({QStringLiteral("init")}, QStringLiteral("from-the-environment"), given.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(given.filePath(QStringLiteral("jxc.ini"))));
 }
 
 } // namespace

@@ -342,6 +342,79 @@ TEST_F(Dialect, InvalidDatesAndNumbersAreRefused)
               QStringLiteral("2024-03-05 08:05:00|0"));
 }
 
+// Values no column holds are refused on both engines alike, with the statement in the
+// error: SQLite alone would store null for a division by zero and keep any text or number.
+TEST_F(Dialect, ValuesNoColumnHoldsAreRefused)
+{
+    using Cause = SqlError::Cause;
+    const QString digits500(500, u'9');
+    const struct {
+        const char *name;
+        QString sql;
+        QVariantList params;
+        Cause cause; // Statement: the value fits
+        const char *message;
+    } cases[] = {
+        {"one by zero", QStringLiteral("update jxc_goods set g_kc=1/0 where g_sn='10010001'"), {}, Cause::DivisionByZero, "除数为零"},
+        {"zero by zero", QStringLiteral("update jxc_goods set g_kc=0/0 where g_sn='10010001'"), {}, Cause::DivisionByZero, "除数为零"},
+        {"remainder by zero", QStringLiteral("update jxc_goods set g_kc=5 mod 0 where g_sn='10010001'"), {}, Cause::DivisionByZero,
+         "除数为零"},
+        {"whole division by zero", QStringLiteral("update jxc_goods set g_kc=7\\0 where g_sn='10010001'"), {},
+         Cause::DivisionByZero, "除数为零"},
+        {"by a column holding zero", QStringLiteral("update jxc_goods set g_kc=g_kc/g_pjjj where g_sn='10020001'"), {},
+         Cause::DivisionByZero, "除数为零"},
+        {"by a parameter of zero", QStringLiteral("update jxc_goods set g_kc=g_kc/? where g_sn='10010001'"), {0},
+         Cause::DivisionByZero, "除数为零"},
+        {"in a query", QStringLiteral("select 1/(g_kc-g_kc) from jxc_goods where g_sn='10010001'"), {}, Cause::DivisionByZero,
+         "除数为零"},
+        {"a power past every number", QStringLiteral("update jxc_goods set g_kc=2^1024 where g_sn='10010001'"), {},
+         Cause::Overflow, "数值超出范围"},
+        {"money of 16 digits", QStringLiteral("update jxc_goods set g_kc=1000000000000000 where g_sn='10010001'"), {},
+         Cause::Overflow, "数值超出范围"},
+        {"a 500-character number into 16 characters", QStringLiteral("update jxc_goodslist set gl_djh=? where gl_flag='xs'"),
+         {digits500}, Cause::TooLong, "文本超过列的长度"},
+        {"written as text in the statement",
+         QStringLiteral("update jxc_goodslist set gl_djh='%1' where gl_flag='xs'").arg(digits500), {}, Cause::TooLong,
+         "文本超过列的长度"},
+        {"17 characters inserted into 16",
+         QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,g_sn) values ('cj',?,'10010002')"),
+         {QStringLiteral("CJ240301010001000")}, Cause::TooLong, "文本超过列的长度"},
+        {"text made by the statement", QStringLiteral("update jxc_goodslist set gl_djh=gl_djh & 'xxx' where gl_flag='xs'"), {},
+         Cause::TooLong, "文本超过列的长度"},
+        // what fits goes in
+        {"a divisor of a number", QStringLiteral("update jxc_goods set g_sj=g_kc/4 where g_sn='10010001'"), {},
+         Cause::Statement, nullptr},
+        {"money of 15 digits", QStringLiteral("update jxc_goods set g_jj=999999999999999 where g_sn='10010001'"), {},
+         Cause::Statement, nullptr},
+        {"16 characters", QStringLiteral("update jxc_goodslist set gl_chkrq=? where gl_flag='xs'"),
+         {QStringLiteral("2024-03-15 12:00")}, Cause::Statement, nullptr},
+        {"16 Chinese characters", QStringLiteral("update jxc_goodslist set gl_djh=? where gl_flag='xs'"),
+         {QString(16, u'单')}, Cause::Statement, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            if (c.sql.startsWith(u"select"))
+                F_DataModule->ADOConn.query(c.sql, c.params);
+            else
+                F_DataModule->ADOConn.execute(c.sql, c.params);
+            EXPECT_EQ(int(c.cause), int(Cause::Statement)) << "no error";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(int(e.cause()), int(c.cause)) << e.what();
+            if (c.message)
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.what();
+            EXPECT_EQ(e.original(), c.sql);
+            EXPECT_TRUE(e.fullText().contains(QStringLiteral("语句: ") + c.sql.left(40))) << e.what();
+        }
+    }
+    // Nothing refused was stored.
+    EXPECT_EQ(rowsText(QStringLiteral("select g_kc,g_sj,g_jj from jxc_goods where g_sn in ('10010001','10020001') order by g_sn")),
+              QStringLiteral("10|2.5|999999999999999\n0||"));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,gl_chkrq from jxc_goodslist where gl_flag='xs'")),
+              QString(16, u'单') + QStringLiteral("|2024-03-15 12:00"));
+    EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist")), QStringLiteral("3"));
+}
+
 TEST_F(Dialect, MoreLiteralsThanTheParameterLimitStillRun)
 {
     QStringList ids;

@@ -15,14 +15,17 @@ struct CliResult {
 };
 
 // Runs jxc-cli with the given password (and program folder, when not empty) and waits
-// for it to end.
+// for it to end. A null password leaves $JXC_DB_PASSWORD unset: jxc.ini decides.
 inline CliResult runCli(const QStringList &args, const QString &password, const QString &home = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!home.isEmpty())
         env.insert(QStringLiteral("JXC_HOME"), home);
-    env.insert(QStringLiteral("JXC_DB_PASSWORD"), password);
+    if (password.isNull())
+        env.remove(QStringLiteral("JXC_DB_PASSWORD"));
+    else
+        env.insert(QStringLiteral("JXC_DB_PASSWORD"), password);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(JXC_CLI_PATH), args);
     p.waitForFinished(120000);
