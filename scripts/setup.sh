@@ -8,7 +8,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       fonts-wqy-microhei xvfb xauth poppler-utils zbar-tools libzint-dev
       libpq-dev postgresql postgresql-contrib
-      clang libfuzzer-14-dev)
+      clang libfuzzer-14-dev
+      dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -20,6 +20,7 @@ export $pgsettings
 ctest --test-dir build --output-on-failure -j2
 ./scripts/pg_cluster.sh stop "$pgdir"
 unset JXC_TEST_PGHOST JXC_TEST_PGPORT JXC_TEST_PGUSER
+./scripts/package_test.sh "$(./scripts/package.sh)" # the package of this build, run as installed
 
 # A second, small build: engine and ledger sources with their tests, and the fuzz target.
 cmake -S fuzz -B build-san -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null

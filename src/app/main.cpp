@@ -1,7 +1,9 @@
 // jxc: the purchase-sales-stock program.
 #include "app/date_format.h"
 #include "app/jxc_application.h"
+#include "app/program_files.h"
 #include "app/single_instance.h"
+#include "app/start_probe.h"
 #include "app/tf_loading.h"
 #include "app/tf_mainform.h"
 #include "db/app_settings.h"
@@ -23,6 +25,7 @@ int main(int argc, char **argv)
     ::umask(077);
     JxcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("jxc"));
+    installStartProbe();
 
     // A second copy ends at once, without a window or a message: it asks the running copy
     // to bring its window to the front.
@@ -41,6 +44,9 @@ int main(int argc, char **argv)
         TF_Loading loading;
         loading.exec();
     }
+
+    if (const QString made = makeBooksOnFirstStart(); !made.isEmpty())
+        showMsg(made);
 
     auto mainForm = std::make_unique<TF_MainForm>();
     std::unique_ptr<TF_DataModule> dataModule;

@@ -1,8 +1,13 @@
 #include "app/single_instance.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace jxc {
 
@@ -10,15 +15,33 @@ namespace {
 const QByteArray kShow = QByteArrayLiteral("show\n");
 }
 
+QString SingleInstance::runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir::cleanPath(runtime);
+    // Without a runtime folder: the user's own folder in the temporary folder. When another
+    // user has taken that name, the user's cache folder, which nobody else can write.
+    const QString own = QDir::tempPath() + QStringLiteral("/jxc-") + QString::number(getuid());
+    if (QDir().mkdir(own))
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileInfo info(own);
+    if (info.isDir() && !info.isSymLink() && info.ownerId() == getuid())
+        return own;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/jxc");
+    QDir().mkpath(cache);
+    return cache;
+}
+
 QString SingleInstance::lockPath()
 {
-    return QDir::tempPath() + QStringLiteral("/qhinvmtx.lock");
+    return runtimeFolder() + QStringLiteral("/qhinvmtx.lock");
 }
 
 QString SingleInstance::serverName()
 {
-    // A full path: the socket sits beside the lock, in the same temporary folder.
-    return QDir::tempPath() + QStringLiteral("/qhinvmtx.sock");
+    // A full path: the socket sits beside the lock, in the same runtime folder.
+    return runtimeFolder() + QStringLiteral("/qhinvmtx.sock");
 }
 
 SingleInstance::SingleInstance()

@@ -9,7 +9,8 @@ class QLocalServer;
 
 namespace jxc {
 
-// The machine-wide lock "qhinvmtx" that keeps a second copy of the program from running.
+// The lock "qhinvmtx" that keeps a user from running a second copy of the program. It lies
+// in the user's runtime folder, so several users of one machine each run their own copy.
 // The lock file names its holder's process: the lock of a copy that crashed is stale and
 // is taken over. The copy that holds the lock listens on a local socket; a later start
 // asks it to bring its window to the front (showRequested) and ends.
@@ -21,6 +22,8 @@ public:
     ~SingleInstance() override;
 
     bool acquired() const { return m_acquired; }
+    // $XDG_RUNTIME_DIR, else the user's own folder jxc-<uid> in the temporary folder.
+    static QString runtimeFolder();
     static QString lockPath();
     static QString serverName();
 

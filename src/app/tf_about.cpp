@@ -33,8 +33,14 @@ TF_About::TF_About(QWidget *parent)
     link->setAlignment(Qt::AlignCenter);
     connect(link, &QLabel::linkActivated, this, [](const QString &href) { openExternalUrl(QUrl(href)); });
 
+    // The version the package and jxc-cli --version show: the build's one.
+    auto *version = new QLabel(QStringLiteral("版本 %1").arg(QStringLiteral(JXC_VERSION)), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    version->setAlignment(Qt::AlignCenter);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(picture);
+    layout->addWidget(version);
     layout->addWidget(link);
 }
 

@@ -4,7 +4,7 @@
 
 namespace jxc {
 
-// About the program: a picture and the home-page link. Esc or a click on the picture closes.
+// About the program: a picture, the version and the home-page link. Esc or a click on the picture closes.
 class TF_About : public QDialog
 {
     Q_OBJECT

@@ -40,6 +40,8 @@ QTextStream &err()
 int usage()
 {
     err() << "用法:\n"
+             "  jxc-cli --version\n"
+             "      显示版本\n"
              "  jxc-cli init [--data DIR]\n"
              "      创建数据文件夹: jxc.mdb (默认帐套) 和 codeinfo.dll (帐套登记); 不覆盖已有文件\n"
              "  jxc-cli sql [--data DIR] [--db FILE] \"STATEMENT\"\n"
@@ -560,6 +562,10 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString cmd = args.takeFirst();
+    if (cmd == u"--version") {
+        out() << "jxc-cli " << JXC_VERSION << "\n";
+        return 0;
+    }
     bool ok = true;
     const Options o = parse(args, ok);
     if (!ok)

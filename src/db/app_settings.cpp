@@ -1,5 +1,6 @@
 #include "db/app_settings.h"
 
+#include "db/install_paths.h"
 #include "db/sql_error.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ QString AppSettings::defaultProgramFolder()
     const QString home = qEnvironmentVariable("JXC_HOME");
     if (!home.isEmpty())
         return QDir(home).absolutePath();
+    if (install::installed())
+        return install::userDataFolder();
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
@@ -26,7 +29,7 @@ QString AppSettings::passwordFor(const QString &programFolder)
 {
     if (qEnvironmentVariableIsSet("JXC_DB_PASSWORD"))
         return qEnvironmentVariable("JXC_DB_PASSWORD");
-    const QString ini = programFolder + QStringLiteral("/jxc.ini");
+    const QString ini = install::settingsFile(programFolder);
     if (QFileInfo::exists(ini)) {
         QSettings s(ini, QSettings::IniFormat);
         const QVariant v = s.value(QStringLiteral("database/password"));
@@ -92,7 +95,7 @@ QString ServerSettings::databaseName(const QString &fileName) const
 
 void AppSettings::loadEngine()
 {
-    const QString ini = programFolder + QStringLiteral("/jxc.ini");
+    const QString ini = install::settingsFile(programFolder);
     if (!QFileInfo::exists(ini))
         return;
     QSettings s(ini, QSettings::IniFormat);
@@ -116,6 +119,8 @@ AppSettings AppSettings::load()
 {
     AppSettings s;
     s.programFolder = defaultProgramFolder();
+    if (s.programFolder == install::userDataFolder())
+        install::prepareUserFolders();
     s.databasePassword = passwordFor(s.programFolder);
     s.loadEngine();
     return s;

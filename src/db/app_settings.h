@@ -31,8 +31,9 @@ struct AppSettings {
         return dataFolderOverride.isEmpty() ? programFolder + QStringLiteral("/data") : dataFolderOverride;
     }
 
-    // Program folder: $JXC_HOME, else the folder of the executable. Password: $JXC_DB_PASSWORD,
-    // else [database] password of jxc.ini in the program folder. Throws SqlError when unset.
+    // Program folder: $JXC_HOME, else the user's data folder of an installed program, else the
+    // folder of the executable. Password: $JXC_DB_PASSWORD, else [database] password of the
+    // program folder's jxc.ini (install::settingsFile). Throws SqlError when unset.
     static AppSettings load();
     static QString defaultProgramFolder();
     static QString passwordFor(const QString &programFolder);

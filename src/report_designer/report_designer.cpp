@@ -7,6 +7,7 @@
 #include "report_designer/page_setup_dialog.h"
 #include "report_designer/property_panel.h"
 #include "ui/message_service.h"
+#include "ui/report_files.h"
 #include "ui/report.h"
 
 #include <QAction>
@@ -132,10 +133,11 @@ ReportDesigner::~ReportDesigner() = default;
 std::optional<ReportTemplate> ReportDesigner::read(const DesignerContext &context, QWidget *parent, bool *replaced)
 {
     *replaced = false;
-    if (context.optionalFile && !QFileInfo::exists(context.path))
+    const QString path = ReportFiles::readable(context.path);
+    if (context.optionalFile && !QFileInfo::exists(path))
         return context.builtIn; // no designed copy yet: the built-in layout is the start
     QString error;
-    if (auto loaded = ReportTemplate::load(context.path, &error))
+    if (auto loaded = ReportTemplate::load(path, &error))
         return loaded;
     const QString question = QStringLiteral("报表模板“%1”无法读取：%2\r\n是否以系统内置的格式进行设计？保存时将替换该文件。")
                                  .arg(QDir::toNativeSeparators(context.path), error);

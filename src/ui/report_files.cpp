@@ -1,6 +1,7 @@
 #include "ui/report_files.h"
 
 #include "db/datamodule.h"
+#include "db/install_paths.h"
 #include "ui/data_grid.h"
 #include "ui/list_layout.h"
 #include "ui/message_service.h"
@@ -20,6 +21,12 @@ QString ReportFiles::folder()
     return QDir(program.isEmpty() ? QCoreApplication::applicationDirPath() : program).filePath(QStringLiteral("report"));
 }
 
+QString ReportFiles::readable(const QString &path)
+{
+    const QString program = QFileInfo(folder()).path();
+    return install::readableFile(program, QDir(program).relativeFilePath(path));
+}
+
 QString ReportFiles::voucherPath(VoucherKind kind)
 {
     return QDir(folder()).filePath(voucherSpec(kind).base + kExtension);
@@ -33,7 +40,7 @@ QString ReportFiles::listPath(const QString &name)
 Report ReportFiles::voucher(VoucherKind kind, QWidget *parent)
 {
     Report report(VoucherLayout::build(kind));
-    const QString path = voucherPath(kind);
+    const QString path = readable(voucherPath(kind));
     QString error;
     if (!report.loadFromFile(path, &error)) {
         const QString why = QFileInfo::exists(path) ? QStringLiteral("无法使用") : QStringLiteral("不存在");
@@ -60,7 +67,7 @@ std::optional<Report> ReportFiles::gridList(const ListLayoutSpec &spec, const Da
 
 Report ReportFiles::list(ReportTemplate builtIn)
 {
-    const QString path = listPath(builtIn.name);
+    const QString path = readable(listPath(builtIn.name));
     Report report(std::move(builtIn));
     if (QFileInfo::exists(path))
         report.loadFromFile(path);

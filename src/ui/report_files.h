@@ -27,6 +27,9 @@ public:
     static QString folder();
     static QString voucherPath(VoucherKind kind);
     static QString listPath(const QString &name); // report/lists/<name>.jxr
+    // Where a template of the program folder is read from: the user's own copy, else the
+    // installed one of the same name. Saving always goes to the program folder's path.
+    static QString readable(const QString &path);
 
     // The voucher report of a document kind, loaded from its template. A missing or
     // unreadable template gives the built-in layout, after a message naming the file.

@@ -1,6 +1,7 @@
 #include "master/ui/goods_import_window.h"
 
 #include "db/datamodule.h"
+#include "db/install_paths.h"
 #include "db/sql_error.h"
 #include "master/goods_class.h"
 #include "master/ui/class_tree.h"
@@ -406,7 +407,7 @@ void GoodsImportWindow::importRows()
 
 void GoodsImportWindow::openTemplate()
 {
-    const QString path = F_DataModule->settings().programFolder + u'/' + GoodsImport::kTemplatePath;
+    const QString path = install::readableFile(F_DataModule->settings().programFolder, GoodsImport::kTemplatePath);
     if (!QFile::exists(path)) {
         showMsg(QStringLiteral("没有找到模板文件：") + path, this);
         return;
