@@ -31,7 +31,8 @@ public:
     QString toText() const;
     QString toEndText() const; // toText() + " 23:59:59"
 
-    // A date box as the windows want it: "yyyy-MM-dd", calendar drop-down, digits only.
+    // A date box as the windows want it: "yyyy-MM-dd", calendar drop-down, today. New boxes
+    // are DateInput, which is set up so already.
     static void setUpDateEdit(QDateEdit *edit);
 
 signals:
