@@ -1,5 +1,6 @@
 #include "ui/date_range_edit.h"
 
+#include "ui/date_input.h"
 #include "ui/date_preset_menu.h"
 #include "ui/message_service.h"
 
@@ -19,8 +20,8 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 DateRangeEdit::DateRangeEdit(QWidget *parent, const QString &caption)
     : QWidget(parent)
     , m_caption(new QLabel(caption, this))
-    , m_from(new QDateEdit(this))
-    , m_to(new QDateEdit(this))
+    , m_from(new DateInput(this))
+    , m_to(new DateInput(this))
     , m_button(new QToolButton(this))
 {
     m_from->setObjectName(QStringLiteral("tdate1"));

@@ -34,7 +34,8 @@ public:
     // "开始日期不能晚于结束日期！" and answers false.
     bool checkOrder();
 
-    // A date box as the windows want it: "yyyy-MM-dd", calendar drop-down, digits only.
+    // A date box as the windows want it: "yyyy-MM-dd", calendar drop-down, today. New boxes
+    // are DateInput, which is set up so already.
     static void setUpDateEdit(QDateEdit *edit);
 
 signals:

@@ -4,6 +4,7 @@
 #include "accounts/ui/money_prints.h"
 #include "accounts/ui/range_partner_bar.h"
 #include "master/ui/modal_runner.h"
+#include "ui/date_input.h"
 #include "ui/data_grid.h"
 #include "ui/date_range_edit.h"
 #include "ui/grid_exporter.h"
@@ -53,7 +54,7 @@ EntryDialog::EntryDialog(EntryKind kind, const QString &partner, qint64 rowId, Q
     , m_balance(readOnly(this, "tye"))
     , m_number(readOnly(this, "tdjh"))
     , m_note(lineEdit(this, "tnote"))
-    , m_date(new QDateEdit(this))
+    , m_date(new DateInput(this))
     , m_amount(new NumberEdit(NumberEdit::Kind::Amount, this))
 {
     const EntryKindSpec &k = m_entries.kind();

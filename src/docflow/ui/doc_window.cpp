@@ -8,6 +8,7 @@
 #include "docflow/ui/doc_dialogs.h"
 #include "docflow/ui/scan_box.h"
 #include "docflow/ui/partner_list.h"
+#include "ui/date_input.h"
 #include "ui/data_grid.h"
 #include "ui/display_formats.h"
 #include "ui/date_preset_menu.h"
@@ -122,7 +123,7 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
     m_pick = pick;
     pick->setObjectName(m_cfg.partnerPickButton);
     pick->setText(QStringLiteral("…"));
-    m_date = new QDateEdit(entry);
+    m_date = new DateInput(entry);
     m_date->setObjectName(m_cfg.dateName);
     DateRangeEdit::setUpDateEdit(m_date);
     m_jsn->setToolTip(QStringLiteral("保存时确定单据编号"));
