@@ -488,6 +488,58 @@ TEST_F(Ledger, BalanceFailureLeavesTheLedgerAsItWas)
     EXPECT_EQ(balances(QStringLiteral("ghs"), QStringLiteral("S1")), QStringLiteral("30 130"));
 }
 
+// The stock a change at some point of the ledger must leave alone: G1 takes 10 in on 01-01,
+// gives 8 out on 01-05, takes 10 in on 01-10, is set to 7 by a year's opening row on 01-20
+// and gives 6 out on 01-25. Running stock 10, 2, 12, 7, 1.
+TEST_F(Ledger, LowestStockFromAPointUpToTheNextOpeningRow)
+{
+    audit(QStringLiteral("cj"), QStringLiteral("CJ1"), QStringLiteral("2024-01-01"), QStringLiteral("G1"), 10, 3);
+    audit(QStringLiteral("xs"), QStringLiteral("XS1"), QStringLiteral("2024-01-05"), QStringLiteral("G1"), 8, 5);
+    audit(QStringLiteral("cj"), QStringLiteral("CJ2"), QStringLiteral("2024-01-10"), QStringLiteral("G1"), 10, 3);
+    audit(QStringLiteral("qc"), QStringLiteral(""), QStringLiteral("2024-01-20"), QStringLiteral("G1"), 7, 3);
+    audit(QStringLiteral("xs"), QStringLiteral("XS2"), QStringLiteral("2024-01-25"), QStringLiteral("G1"), 6, 5);
+    ASSERT_EQ(rowsText(QStringLiteral("select gl_kc from jxc_goodslist where g_sn='G1' order by gl_kdrq,id")),
+              QStringLiteral("10\n2\n12\n7\n1"));
+    const qint64 cj1 = getSqlValue(QStringLiteral("select id from jxc_goodslist where gl_djh='CJ1'")).toLongLong();
+    const struct {
+        const char *date;
+        qint64 id; // -1: after every row of the date
+        double lowest;
+    } cases[] = {
+        {"2024-01-01", cj1, 2},  // right after CJ1: 10, then 2 and 12; the opening row ends it
+        {"2024-01-03", -1, 2},   // 10 on the date, then 2 and 12
+        {"2024-01-10", -1, 12},  // the 1 after the opening row is not reached
+        {"2024-01-21", -1, 1},   // 7 set by the opening row, then 1
+        {"2023-12-31", -1, 0},   // nothing yet
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date);
+        double lowest = -99;
+        EXPECT_TRUE(ledger::lowestStockFrom(QStringLiteral("G1"), QString::fromLatin1(c.date), c.id, &lowest));
+        EXPECT_EQ(lowest, c.lowest);
+    }
+    double none = -99;
+    EXPECT_FALSE(ledger::lowestStockFrom(QStringLiteral("G2"), QStringLiteral("2024-01-10"), -1, &none));
+    EXPECT_EQ(none, -99);
+    EXPECT_EQ(ledger::stockAsOf(QStringLiteral("G1"), QStringLiteral("2024-01-05")), 2);
+    EXPECT_EQ(ledger::stockAsOf(QStringLiteral("G1"), QStringLiteral("2023-12-31")), 0);
+    EXPECT_EQ(ledger::stockAsOf(QStringLiteral("G2"), QStringLiteral("2024-01-05")), 0);
+}
+
+TEST(LedgerRules, StockChangeOfEachKind)
+{
+    const struct {
+        const char *flag;
+        double sl;     // as stored: returns negative
+        double change; // on the stock
+    } cases[] = {
+        {"cj", 5, 5}, {"sc", 3, 3},  {"pd", -2, -2}, {"ct", -5, -5}, {"st", -3, -3}, {"xs", 5, -5},
+        {"ly", 3, -3}, {"xt", -5, 5}, {"lt", -3, 3},  {"qc", 5, 0},   {"", 5, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ledger::stockChange(QString::fromLatin1(c.flag), c.sl), c.change) << c.flag;
+}
+
 TEST(LedgerRules, MoneyValueKeepsFourDecimals)
 {
     EXPECT_EQ(ledger::moneyValue(10.0 / 3), 3.3333);

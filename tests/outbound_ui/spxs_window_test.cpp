@@ -172,12 +172,13 @@ TEST_F(SaleWindow, DiscountedSaleSavedAuditedQueriedAndUnaudited)
     EXPECT_EQ(docs->currentText(QStringLiteral("yhje")), QStringLiteral("3"));
     EXPECT_EQ(child<DataGrid>(&w, "cxGridDjMxView")->rowCount(), 1);
 
-    // 取消审核(&Z) on that row: back to pending, nothing left in the ledgers.
+    // 取消审核(&Z) on that row: back to pending, nothing left in the ledgers; the 18 of the
+    // lines is owed again and the discount is gone, the 15 received stays.
     msgs.answers = {MsgAnswer::Yes};
     w.unauditSelected();
     EXPECT_EQ(msgs.last(), QStringLiteral("您确定要取消审核当前选中的单据吗！"));
-    EXPECT_EQ(rowsText(QStringLiteral("select ls_status,ls_yfje,ls_sfje from jxc_lsxsd where gl_djh='%1'").arg(n)),
-              QStringLiteral("0|15|15"));
+    EXPECT_EQ(rowsText(QStringLiteral("select ls_status,ls_yfje,ls_sfje,ls_yhje from jxc_lsxsd where gl_djh='%1'").arg(n)),
+              QStringLiteral("0|18|15|0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?"), {n}), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_ysyfk where gl_djh=?"), {n}), QStringLiteral("0"));
     EXPECT_EQ(rowsText(QStringLiteral("select g_xspl from jxc_goods where g_sn='10010001'")), QStringLiteral("0"));
