@@ -98,8 +98,9 @@ protected:
         const auto waiting = [&] {
             std::vector<FieldInfo> fields;
             std::vector<std::vector<QVariant>> rows;
-            db.server()->run("SELECT count(*) FROM pg_locks WHERE NOT granted AND database="
-                             "(SELECT oid FROM pg_database WHERE datname=current_database())",
+            // A row's lock is waited for as a transaction's, which names no database.
+            db.server()->run("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid=l.pid "
+                             "WHERE NOT l.granted AND a.datname=current_database()",
                              {}, false, &fields, &rows, QStringLiteral("waiting"));
             return !rows.empty() && rows[0][0].toInt() > 0;
         };
