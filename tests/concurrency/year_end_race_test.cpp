@@ -132,5 +132,26 @@ TEST_F(YearEndRace, EntriesDuringTheSettlementWaitAndAreRefused)
     }
 }
 
+// A desk enters a payable while the books are being cleaned up (the basics kept): it waits
+// for the cleanup and is then booked on the rebuilt ledger, the supplier owing nothing before.
+TEST_F(YearEndRace, EntriesDuringACleanupWaitForIt)
+{
+    {
+        Transaction cleanup(F_DataModule->ADOConn);
+        holdSetAlone(F_DataModule->ADOConn);
+        const admin::AdminOutcome r = admin::cleanupBooks(admin::Cleanup::KeepBasics, {});
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        const auto desk = otherDesk({QStringLiteral("payable"), QStringLiteral("2026-03-01")});
+        untilItWaitsForTheSet(*desk);
+        cleanup.commit();
+        EXPECT_EQ(outcome(*desk), "ok");
+    }
+    EXPECT_EQ(rowsText(QStringLiteral("select k_type,k_ghskh,k_rq,k_yfje,k_ljje from jxc_ysyfk")),
+              QStringLiteral("ghs|100002|2026-03-01|25|25"));
+    EXPECT_EQ(rowsText(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'")), QStringLiteral("25"));
+    EXPECT_EQ(rowsText(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("0"));
+    expectCleanBooks();
+}
+
 } // namespace
 } // namespace jxc::test
