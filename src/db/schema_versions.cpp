@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/pg_connection.h"
 #include "db/schema.h"
+#include "db/set_lock.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -99,15 +100,45 @@ void ensureIndexes(Database &db, const std::vector<IndexSpec> &specs, int versio
     }
 }
 
+} // namespace
+
+int mendOlderSettlements(Database &db)
+{
+    int mended = 0;
+    const Recordset years = db.query(QStringLiteral("select distinct nj_year from jxc_nj order by nj_year"));
+    for (int r = 0; r < years.recordCount(); ++r) {
+        bool ok = false;
+        const int year = years.cellText(r, 0).toInt(&ok);
+        if (!ok)
+            continue;
+        const QString lastDay = QString::number(year) + QStringLiteral("-12-31");
+        const QString firstDay = QString::number(year + 1) + QStringLiteral("-01-01");
+        // The older carried rows came first on their day: one day earlier they stay first.
+        mended += db.execute(QStringLiteral("update jxc_goodslist set gl_kdrq=? where gl_flag='qc' and gl_note='年终结转' "
+                                            "and gl_kdrq=? and (gl_djh is null or gl_djh='')"),
+                             {lastDay, firstDay});
+        // Told apart from a new partner's opening row by the settlement text in k_fkfs.
+        mended += db.execute(QStringLiteral("update jxc_ysyfk set k_qcje=k_yfje,k_yfje=0,k_rq=? where k_djtxt='期初金额' "
+                                            "and k_fkfs='期初金额' and k_rq=? and k_qcje=0 and k_sfje=0 and k_yfje<>0"),
+                             {lastDay, firstDay});
+    }
+    moveCounterPastIds(db, QStringLiteral("jxc_goodslist"));
+    moveCounterPastIds(db, QStringLiteral("jxc_ysyfk"));
+    return mended;
+}
+
+namespace {
+
 const std::vector<Step> &bookSteps()
 {
     static const std::vector<Step> list = {
         // Version 1: the books as made before versions were recorded (no step).
-        {2, "唯一编号和条码索引",
+        {2, "唯一编号、条码索引和年终结转",
          [](Database &db) { return indexBlockers(db, indexSpecs(), 2); },
          [](Database &db) {
              // books of the first release carry the narrow ledger index the wide one replaced
              ensureIndexes(db, indexSpecs(), 2, {QStringLiteral("ix_jxc_goodslist_g_sn_gl_kdrq_id")});
+             mendOlderSettlements(db);
          }},
     };
     return list;

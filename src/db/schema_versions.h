@@ -33,6 +33,14 @@ struct Step {
     std::function<void(Database &)> apply;
 };
 
+// Books settled by an older program carry each year's figures as rows dated on the next
+// year's first day, the balances as amounts owed (k_yfje), so the next year's reports count
+// them as its movement; on a server their ids also went past the table's counter. Puts them
+// where a settlement now writes them: on the settled year's last day, the balances as
+// opening amounts (k_qcje). Balances and running figures stay as they are. Returns the rows
+// mended; run by the upgrade to version 2, in its transaction.
+int mendOlderSettlements(Database &db);
+
 const std::vector<Step> &steps(SetKind kind);
 // The version this program builds and reads.
 int latestVersion(SetKind kind);

@@ -9,6 +9,7 @@
 #include "common/books_check.h"
 #include "admin/year_end.h"
 #include "common/settled_years.h"
+#include "db/schema_versions.h"
 #include "db/sql_error.h"
 
 namespace jxc::test {
@@ -129,7 +130,7 @@ TEST_F(SettledYear, OlderSettlementsAreMendedIntoOpeningRows)
     ASSERT_TRUE(receivables.add({QStringLiteral("100002"), QStringLiteral("2025-01-20"), 5, QString()}).ok);
 
     Transaction tx(db);
-    EXPECT_EQ(mendOlderSettlements(), 2);
+    EXPECT_EQ(schema::mendOlderSettlements(db), 2);
     tx.commit();
     EXPECT_EQ(value(QStringLiteral("select gl_kdrq from jxc_goodslist where gl_flag='qc'")), QStringLiteral("2024-12-31"));
     EXPECT_EQ(rowsText(QStringLiteral("select k_ghskh,k_rq,k_qcje,k_yfje,k_ljje from jxc_ysyfk order by k_ghskh,k_rq")),

@@ -99,7 +99,7 @@ TEST_F(Upgrade, AnOlderSetBecomesWhatAFreshSetIsAndKeepsItsData)
         ASSERT_TRUE(r.ok()) << r.report().toStdString();
         EXPECT_EQ(r.from, 1);
         EXPECT_EQ(r.reached, 2);
-        EXPECT_EQ(steps, QStringList({QStringLiteral("0/2 备份帐套"), QStringLiteral("1/2 升级到版本 2: 唯一编号和条码索引"),
+        EXPECT_EQ(steps, QStringList({QStringLiteral("0/2 备份帐套"), QStringLiteral("1/2 升级到版本 2: 唯一编号、条码索引和年终结转"),
                                       QStringLiteral("2/2 完成")}));
         EXPECT_EQ(schema::storedVersion(db), 2);
         EXPECT_EQ(test::schemaText(db), fresh);
@@ -213,7 +213,7 @@ TEST_F(Upgrade, AFailingStepRollsBackWhole)
         EXPECT_TRUE(db.faultFired());
         db.failStatement(0);
         EXPECT_EQ(r.reached, 1);
-        EXPECT_TRUE(r.error.startsWith(QStringLiteral("升级到版本 2 (唯一编号和条码索引) 失败, 帐套仍为版本 1: "))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("升级到版本 2 (唯一编号、条码索引和年终结转) 失败, 帐套仍为版本 1: "))) << r.error.toStdString();
         EXPECT_EQ(schema::storedVersion(db), 1);
         EXPECT_EQ(test::schemaText(db), before);
     }
@@ -276,7 +276,7 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
 
     r = run({QStringLiteral("upgrade")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QStringLiteral("0/2 备份帐套\n1/2 升级到版本 2: 唯一编号和条码索引\n2/2 完成\n"));
+    EXPECT_EQ(r.err, QStringLiteral("0/2 备份帐套\n1/2 升级到版本 2: 唯一编号、条码索引和年终结转\n2/2 完成\n"));
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("帐套已从版本 1 升级到版本 2。\n升级前的备份: ") + m_dir.path() + QStringLiteral("/old_v1_")))
         << r.out.toStdString();
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("old_v1_*.DAT")}).size(), 1);
