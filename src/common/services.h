@@ -35,6 +35,9 @@ QString getNewDjhOnDate(const QString &table, const QString &column, const QStri
                         const QStringList &alsoIn = {});
 
 QString getPyJm(const QString &text);   // pinyin initials, upper case
+// Characters of the goods and class short-code columns (g_jm, gc_jm, varchar (32)): names
+// hold 64, so a long name's code is cut to fit.
+constexpr int kShortCodeWidth = 32;
 QString getDxJe(const QString &amount); // amount in Chinese capital numerals
 // The old cleaning of typed text (quotes and other marks turned into full-width look-alikes).
 // Text is stored and searched as typed now; these survive only to recognise passwords that

@@ -70,7 +70,7 @@ void insertGoods(const QString &sn, const QString &name, const ClassNode &cls, c
                            "gc_sn,dw_name,gg_name,color_name,g_clxs,g_tym,g_tcje,g_dzll,g_tjqx,"
                            "g_dxdz,g_tj,g_hyj,g_yjlx,hj_name,g_tssp,g_jgpl,g_plpl) values "
                            "(?,?,?,?,?,?,0,?,?,?,?,?,0,0,0,?,?,?,?,?,?,?,?,0,?,?,1,0,0,0,0,?,?,?,0,0)"),
-            {sn, name, getPyJm(name), jj, in.salePrice, in.minStock, in.origin.trimmed(), in.note.trimmed(), in.stock,
+            {sn, name, getPyJm(name).left(kShortCodeWidth), jj, in.salePrice, in.minStock, in.origin.trimmed(), in.note.trimmed(), in.stock,
              jj, jj, barcodeValue(in.barcode.value_or(QString()).trimmed()), jj, getDefaultGhsSn(), cls.cid, cls.sn, in.unit.trimmed(), in.model.trimmed(),
              in.color.trimmed(), QVariant(), QVariant(), QVariant(), in.shelf.trimmed(), in.composed ? 1 : 0});
 }
@@ -81,7 +81,7 @@ void updateGoods(const QString &sn, const QString &name, const ClassNode &cls, c
 {
     QString sql = QStringLiteral("update jxc_goods set gc_cid=?,gc_sn=?,g_name=?,g_jm=?,gg_name=?,dw_name=?,"
                                  "color_name=?,g_zdkc=?,g_jj=?,g_sj=?,g_sccs=?,g_bz=?,hj_name=?,g_tssp=?");
-    QVariantList params{cls.cid, cls.sn, name, getPyJm(name), in.model.trimmed(), in.unit.trimmed(),
+    QVariantList params{cls.cid, cls.sn, name, getPyJm(name).left(kShortCodeWidth), in.model.trimmed(), in.unit.trimmed(),
                         in.color.trimmed(), in.minStock, in.purchasePrice, in.salePrice, in.origin.trimmed(),
                         in.note.trimmed(), in.shelf.trimmed(), in.composed ? 1 : 0};
     if (in.barcode) {

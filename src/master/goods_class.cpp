@@ -73,7 +73,7 @@ MasterResult assignClassCode(int classId)
         return MasterResult::refused(pid == QString::number(kRootClassId) ? kTopLevelFull : kSubLevelFull);
     }
     const QString name = getSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where gc_cid=?"), {classId});
-    execSql(QStringLiteral("update jxc_goodsclass set gc_sn=?,gc_jm=? where gc_cid=?"), {code, getPyJm(name), classId});
+    execSql(QStringLiteral("update jxc_goodsclass set gc_sn=?,gc_jm=? where gc_cid=?"), {code, getPyJm(name).left(kShortCodeWidth), classId});
     return MasterResult::done(code);
 }
 
@@ -149,7 +149,7 @@ MasterResult renameClass(int classId, const QString &newName)
     const QString name = newName.trimmed();
     if (name.isEmpty())
         return MasterResult::refused(QStringLiteral("类别名称必须填写！"), QStringLiteral("name"));
-    execSql(QStringLiteral("update jxc_goodsclass set gc_name=?,gc_jm=? where gc_cid=?"), {name, getPyJm(name), classId});
+    execSql(QStringLiteral("update jxc_goodsclass set gc_name=?,gc_jm=? where gc_cid=?"), {name, getPyJm(name).left(kShortCodeWidth), classId});
     refreshClassList();
     return MasterResult::done();
 }

@@ -534,7 +534,7 @@ MasterResult GoodsImport::run(const Progress &progress)
                                    "gc_cid,gc_sn,dw_name,gg_name,color_name,g_clxs,g_tym,g_tcje,"
                                    "g_dzll,g_tjqx,g_dxdz,g_tj,g_hyj,g_yjlx,hj_name,g_tssp,g_jgpl,"
                                    "g_plpl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {code, name, getPyJm(name), jj, sj, zdkc, 0,
+                    {code, name, getPyJm(name).left(kShortCodeWidth), jj, sj, zdkc, 0,
                      textCell(row, map, QStringLiteral("g_sccs"), true), textCell(row, map, QStringLiteral("g_bz"), true),
                      0, jj, jj, 0, 0, 0, barcode, jj, supplier,
                      m_classCid, m_classSn, unit, model, color, 0, QString(), QVariant(),
