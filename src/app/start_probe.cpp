@@ -1,6 +1,6 @@
 #include "app/start_probe.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -32,7 +32,7 @@ protected:
             print(QStringLiteral("message: ") + box->text());
             QPointer<QMessageBox> guard(box);
             QTimer::singleShot(0, box, [guard] {
-                if (QAbstractButton *b = guard ? guard->defaultButton() : nullptr)
+                if (QPushButton *b = guard ? guard->defaultButton() : nullptr)
                     b->click();
             });
         } else if (watched->objectName() == QLatin1String("TF_Login")) {
