@@ -80,7 +80,7 @@ mkdir -p "$db/var/lib/dpkg/info" "$db/var/lib/dpkg/updates"
 touch "$db/var/lib/dpkg/status"
 # The libraries are not in that database: dpkg's complaints about them go to a log.
 dpkg_root() {
-  dpkg --root="$db" --log=/dev/null --force-depends --force-script-chrootless "$@" 2>>"$tmp/dpkg.log" \
+  dpkg --root="$db" --log=/dev/null --force-not-root --force-depends --force-script-chrootless "$@" 2>>"$tmp/dpkg.log" \
     || { cat "$tmp/dpkg.log" >&2; fail "dpkg $*"; }
 }
 before=$(cd "$tmp/alice" && find . -type f -exec md5sum {} + | sort)
