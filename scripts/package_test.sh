@@ -11,6 +11,8 @@ tmp=$(mktemp -d /tmp/jxc-package.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 root=$tmp/root
 fail() { echo "package_test.sh: $*" >&2; exit 1; }
+# A program that hangs fails the test instead of holding it up for ever.
+limit="timeout 300"
 
 echo "== contents"
 dpkg-deb -x "$deb" "$root"
@@ -56,14 +58,16 @@ data=$home/.local/share/jxc/data
   || fail "the user's folders are not the user's alone"
 
 echo "== jxc offscreen to its login window"
-out=$($run JXC_EXIT_AT_LOGIN=1 "$root/usr/bin/jxc")
+out=$($limit $run JXC_EXIT_AT_LOGIN=1 "$root/usr/bin/jxc")
+echo "$out"
 grep -qx "login: 禾衡通用进销存管理系统 ---- 操作员登录" <<<"$out" || fail "jxc did not reach its login window: $out"
 grep -q "^message:" <<<"$out" && fail "jxc said something on an ordinary start: $out"
 
 echo "== first start of jxc for a user without books"
 home=$tmp/bob
 run=$(user_env "$home")
-out=$($run JXC_EXIT_AT_LOGIN=1 "$root/usr/bin/jxc")
+out=$($limit $run JXC_EXIT_AT_LOGIN=1 "$root/usr/bin/jxc")
+echo "$out"
 grep -qx "message: 首次启动，已建立新的帐套。" <<<"$out" || fail "the first start did not say it made the books: $out"
 grep -qx "帐套文件夹：$home/.local/share/jxc/data" <<<"$out" || fail "the first start did not say where: $out"
 grep -qx "login: 禾衡通用进销存管理系统 ---- 操作员登录" <<<"$out" || fail "jxc did not reach its login window: $out"
@@ -74,7 +78,11 @@ echo "== install, upgrade and purge keep the users' books"
 db=$tmp/dpkg
 mkdir -p "$db/var/lib/dpkg/info" "$db/var/lib/dpkg/updates"
 touch "$db/var/lib/dpkg/status"
-dpkg_root() { dpkg --root="$db" --log=/dev/null --force-depends --force-script-chrootless "$@"; }
+# The libraries are not in that database: dpkg's complaints about them go to a log.
+dpkg_root() {
+  dpkg --root="$db" --log=/dev/null --force-not-root --force-depends --force-script-chrootless "$@" 2>>"$tmp/dpkg.log" \
+    || { cat "$tmp/dpkg.log" >&2; fail "dpkg $*"; }
+}
 before=$(cd "$tmp/alice" && find . -type f -exec md5sum {} + | sort)
 dpkg_root -i "$deb" >/dev/null
 dpkg_root -i "$deb" >/dev/null
@@ -87,5 +95,5 @@ grep -q "~/.local/share/jxc" <<<"$purge" || fail "purge did not say where the bo
 echo "== desktop-file-validate, appstreamcli, lintian"
 desktop-file-validate "$root/usr/share/applications/com.example.jxc.desktop"
 appstreamcli validate --no-net --strict "$root/usr/share/metainfo/com.example.jxc.metainfo.xml"
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb" 2> >(grep -v "root privileges" >&2)
 echo "package test passed: $deb"

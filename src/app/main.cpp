@@ -25,6 +25,7 @@ int main(int argc, char **argv)
     ::umask(077);
     JxcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("jxc"));
+    app.setDesktopFileName(QStringLiteral("com.example.jxc")); // the menu entry's icon and name
     installStartProbe();
 
     // A second copy ends at once, without a window or a message: it asks the running copy

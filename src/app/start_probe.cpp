@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -32,7 +33,13 @@ protected:
             print(QStringLiteral("message: ") + box->text());
             QPointer<QMessageBox> guard(box);
             QTimer::singleShot(0, box, [guard] {
-                if (QAbstractButton *b = guard ? guard->defaultButton() : nullptr)
+                if (!guard)
+                    return;
+                // The default answer; an information box has only its OK button.
+                QAbstractButton *b = guard->defaultButton();
+                if (!b && !guard->buttons().isEmpty())
+                    b = guard->buttons().first();
+                if (b)
                     b->click();
             });
         } else if (watched->objectName() == QLatin1String("TF_Login")) {
