@@ -19,7 +19,7 @@ dpkg-deb -x "$deb" "$root"
 for f in usr/bin/jxc usr/bin/jxc-cli \
          usr/share/jxc/report/cgjh.jxr usr/share/jxc/report/lists/spxxgl_list.jxr \
          usr/share/jxc/skinfiles/Blue.skinres "usr/share/jxc/模板文件/商品信息模板.xlsx" \
-         usr/share/jxc/readme.htm usr/share/jxc/note.rtf usr/share/jxc/jxc.ini \
+         usr/share/jxc/readme.htm usr/share/jxc/note.rtf \
          usr/share/applications/com.example.jxc.desktop usr/share/metainfo/com.example.jxc.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/jxc.svg usr/share/icons/hicolor/48x48/apps/jxc.png \
          usr/share/icons/hicolor/256x256/apps/jxc.png \

@@ -44,7 +44,7 @@ bool AppSettings::provideKey(const QString &programFolder, const QString &dataFo
 {
     if (qEnvironmentVariableIsSet("JXC_DB_PASSWORD"))
         return false;
-    const QString ini = programFolder + QStringLiteral("/jxc.ini");
+    const QString ini = install::settingsFile(programFolder);
     if (QFileInfo::exists(ini)) {
         QSettings s(ini, QSettings::IniFormat);
         if (s.value(QStringLiteral("database/password")).isValid())
@@ -69,6 +69,7 @@ bool AppSettings::provideKey(const QString &programFolder, const QString &dataFo
     if (QFileInfo::exists(ini))
         QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
     const mode_t before = ::umask(077);
+    QDir().mkpath(QFileInfo(ini).absolutePath());
     QSettings::Status status;
     {
         QSettings s(ini, QSettings::IniFormat);

@@ -75,7 +75,7 @@ void prepareUserFolders()
     const QString shared = sharedFolder();
     if (shared.isEmpty())
         return;
-    copyOwnerOnly(shared + QStringLiteral("/jxc.ini"), settingsFile(userDataFolder()));
+    // No settings are copied: the first init gives the user a database key of his own.
     copyOwnerOnly(shared + QStringLiteral("/note.rtf"), userDataFolder() + QStringLiteral("/note.rtf"));
 }
 
