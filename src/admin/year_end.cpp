@@ -117,6 +117,26 @@ QString safetyBackupPath(const QString &folder, const QDateTime &stamp)
     return f + QStringLiteral("系统数据库") + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".Dat");
 }
 
+QString settleRefusal(int year)
+{
+    const QString y = QString::number(year);
+    const QString next = QString::number(year + 1);
+    if (!getSqlValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty())
+        return y + QStringLiteral("年已经结算过了，不能重复结算！");
+    QStringList pending;
+    for (const StockDocTables &t : stockDocumentTables()) {
+        const int n = int(number(QStringLiteral("select count(*) from %1 where nz(%2,0)=0 and %3<?")
+                                     .arg(QLatin1String(t.head), QLatin1String(t.status), QLatin1String(t.date)),
+                                 {next}));
+        if (n > 0)
+            pending << QStringLiteral("%1 %2 张").arg(QString::fromUtf8(t.title)).arg(n);
+    }
+    if (!pending.isEmpty())
+        return y + QStringLiteral("年及以前还有未审核的单据（") + pending.join(QStringLiteral("，")) +
+               QStringLiteral("），请先审核或删除后再结算！");
+    return {};
+}
+
 AdminOutcome settleYear(int year, const QString &backupPath, const QString &today, const StepProgress &progress)
 {
     AdminOutcome out;
@@ -125,21 +145,8 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
     const QString next = QString::number(year + 1);
     const QString firstDay = next + QStringLiteral("-01-01");
     try {
-        if (!getSqlValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty()) {
-            out.error = y + QStringLiteral("年已经结算过了，不能重复结算！");
-            return out;
-        }
-        QStringList pending;
-        for (const StockDocTables &t : stockDocumentTables()) {
-            const int n = int(number(QStringLiteral("select count(*) from %1 where nz(%2,0)=0 and %3<?")
-                                         .arg(QLatin1String(t.head), QLatin1String(t.status), QLatin1String(t.date)),
-                                     {next}));
-            if (n > 0)
-                pending << QStringLiteral("%1 %2 张").arg(QString::fromUtf8(t.title)).arg(n);
-        }
-        if (!pending.isEmpty()) {
-            out.error = y + QStringLiteral("年及以前还有未审核的单据（") + pending.join(QStringLiteral("，")) +
-                QStringLiteral("），请先审核或删除后再结算！");
+        if (const QString refusal = settleRefusal(year); !refusal.isEmpty()) {
+            out.error = refusal;
             return out;
         }
         if (const QString failed = verifiedBackup(backupPath, out); !failed.isEmpty()) {

@@ -1,6 +1,7 @@
 // jxc: the purchase-sales-stock program.
 #include "app/date_format.h"
 #include "app/jxc_application.h"
+#include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/tf_loading.h"
 #include "app/tf_mainform.h"
@@ -8,6 +9,7 @@
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 #include "ui/kit_style.h"
+#include "ui/window_fit.h"
 #include "ui/message_service.h"
 
 #include <QLocale>
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
     }
 
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    loadQtTranslations(app);
+    installWindowFitting(app);
     applyKitStyle(); // until the stored theme is applied
     app.setQuitOnLastWindowClosed(false);
     installDateConventions(app);
