@@ -309,7 +309,8 @@ inline QList<LookFault> elidedChartTexts(QWidget *window)
             continue;
         for (QGraphicsItem *item : view->scene()->items()) {
             auto *text = dynamic_cast<QGraphicsTextItem *>(item);
-            if (text && text->isVisible() && text->toPlainText().contains(QChar(0x2026)))
+            if (text && text->isVisible()
+                && (text->toPlainText().contains(QChar(0x2026)) || text->toPlainText().endsWith(QLatin1String("..."))))
                 faults << LookFault{describe(view, text->toPlainText()), QStringLiteral("chart label cut to \u2026")};
         }
     }

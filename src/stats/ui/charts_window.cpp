@@ -176,7 +176,7 @@ void TF_Jytb::draw()
     for (const stats::MonthFigures &m : f.months) {
         *sales << m.sales;
         *profit << m.profit;
-        months << m.month;
+        months << m.month.mid(2); // "26-01": a whole year of "2026-01" is cut to "20…"
     }
     drawBars(cleared(m_months, QStringLiteral("月销售额与毛利")), new QBarSeries, {sales, profit}, months, Qt::AlignBottom,
              Qt::AlignLeft);
