@@ -3,6 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6 libgl1-mesa-dev qt6-charts-dev libqt6opengl6-dev
+      qt6-translations-l10n
       libsqlcipher-dev sqlcipher libxlsxwriter-dev libfreexl-dev
       libzip-dev libpugixml-dev libsodium-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev

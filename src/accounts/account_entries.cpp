@@ -59,7 +59,7 @@ EntryKindSpec make(EntryKind kind)
         s.zeroAmount = QStringLiteral("收款不能为0！");
         s.addCaption = QStringLiteral("增加收款");
         s.modifyCaption = QStringLiteral("修改收款");
-        s.amountLabel = QStringLiteral("应收金额：");
+        s.amountLabel = QStringLiteral("收款金额："); // not the balance's own "应收金额："
         s.amountCaption = QStringLiteral("收款金额");
         s.fkfsCaption = QStringLiteral("收款方式");
         s.deleteQuestion = QStringLiteral("您确定要删除该应收款信息吗！");
@@ -91,7 +91,7 @@ EntryKindSpec make(EntryKind kind)
         s.zeroAmount = QStringLiteral("付款不能为0！");
         s.addCaption = QStringLiteral("增加付款");
         s.modifyCaption = QStringLiteral("修改付款");
-        s.amountLabel = QStringLiteral("付收金额：");
+        s.amountLabel = QStringLiteral("付款金额：");
         s.amountCaption = QStringLiteral("付款金额");
         s.fkfsCaption = QStringLiteral("付款方式");
         s.deleteQuestion = QStringLiteral("您确定要删除该付款信息吗！");

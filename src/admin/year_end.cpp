@@ -109,11 +109,10 @@ QString safetyBackupPath(const QString &folder, const QDateTime &stamp)
     return f + QStringLiteral("系统数据库") + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".Dat");
 }
 
-namespace {
-
-// Why `y` cannot be settled now: settled already, or documents up to its end still pending.
-QString settleRefusal(const QString &y, const QString &next)
+QString settleRefusal(int year)
 {
+    const QString y = QString::number(year);
+    const QString next = QString::number(year + 1);
     if (!getSqlValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty())
         return y + QStringLiteral("年已经结算过了，不能重复结算！");
     QStringList pending;
@@ -126,9 +125,11 @@ QString settleRefusal(const QString &y, const QString &next)
     }
     if (!pending.isEmpty())
         return y + QStringLiteral("年及以前还有未审核的单据（") + pending.join(QStringLiteral("，")) +
-            QStringLiteral("），请先审核或删除后再结算！");
+               QStringLiteral("），请先审核或删除后再结算！");
     return {};
 }
+
+namespace {
 
 struct Refused {
     QString why;
@@ -147,7 +148,7 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
     const QString lastDay = y + QStringLiteral("-12-31");
     try {
         // Refused before the backup is taken; asked again below, once no other desk writes.
-        if (const QString why = settleRefusal(y, next); !why.isEmpty()) {
+        if (const QString why = settleRefusal(year); !why.isEmpty()) {
             out.error = why;
             return out;
         }
@@ -168,7 +169,7 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
             // the year settled: no audit or entry lands in it halfway.
             Transaction tx(db);
             holdSetAlone(db);
-            if (const QString why = settleRefusal(y, next); !why.isEmpty())
+            if (const QString why = settleRefusal(year); !why.isEmpty())
                 throw Refused{why};
             const Totals totals = yearTotals(y);
             tick();

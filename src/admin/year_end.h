@@ -48,6 +48,9 @@ QString safetyBackupPath(const QString &folder, const QDateTime &stamp = QDateTi
 // - the year's totals go to jxc_nj last; from then on documents dated up to the end of the
 //   year are refused (lastSettledYear, settledDateRefusal in common/settled_years.h).
 // `today` is the settlement date written to jxc_nj ("yyyy-MM-dd").
+// Why the year cannot be settled (settled already, pending documents dated in it or
+// before); empty when it can. Asked before the user is asked to confirm.
+QString settleRefusal(int year);
 AdminOutcome settleYear(int year, const QString &backupPath, const QString &today, const StepProgress &progress = {});
 
 enum class Cleanup {

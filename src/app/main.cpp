@@ -2,6 +2,7 @@
 #include "app/date_format.h"
 #include "app/jxc_application.h"
 #include "app/program_files.h"
+#include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "app/start_probe.h"
 #include "app/tf_loading.h"
@@ -10,6 +11,7 @@
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 #include "ui/kit_style.h"
+#include "ui/window_fit.h"
 #include "ui/message_service.h"
 
 #include <QLocale>
@@ -37,6 +39,8 @@ int main(int argc, char **argv)
     }
 
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    loadQtTranslations(app);
+    installWindowFitting(app);
     applyKitStyle(); // until the stored theme is applied
     app.setQuitOnLastWindowClosed(false);
     installDateConventions(app);

@@ -7,6 +7,16 @@ void WindowRegistry::setFactory(const QString &name, WindowFactory factory)
     m_factories.insert(name, std::move(factory));
 }
 
+QStringList WindowRegistry::names() const
+{
+    QStringList out;
+    for (auto it = m_factories.cbegin(); it != m_factories.cend(); ++it)
+        if (*it)
+            out << it.key();
+    out.sort();
+    return out;
+}
+
 QDialog *WindowRegistry::window(const QString &name, QWidget *parent)
 {
     if (QDialog *w = m_windows.value(name))

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace jxc {
@@ -18,6 +19,7 @@ class WindowRegistry
 public:
     void setFactory(const QString &name, WindowFactory factory);
     bool has(const QString &name) const { return m_factories.contains(name); }
+    QStringList names() const; // every window with a factory, sorted
 
     // The window, made on first use; nullptr when there is no factory.
     QDialog *window(const QString &name, QWidget *parent);

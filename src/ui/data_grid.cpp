@@ -68,6 +68,7 @@ void DataGrid::setColumns(const GridColumns &columns)
 {
     m_model->setColumns(columns);
     m_fitted = false;
+    m_fittedWidth.clear();
     for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
         if (m_model->visibleColumn(c).width > 0)
             m_view->setColumnWidth(c, m_model->visibleColumn(c).width);
@@ -77,6 +78,11 @@ void DataGrid::setColumns(const GridColumns &columns)
 
 void DataGrid::fitColumns()
 {
+    fit(false);
+}
+
+void DataGrid::fit(bool growOnly)
+{
     // Whole captions, cells and totals: a document number cut to "CJ261213010…" or a
     // total cut in the footer reads as another number.
     constexpr int kMaxWidth = 360; // long notes stay within reach of the other columns
@@ -84,19 +90,29 @@ void DataGrid::fitColumns()
     for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
         if (m_model->visibleColumn(c).width > 0 || m_view->isColumnHidden(c))
             continue;
+        const int before = m_view->columnWidth(c);
         m_view->resizeColumnToContents(c);
         int w = m_view->columnWidth(c);
         if (m_model->hasSum(c))
             w = std::max(w, fm.horizontalAdvance(m_footer->text(c)) + GridFooter::kTextMargin);
-        m_view->setColumnWidth(c, std::min(w, kMaxWidth));
+        w = std::min(w, kMaxWidth);
+        // Later rows widen a column only for values longer than any it was fitted to, so a
+        // width the user chose stays while the values are the same.
+        const QString field = m_model->visibleColumn(c).field;
+        if (growOnly && w <= m_fittedWidth.value(field))
+            w = before;
+        else
+            m_fittedWidth.insert(field, w);
+        m_view->setColumnWidth(c, growOnly ? std::max(w, before) : w);
     }
     // The count and fixed footer texts run on over their empty neighbours; where even that
     // room is short, their own column grows.
     for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
-        if (m_model->hasSum(c) || m_footer->textFits(c))
+        if (m_model->hasSum(c) || m_footer->text(c).isEmpty())
             continue;
         const int missing = fm.horizontalAdvance(m_footer->text(c)) - m_footer->textRect(c).width();
-        m_view->setColumnWidth(c, m_view->columnWidth(c) + missing + 2);
+        if (missing > 0)
+            m_view->setColumnWidth(c, m_view->columnWidth(c) + missing + 2);
     }
 }
 
@@ -237,9 +253,10 @@ QString DataGrid::countText() const
 
 void DataGrid::afterReset()
 {
-    // The first rows decide the widths; later fills keep what the user may have set.
-    if (!m_fitted && m_model->rowCount() > 0) {
-        fitColumns();
+    // The first rows decide the widths; later fills only widen a column whose new values
+    // would be cut, so what the user set otherwise stays.
+    if (m_model->rowCount() > 0) {
+        fit(m_fitted);
         m_fitted = true;
     }
     // As a freshly opened dataset: the first row is the current one.

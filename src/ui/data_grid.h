@@ -3,6 +3,7 @@
 #include "ui/cell_style.h"
 #include "ui/grid_column.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QLineEdit;
@@ -79,6 +80,7 @@ signals:
 
 private:
     void afterReset();
+    void fit(bool growOnly);
     void syncCurrentRow();
 
     QTableView *m_view;
@@ -86,7 +88,8 @@ private:
     GridFooter *m_footer;
     QMenu *m_menu = nullptr;
     bool m_inReset = false;
-    bool m_fitted = false; // widths fitted to the first rows
+    bool m_fitted = false; // widths fitted to the first rows; later rows only widen
+    QHash<QString, int> m_fittedWidth; // by field: the widest contents fitted so far
 };
 
 } // namespace jxc

@@ -15,6 +15,8 @@ GridFooter::GridFooter(QTableView *view, RecordTableModel *model, QWidget *paren
     , m_model(model)
 {
     setObjectName(QStringLiteral("footer"));
+    // Its one line whole: a short grid gives up rows, never the totals' lower half.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const auto repaint = [this] { update(); };
     connect(model, &RecordTableModel::summariesChanged, this, repaint);
     connect(model, &QAbstractItemModel::modelReset, this, repaint);
@@ -64,6 +66,11 @@ QSize GridFooter::sizeHint() const
     return {100, fontMetrics().height() + 8};
 }
 
+QSize GridFooter::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
 QRect GridFooter::textRect(int column) const
 {
     const QHeaderView *header = m_view->horizontalHeader();
@@ -90,7 +97,10 @@ QRect GridFooter::textRect(int column) const
 bool GridFooter::textFits(int column) const
 {
     const QString t = text(column);
-    return t.isEmpty() || fontMetrics().horizontalAdvance(t) <= textRect(column).width();
+    if (t.isEmpty())
+        return true;
+    const QRect r = textRect(column);
+    return fontMetrics().horizontalAdvance(t) <= r.width() && fontMetrics().height() <= r.height();
 }
 
 void GridFooter::paintEvent(QPaintEvent *)

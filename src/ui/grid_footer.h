@@ -23,10 +23,11 @@ public:
 
     QString text(int column) const; // what is shown under a visible column
     // Where that text is drawn (a count runs on over neighbours that show nothing), and
-    // whether it fits there whole.
+    // whether it fits there whole (wide and high enough).
     QRect textRect(int column) const;
     bool textFits(int column) const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Both by field; an empty text or field restores the default.
     void setFixedText(const QString &field, const QString &text);

@@ -1,6 +1,7 @@
 #include "ui/message_service.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,6 +13,18 @@ MessageService *g_override = nullptr;
 QString lines(const QString &text)
 {
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// A short message makes a narrow box whose title the window manager cuts to "系…示": the box
+// keeps room for its title and the title bar's buttons.
+void keepTitleRoom(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 2 + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 } // namespace
 
@@ -31,6 +44,7 @@ void MessageService::info(const QString &text, QWidget *parent)
     QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), lines(text), QMessageBox::Ok,
                     parent ? parent : QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    keepTitleRoom(box);
     box.exec();
 }
 
@@ -45,6 +59,7 @@ MsgAnswer MessageService::question(const QString &text, bool withCancel, QWidget
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
     if (withCancel)
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    keepTitleRoom(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgAnswer::Yes;

@@ -20,7 +20,7 @@ ReportPreviewDialog::ReportPreviewDialog(const Report &report, QWidget *parent)
     printer()->setFullPage(true);
     printer()->setPageLayout(QPageLayout(layout.pageSize, layout.orientation, QMarginsF(0, 0, 0, 0)));
     printer()->setDocName(layout.name);
-    setWindowTitle(QStringLiteral("打印预览 - ") + layout.name);
+    setWindowTitle(title(layout.name, parent));
     resize(900, 700);
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) { m_report.print(*printer); });
     if (QToolBar *bar = findChild<QToolBar *>()) {
@@ -29,6 +29,13 @@ ReportPreviewDialog::ReportPreviewDialog(const Report &report, QWidget *parent)
         pdf->setObjectName(QStringLiteral("actionExportPdf"));
         connect(pdf, &QAction::triggered, this, &ReportPreviewDialog::exportPdf);
     }
+}
+
+QString ReportPreviewDialog::title(const QString &templateName, const QWidget *parent)
+{
+    // The user knows the window he printed from, not the template's file name.
+    const QString caption = parent && parent->window() ? parent->window()->windowTitle() : QString();
+    return QStringLiteral("打印预览 - ") + (caption.isEmpty() ? templateName : caption);
 }
 
 void ReportPreviewDialog::exportPdf()

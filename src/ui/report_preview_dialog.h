@@ -13,6 +13,8 @@ class ReportPreviewDialog : public QPrintPreviewDialog
     Q_OBJECT
 public:
     explicit ReportPreviewDialog(const Report &report, QWidget *parent = nullptr);
+    // "打印预览 - " + the caption of the window printed from (the template name without one).
+    static QString title(const QString &templateName, const QWidget *parent);
 
 private:
     void exportPdf();

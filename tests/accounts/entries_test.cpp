@@ -214,3 +214,22 @@ TEST_F(Entries, ListByRangeAndPartner)
 }
 
 } // namespace
+
+// The dialog names the partner's balance and the amount entered differently.
+TEST(EntryCaptions, AmountAndBalanceLabelsOfTheFourKinds)
+{
+    const struct {
+        EntryKind kind;
+        const char *balance, *amount;
+    } cases[] = {
+        {EntryKind::Receivable, "应收金额：", "应收金额："},
+        {EntryKind::Collection, "应收金额：", "收款金额："},
+        {EntryKind::Payable, "应付金额：", "应付金额："},
+        {EntryKind::Payment, "应付金额：", "付款金额："},
+    };
+    for (const auto &c : cases) {
+        const EntryKindSpec &s = EntryKindSpec::of(c.kind);
+        EXPECT_EQ(s.balanceLabel, QString::fromUtf8(c.balance)) << s.caption.toStdString();
+        EXPECT_EQ(s.amountLabel, QString::fromUtf8(c.amount)) << s.caption.toStdString();
+    }
+}

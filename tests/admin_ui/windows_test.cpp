@@ -210,9 +210,12 @@ TEST_F(AdminWindows, YearEndWindowRefusesPendingDocumentsThenSettlesWithItsProgr
     EXPECT_EQ(year->maximum(), QDate::currentDate().year());
     year->setValue(2025);
     EXPECT_EQ(child<QLabel>(&w, "ldate")->text(), QStringLiteral("2025-01-01至2025-12-31"));
+    // Told at once, before any question whether to settle.
+    const qsizetype shown = m_msg.messages.size();
     m_msg.answers = {MsgAnswer::Yes};
     click(&w, "btnOK");
-    EXPECT_EQ(m_msg.last(), QStringLiteral("2025年及以前还有未审核的单据（销售单 1 张），请先审核或删除后再结算！"));
+    EXPECT_EQ(m_msg.messages.mid(shown),
+              QStringList{QStringLiteral("2025年及以前还有未审核的单据（销售单 1 张），请先审核或删除后再结算！")});
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_jhd")), QStringLiteral("1"));
 
     execSql(QStringLiteral("delete from jxc_lsxsd"));

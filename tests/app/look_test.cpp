@@ -8,6 +8,9 @@
 #include "app/skin.h"
 #include "app/tf_mainform.h"
 #include "app/tf_rjbz.h"
+#include "app/window_registry.h"
+#include "ui/partner_panel.h"
+#include "ui/window_fit.h"
 #include "common/services.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
@@ -19,6 +22,17 @@
 #include "ui/message_service.h"
 
 #include <QAbstractButton>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QDate>
 #include <QHeaderView>
 #include <QTableView>
@@ -53,6 +67,77 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// The sweep presses buttons: every question is answered No (Cancel where offered), so
+// nothing is saved, deleted or settled.
+class DecliningMessages : public MessageService
+{
+public:
+    void info(const QString &text, QWidget *) override { messages << text; }
+    MsgAnswer question(const QString &text, bool withCancel, QWidget *) override
+    {
+        messages << text;
+        return withCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+    }
+    QStringList messages;
+};
+
+// Qt's own dialogs are not ours to check; they are only closed.
+bool isStandardDialog(const QWidget *w)
+{
+    return qobject_cast<const QFileDialog *>(w) || qobject_cast<const QMessageBox *>(w) || qobject_cast<const QPrintDialog *>(w)
+           || qobject_cast<const QProgressDialog *>(w) || qobject_cast<const QColorDialog *>(w)
+           || qobject_cast<const QFontDialog *>(w) || qobject_cast<const QInputDialog *>(w);
+}
+
+// Every window that comes up while a window's buttons are pressed: a dialog is handed to
+// look() and closed (bypassing its own reject, which may ask), a menu is closed.
+class DialogCatcher : public QObject
+{
+public:
+    std::function<void(QWidget *)> look;
+    QList<QPointer<QWidget>> known; // the windows that are meant to stay
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || known.contains(w))
+            return false;
+        if (auto *menu = qobject_cast<QMenu *>(w)) {
+            QTimer::singleShot(0, menu, &QMenu::close);
+            return false;
+        }
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip)
+            return false;
+        QPointer<QWidget> p(w);
+        QTimer::singleShot(0, this, [this, p] {
+            if (!p || !p->isVisible())
+                return;
+            if (!isStandardDialog(p) && look)
+                look(p);
+            if (!p)
+                return;
+            if (auto *d = qobject_cast<QDialog *>(p.data()))
+                d->QDialog::done(QDialog::Rejected);
+            else
+                p->hide();
+        });
+        return false;
+    }
+};
+
+// Buttons that only close the window are not pressed.
+bool closesTheWindow(const QAbstractButton *b)
+{
+    static const QStringList names = {QStringLiteral("btnExit"), QStringLiteral("btnClose"), QStringLiteral("btnCancel")};
+    const QString t = b->text();
+    return names.contains(b->objectName()) || t.startsWith(QStringLiteral("退出")) || t.startsWith(QStringLiteral("关闭"))
+           || t.startsWith(QStringLiteral("取消")) || t.startsWith(QStringLiteral("返回"));
+}
+
 } // namespace
 
 class LookTest : public QObject
@@ -66,6 +151,7 @@ private slots:
     void nothingIsCutOffAtTheDefaultSize();
     void fieldsThatCannotBeEditedLookSo();
     void secondStartBringsTheWindowForward();
+    void everyWindowAndItsDialogsAreWhole();
 
 private:
     void showMain(TF_MainForm &main);
@@ -289,6 +375,119 @@ void LookTest::secondStartBringsTheWindowForward()
     QTRY_COMPARE(asked.count(), 1);
     QVERIFY(!main.isMinimized());
     QVERIFY(main.isVisible());
+}
+
+// Every window of the registry at its default size and at 1366×768 under two themes, and
+// every dialog its buttons open: nothing cut off or elided, no field names as captions,
+// summed columns in sight. The pictures at 1366×768 are kept as look/<window>.png.
+void LookTest::everyWindowAndItsDialogsAreWhole()
+{
+    installWindowFitting(*qApp);
+    TF_MainForm main;
+    showMain(main);
+    const QStringList names = main.windows().names();
+    QVERIFY(names.size() > 30);
+    QStringList faults;
+    const auto look = [&](QWidget *w, const QString &where) {
+        settle();
+        if (w->width() > kScreen.width() || w->height() > kScreen.height())
+            faults << QStringLiteral("%1: %2×%3 is larger than the screen").arg(where).arg(w->width()).arg(w->height());
+        for (const test::LookFault &f : test::wholeLookFaults(w))
+            faults << where + QStringLiteral(": ") + f.where + QStringLiteral(": ") + f.what;
+    };
+    const auto atBothSizes = [&](QWidget *w, const QString &where, const QString &picture) {
+        const QSize defaultSize = w->size();
+        look(w, where + QStringLiteral(" (default size)"));
+        if (w->minimumSize() != w->maximumSize()) {
+            w->resize(kScreen.boundedTo(w->maximumSize()));
+            look(w, where + QStringLiteral(" (1366×768)"));
+        }
+        if (!picture.isEmpty())
+            w->grab().save(artefactPath(picture));
+        w->resize(defaultSize);
+    };
+
+    DecliningMessages declining;
+    MessageService::setInstance(&declining);
+    const auto restoreMessages = qScopeGuard([this] { MessageService::setInstance(&m_msg); });
+    DialogCatcher catcher;
+    catcher.known << &main;
+    qApp->installEventFilter(&catcher);
+    QStringList dialogsSeen;
+
+    const QStringList themes = {QStringLiteral("iMaginary"), QStringLiteral("DarkRoom")};
+    for (const QString &theme : themes) {
+        const bool first = theme == themes.first();
+        QVERIFY(applySkin(theme));
+        for (const QString &name : names) {
+            QDialog *w = main.windows().window(name, &main);
+            QVERIFY2(w, qPrintable(name));
+            catcher.known = {&main, w};
+            w->show();
+            settle();
+            const QString where = theme + u' ' + name;
+            qInfo().noquote() << where;
+            QList<QTabWidget *> tabWidgets = w->findChildren<QTabWidget *>();
+            tabWidgets.erase(std::remove_if(tabWidgets.begin(), tabWidgets.end(),
+                                            [w](QTabWidget *t) { return t->window() != w; }),
+                             tabWidgets.end());
+            QTabWidget *tabs = tabWidgets.isEmpty() ? nullptr : tabWidgets.first();
+            const int pages = tabs ? tabs->count() : 1;
+            for (int page = 0; page < pages; ++page) {
+                if (tabs) {
+                    if (!tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
+                        continue;
+                    tabs->setCurrentIndex(page);
+                }
+                const QString at = tabs ? where + QStringLiteral(" tab %1").arg(page + 1) : where;
+                atBothSizes(w, at, first ? name + (tabs ? QStringLiteral("_tab%1").arg(page + 1) : QString()) : QString());
+                if (!first)
+                    continue;
+                // The dialogs of this page: a partner first, as the entry tabs want one
+                // before goods; then every button but those that close the window.
+                if (auto *panel = w->findChild<PartnerPanel *>(); panel && panel->isVisibleTo(w) == false && page == 0) {
+                    panel->showChooser();
+                    settle();
+                    if (panel->grid()->rowCount() > 0) {
+                        panel->grid()->selectViewRow(0);
+                        QTest::keyClick(w, Qt::Key_F5);
+                    }
+                }
+                catcher.look = [&](QWidget *d) {
+                    const QString dialog =
+                        d->objectName().isEmpty() ? QString::fromLatin1(d->metaObject()->className()) : d->objectName();
+                    dialogsSeen << dialog;
+                    atBothSizes(d, at + QStringLiteral(" → ") + dialog, QString());
+                    d->grab().save(artefactPath(name + QStringLiteral("__") + dialog));
+                };
+                for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+                    if (!b || b->window() != w || !b->isVisibleTo(w) || !b->isEnabled() || closesTheWindow(b))
+                        continue;
+                    b->click();
+                    settle();
+                    if (!w->isVisible())
+                        w->show();
+                    if (tabs && tabs->currentIndex() != page)
+                        tabs->setCurrentIndex(page);
+                }
+                catcher.look = nullptr;
+                if (appliedSkin() != theme) // TF_Skin's 确定 was pressed
+                    QVERIFY(applySkin(theme));
+            }
+            w->hide();
+            settle();
+        }
+    }
+    qApp->removeEventFilter(&catcher);
+    QVERIFY(applySkin(QStringLiteral("iMaginary")));
+    qInfo().noquote() << "dialogs opened:" << dialogsSeen.join(u' ');
+    faults.removeDuplicates();
+    QFile list(QStringLiteral(JXC_LOOK_ARTEFACTS) + QStringLiteral("/faults.txt"));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        list.write(faults.join(u'\n').toUtf8());
+    for (const QString &f : faults)
+        qInfo().noquote() << f;
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed in look/faults.txt").arg(faults.size())));
 }
 
 QTEST_MAIN(LookTest)

@@ -68,8 +68,7 @@ protected:
         w.auditSelected();
         EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("您确定要审核当前选中的单据吗！")));
         EXPECT_EQ(pending->rowCount(), 0);
-        w.tabs()->setCurrentIndex(2);
-        child<QPushButton>(w, "btnSearch3")->click();
+        w.tabs()->setCurrentIndex(2); // entering the query tab lists the audited documents
         auto *docs = child<DataGrid>(w, "cxGridDjView");
         ASSERT_EQ(docs->rowCount(), 1);
         EXPECT_EQ(docs->currentText(QStringLiteral("djh")), number);

@@ -10,6 +10,11 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QGroupBox>
+#include <QStyle>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
@@ -17,6 +22,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QWidget>
@@ -172,7 +178,9 @@ inline QList<LookFault> clippedTexts(QWidget *window)
                                     QStringLiteral("needs %1 px, has %2").arg(label->sizeHint().width()).arg(label->width())};
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             const int text = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&'));
-            if (!button->text().isEmpty() && text > button->width() - 4)
+            auto *tool = qobject_cast<QToolButton *>(button);
+            const bool iconOnly = tool && !tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+            if (!iconOnly && !button->text().isEmpty() && text > button->width() - 4)
                 faults << LookFault{describe(w, button->text()),
                                     QStringLiteral("needs %1 px, has %2").arg(text).arg(button->width())};
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
@@ -186,6 +194,12 @@ inline QList<LookFault> clippedTexts(QWidget *window)
         } else if (auto *grid = qobject_cast<DataGrid *>(w)) {
             const RecordTableModel *m = grid->model();
             if (grid->footer()->isVisibleTo(window)) {
+                const GridFooter *footer = grid->footer();
+                if (footer->height() < footer->fontMetrics().height())
+                    faults << LookFault{describe(grid, footer->text(0)),
+                                        QStringLiteral("footer %1 px high, its text needs %2")
+                                            .arg(footer->height())
+                                            .arg(footer->fontMetrics().height())};
                 for (int c = 0; c < m->visibleColumnCount(); ++c)
                     if (!grid->footer()->textFits(c))
                         faults << LookFault{describe(grid, grid->footer()->text(c)), QStringLiteral("footer cut off")};
@@ -205,6 +219,109 @@ inline QList<LookFault> clippedTexts(QWidget *window)
         }
     }
     return faults;
+}
+
+// Labels cut at the bottom (a row squeezed by its layout) and group titles cut at the side.
+inline QList<LookFault> squeezedTexts(QWidget *window)
+{
+    QList<LookFault> faults;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->window() != window)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->pixmap().isNull() && !label->text().trimmed().isEmpty()
+                && label->contentsRect().height() < label->fontMetrics().height())
+                faults << LookFault{describe(w, label->text()), QStringLiteral("%1 px high, the text needs %2")
+                                                                    .arg(label->contentsRect().height())
+                                                                    .arg(label->fontMetrics().height())};
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            const int text = box->fontMetrics().horizontalAdvance(box->title()) + 16;
+            if (!box->title().isEmpty() && text > box->width())
+                faults << LookFault{describe(w, box->title()),
+                                    QStringLiteral("needs %1 px, has %2").arg(text).arg(box->width())};
+        }
+    }
+    return faults;
+}
+
+// A caption that is a field name ("g_name", "ts_zje", "id") tells a user nothing.
+inline bool isRawColumnName(const QString &caption)
+{
+    static const QRegularExpression raw(QStringLiteral("^(id|[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*)$"));
+    return raw.match(caption.trimmed()).hasMatch();
+}
+
+// Column headers of the window's grids and tables: none a field name, none elided.
+inline QList<LookFault> headerFaults(QWidget *window)
+{
+    QList<LookFault> faults;
+    for (QHeaderView *h : window->findChildren<QHeaderView *>()) {
+        if (h->orientation() != Qt::Horizontal || !h->isVisibleTo(window) || h->window() != window || !h->model())
+            continue;
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s))
+                continue;
+            const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
+            if (isRawColumnName(caption))
+                faults << LookFault{describe(h, caption), QStringLiteral("a field name as column header")};
+            int need = h->fontMetrics().horizontalAdvance(caption) + margin;
+            if (h->isSortIndicatorShown() && h->sortIndicatorSection() == s)
+                need += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+            if (!caption.isEmpty() && need > h->sectionSize(s))
+                faults << LookFault{describe(h, caption),
+                                    QStringLiteral("column header cut: needs %1 px, has %2").arg(need).arg(h->sectionSize(s))};
+        }
+    }
+    return faults;
+}
+
+// The summed columns are what a window is opened for: each whole inside its grid, without
+// scrolling sideways.
+inline QList<LookFault> hiddenSummedColumns(QWidget *window)
+{
+    QList<LookFault> faults;
+    for (DataGrid *grid : window->findChildren<DataGrid *>()) {
+        if (!grid->isVisibleTo(window) || grid->window() != window)
+            continue;
+        const RecordTableModel *m = grid->model();
+        QTableView *view = grid->view();
+        for (int c = 0; c < m->visibleColumnCount(); ++c) {
+            if (!m->hasSum(c) || view->isColumnHidden(c))
+                continue;
+            const int right = view->horizontalHeader()->sectionPosition(c) + view->columnWidth(c);
+            if (right > view->viewport()->width())
+                faults << LookFault{describe(grid, m->visibleColumn(c).caption),
+                                    QStringLiteral("summed column beyond the grid's right edge (%1 > %2)")
+                                        .arg(right)
+                                        .arg(view->viewport()->width())};
+        }
+    }
+    return faults;
+}
+
+// Texts of a drawn chart (axis labels) that the chart shortened to "…" for want of room.
+inline QList<LookFault> elidedChartTexts(QWidget *window)
+{
+    QList<LookFault> faults;
+    for (QGraphicsView *view : window->findChildren<QGraphicsView *>()) {
+        if (!view->isVisibleTo(window) || view->window() != window || !view->scene())
+            continue;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (text && text->isVisible()
+                && (text->toPlainText().contains(QChar(0x2026)) || text->toPlainText().endsWith(QLatin1String("..."))))
+                faults << LookFault{describe(view, text->toPlainText()), QStringLiteral("chart label cut to \u2026")};
+        }
+    }
+    return faults;
+}
+
+// Everything above that a window can show wrong, for the sweep over every window.
+inline QList<LookFault> wholeLookFaults(QWidget *window)
+{
+    return clippedTexts(window) + squeezedTexts(window) + headerFaults(window) + hiddenSummedColumns(window)
+           + elidedChartTexts(window);
 }
 
 inline QString faultText(const QList<LookFault> &faults)

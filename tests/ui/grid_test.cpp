@@ -108,7 +108,7 @@ TEST_F(GridTest, FooterCountsAndSumsTheFilteredRowsInTheSettingsDecimals)
 
 // The first rows decide the widths: document numbers whole, totals and the count readable
 // in the footer; widths the user set later stay when the rows are read again.
-TEST(GridFitTest, ColumnsFitTheirContentsOnTheFirstFill)
+TEST(GridFitTest, ColumnsFitTheirContentsAndWidenForLongerValuesLater)
 {
     DecimalsGuard decimals(2, 0);
     std::vector<FieldInfo> fields{{"gl_djh", "t", "gl_djh", ColumnType::Text}, {"zje", "t", "zje", ColumnType::Money},
@@ -138,6 +138,10 @@ TEST(GridFitTest, ColumnsFitTheirContentsOnTheFirstFill)
     grid.view()->setColumnWidth(djh, 60); // the user's choice
     grid.setRecordset(rows(1));
     EXPECT_EQ(grid.view()->columnWidth(djh), 60);
+
+    // A longer value loaded later widens its column rather than being cut.
+    grid.setRecordset(Recordset(nullptr, fields, {{QStringLiteral("CJ261213010001 退货 补录"), 1.0, false}}));
+    EXPECT_GE(grid.view()->columnWidth(djh), fm.horizontalAdvance(QStringLiteral("CJ261213010001 退货 补录")));
 }
 
 TEST_F(GridTest, CellsShowAmountsInTheCurrencyPatternAndChecksAsCheckBoxes)

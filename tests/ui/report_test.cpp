@@ -416,3 +416,13 @@ TEST(ReportPreviewTest, PreviewDrawsThroughItsPrinterAndOffersPdf)
 }
 
 } // namespace
+
+// The preview is named after the window printed from, not the template file.
+TEST(ReportPreviewTest, TitleNamesTheWindow)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("库存查询"));
+    QWidget button(&window);
+    EXPECT_EQ(ReportPreviewDialog::title(QStringLiteral("kcbj"), &button), QStringLiteral("打印预览 - 库存查询"));
+    EXPECT_EQ(ReportPreviewDialog::title(QStringLiteral("kcbj"), nullptr), QStringLiteral("打印预览 - kcbj"));
+}

@@ -120,8 +120,8 @@ void TF_Nzjs::btnOKClick()
 {
     const QString y = QString::number(m_year->value());
     try {
-        if (!getSqlValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty()) {
-            showMsg(y + QStringLiteral("年已经结算过了，不能重复结算！"), this);
+        if (const QString refusal = admin::settleRefusal(m_year->value()); !refusal.isEmpty()) {
+            showMsg(refusal, this);
             return;
         }
     } catch (const SqlError &e) {

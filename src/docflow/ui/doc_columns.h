@@ -24,7 +24,7 @@ inline GridColumn quantity(const char *field, const char *caption, bool sum = fa
 inline GridColumn docNumber(const char *field, const char *caption)
 {
     GridColumn c = GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption));
-    c.width = 136;
+    c.width = 150; // "XT" and "LT" numbers are the widest
     return c;
 }
 inline GridColumn date(const char *field, const char *caption)

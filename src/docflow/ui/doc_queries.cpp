@@ -80,14 +80,14 @@ void useKindStatements(DocWindowConfig &c, const DocKind &k, const char *partner
     c.lineColumns = {text("g_name", "商品名称"), text("dw_name", "单位"),     text("gg_name", "规格型号"), text("color_name", "颜色"),
                      amount(price, "单价"),      quantity(qty, "数量", true), amount(amt, "总金额", true)};
     c.pendingSql = docqueries::pending(k);
-    c.pendingColumns = {text("gl_djh", "单据号"),       date(dateField, "开单日期"),         amount("yfje", "应付金额", true),
+    c.pendingColumns = {docNumber("gl_djh", "单据号"),       date(dateField, "开单日期"),         amount("yfje", "应付金额", true),
                         amount("sfje", "实付金额", true), amount("wfje", "未付金额", true), text(partner, partnerCaption),
                         text("a_name", "操作员"),        text(note, "备注")};
-    c.pendingLineColumns = {text("gl_djh", "单据号"), text("g_sn", "商品编号"),     text("g_name", "商品名称"),
+    c.pendingLineColumns = {docNumber("gl_djh", "单据号"), text("g_sn", "商品编号"),     text("g_name", "商品名称"),
                             text("dw_name", "单位"),   text("gg_name", "规格型号"),  text("color_name", "颜色"),
                             amount(price, "单价"),     quantity(qty, "数量", true), amount(amt, "总金额", true)};
     c.docsSql = docqueries::documents(k, typeText);
-    c.docsColumns = {text("djh", "单据号"),           date("rq", "开单日期"),           text(partner, partnerCaption),
+    c.docsColumns = {docNumber("djh", "单据号"),           date("rq", "开单日期"),           text(partner, partnerCaption),
                      amount("yfje", "应付金额", true), amount("sfje", "实付金额", true), amount("wfje", "欠款金额", true),
                      amount("yhje", "优惠金额", true), text("gtype", "单据类型"),       text("a_name", "操作员"),
                      text("dnote", "备注"),            text(checker, "审核人"),         date(checkDate, "审核日期")};
@@ -96,7 +96,7 @@ void useKindStatements(DocWindowConfig &c, const DocKind &k, const char *partner
     c.summaryLedgerParams = {QStringLiteral("goods")};
     c.detailSql = docqueries::ledgerRows(k);
     c.detailParams = {QStringLiteral("key"), QStringLiteral("key"), QStringLiteral("d1"), QStringLiteral("d2")};
-    c.detailColumns = {date("gl_kdrq", "开单日期"),  text("gl_djh", "单据号"),      text("g_sn", "商品编号"),
+    c.detailColumns = {date("gl_kdrq", "开单日期"),  docNumber("gl_djh", "单据号"),      text("g_sn", "商品编号"),
                        text("g_name", "商品名称"),    amount("gl_dj", "单价"),        quantity("sl", "数量", true),
                        amount("zje", "总金额", true), text("dw_name", "单位"),        text("gg_name", "规格型号"),
                        text("color_name", "颜色"),    text("ghs_name", partnerCaption), text("gl_checker", "审核人"),

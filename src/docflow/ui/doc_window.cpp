@@ -501,6 +501,10 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
             searchPending();
     });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_loading && index == 2) { // the query tab shows its documents on entering
+            searchQuery();
+            return;
+        }
         if (m_loading || index != 1)
             return;
         m_picker->hideChooser();
@@ -508,6 +512,7 @@ DocWindow::DocWindow(std::unique_ptr<DocumentFlow> flow, DocWindowConfig config,
         m_pendingKey->clear();
         searchPending();
     });
+    resize(1240, 700); // the query tabs' amounts and document numbers whole
 }
 
 DocWindow::~DocWindow() = default;

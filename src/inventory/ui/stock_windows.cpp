@@ -102,6 +102,7 @@ TF_Kccx::TF_Kccx(QWidget *parent)
     connect(detail, &QPushButton::clicked, this, &TF_Kccx::showDetail);
     connect(foot.print, &QPushButton::clicked, this, &TF_Kccx::print);
     connect(foot.exportGrid, &QPushButton::clicked, this, &TF_Kccx::exportGrid);
+    resize(1100, 620); // room for 当前库存 and the prices
 }
 
 void TF_Kccx::showEvent(QShowEvent *event)

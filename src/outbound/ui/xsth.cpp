@@ -62,7 +62,8 @@ DocWindowConfig TF_Xsth::windowConfig()
     c.add.title = QStringLiteral("增加商品(销售退货)");
     c.add.closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
     c.add.zeroStockMsg.clear();
-    c.add.scratchColumns.clear();
+    c.add.scratchColumns = {text("g_name", "商品名称"), text("dw_name", "单位"), amount("ts_dj", "单价"),
+                            quantity("ts_sl", "数量", true), amount("ts_zje", "总金额", true)};
     // Goods of saved sales; to this customer when cs_xt is on.
     c.add.offeredFrom = Sale::describe();
     c.add.restrict = [] { return true; };

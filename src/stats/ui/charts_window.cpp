@@ -115,11 +115,15 @@ TF_Jytb::TF_Jytb(QWidget *parent)
     m_months = chartView("chartMonths", m_charts);
     m_goods = chartView("chartGoods", m_charts);
     m_stock = chartView("chartStock", m_charts);
-    grid->addWidget(m_months, 0, 0, 1, 2);
-    grid->addWidget(m_goods, 1, 0);
-    grid->addWidget(m_stock, 1, 1);
+    // The top ten take the whole height: ten names one under another need the rows, or
+    // the chart cuts every one of them to "…".
+    grid->addWidget(m_months, 0, 0);
+    grid->addWidget(m_stock, 1, 0);
+    grid->addWidget(m_goods, 0, 1, 2, 1);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     lay->addWidget(m_charts, 1);
 
     connect(m_range, &DateRangeEdit::presetChosen, this, &TF_Jytb::search);
@@ -174,7 +178,7 @@ void TF_Jytb::draw()
     for (const stats::MonthFigures &m : f.months) {
         *sales << m.sales;
         *profit << m.profit;
-        months << m.month;
+        months << m.month.mid(2); // "26-01": a whole year of "2026-01" is cut to "20…"
     }
     drawBars(cleared(m_months, QStringLiteral("月销售额与毛利")), new QBarSeries, {sales, profit}, months, Qt::AlignBottom,
              Qt::AlignLeft);
@@ -197,6 +201,7 @@ void TF_Jytb::draw()
         if (c.value > 0)
             pie->append(QStringLiteral("%1 %2").arg(c.name, amountText(c.value)), c.value);
     pie->setLabelsVisible(true);
+    pie->setPieSize(0.5); // room beside the pie for the labels drawn outside it
     stock->addSeries(pie);
     stock->legend()->setAlignment(Qt::AlignRight);
 }

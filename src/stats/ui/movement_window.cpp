@@ -79,7 +79,7 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
 {
     setObjectName(m_cfg.name);
     setWindowTitle(m_cfg.title);
-    resize(1100, 640);
+    resize(1300, 680); // the last band whole
     auto *lay = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
