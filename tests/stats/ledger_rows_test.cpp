@@ -13,6 +13,17 @@ using namespace jxc::stats;
 
 namespace {
 
+struct FooterCase {
+    const char *name;
+    LedgerRows window;
+    const char *partner;
+    const char *classSn;
+    const char *key;
+    int count;
+    double quantity;
+    double amount;
+};
+
 class LedgerRowsTest : public test::StatsBooks
 {
 protected:
@@ -20,6 +31,18 @@ protected:
     {
         return {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QString::fromLatin1(partner),
                 QString::fromLatin1(classSn), QString::fromUtf8(key)};
+    }
+    // Each case's footer over March: row count, quantity and amount.
+    template <std::size_t N>
+    static void expectFooters(const FooterCase (&cases)[N])
+    {
+        for (const FooterCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            const RowsTotals t = rowsTotals(ledgerRows(c.window, march(c.partner, c.classSn, c.key)));
+            EXPECT_EQ(t.count, c.count);
+            EXPECT_DOUBLE_EQ(t.quantity, c.quantity);
+            EXPECT_DOUBLE_EQ(t.amount, c.amount);
+        }
     }
     // The rows as "number|goods|quantity|amount", newest posting first.
     static QString rows(LedgerRows id, const RowsFilter &f)
@@ -36,16 +59,6 @@ protected:
     }
 };
 
-struct FooterCase {
-    const char *name;
-    LedgerRows window;
-    const char *partner;
-    const char *classSn;
-    const char *key;
-    int count;
-    double quantity;
-    double amount;
-};
 
 // Each window's footer over March: returns net in the statements, shown positive in the
 // windows that list returns only; "d" + code chooses a department's documents.
@@ -75,13 +88,7 @@ TEST_F(LedgerRowsTest, FootersHoldNetSums)
         {"gross profit", LedgerRows::Xsmltj, "", "", "", 3, 4, 30},
         {"gross profit of the customer", LedgerRows::Xsmltj, "100002", "", "", 2, 2, 20},
     };
-    for (const FooterCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const RowsTotals t = rowsTotals(ledgerRows(c.window, march(c.partner, c.classSn, c.key)));
-        EXPECT_EQ(t.count, c.count);
-        EXPECT_DOUBLE_EQ(t.quantity, c.quantity);
-        EXPECT_DOUBLE_EQ(t.amount, c.amount);
-    }
+    expectFooters(cases);
 }
 
 // Newest posting first; the back-dated receipt comes after the earlier-dated one it was
@@ -204,13 +211,7 @@ TEST_F(LedgerRowsTest, ClassFiltersFollowTheTreeAfterAMove)
         // 电阻 2 at 5 and 螺母 4 at 1 to the department
         {"issues of the new parent", LedgerRows::Cktj, "", "1002", "", 2, 6, 14},
     };
-    for (const FooterCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const RowsTotals t = rowsTotals(ledgerRows(c.window, march(c.partner, c.classSn, c.key)));
-        EXPECT_EQ(t.count, c.count);
-        EXPECT_DOUBLE_EQ(t.quantity, c.quantity);
-        EXPECT_DOUBLE_EQ(t.amount, c.amount);
-    }
+    expectFooters(cases);
     // Stock value at 04-30: 螺丝 17 x 5.5 under 五金工具; 螺母 9 x 1 now under 电子元件 with
     // 电阻 3 x 2 and 电容's 10.
     QStringList stock;
