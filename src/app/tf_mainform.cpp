@@ -168,7 +168,6 @@ void TF_MainForm::setTerminateHandler(std::function<void()> handler)
     m_terminate = std::move(handler);
     if (m_login)
         m_login->setTerminateHandler(m_terminate);
-        m_login->setBooksReady([this](const QString &dbName) { upgradeAtLogin(this, dbName); });
 }
 
 // ---- layout

@@ -927,6 +927,11 @@ QStringList Database::columns(const QString &table) const
 
 int Database::columnLength(const QString &table, const QString &column) const
 {
+    // The password column keeps its declared width for older books, but holds the salted hash,
+    // which is longer: it is stored whole.
+    if (column.compare(QLatin1String("a_pwd"), Qt::CaseInsensitive) == 0
+        && table.compare(QLatin1String("jxc_admin"), Qt::CaseInsensitive) == 0)
+        return 0;
     return tableInfo(table).lengths.value(column.toLower(), 0);
 }
 

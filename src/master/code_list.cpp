@@ -98,7 +98,8 @@ CodeListKind CodeListKind::supplierTypes()
 
 CodeListKind CodeListKind::customerTypes()
 {
-    CodeListKind k = dictionary("jxc_khtype", "kt_sn", "kt_name", "id", 0);
+    // The box itself has no limit; the column holds 32, and a longer name is cut as in the others.
+    CodeListKind k = dictionary("jxc_khtype", "kt_sn", "kt_name", "id", 32);
     k.defaultCol = QStringLiteral("kt_default");
     k.nameRequired = QStringLiteral("客户类型名称必须填写！");
     k.deleteQuestion = QStringLiteral("您确定要删除当前类型吗！");

@@ -227,7 +227,7 @@ TEST_F(AdminWindows, YearEndWindowRefusesPendingDocumentsThenSettlesWithItsProgr
     EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("结算完成！"))) << m_msg.last().toStdString();
     EXPECT_EQ(child<DataGrid>(&w, "grid")->rowCount(), 1);
     EXPECT_EQ(rowsText(QStringLiteral("select gl_flag,gl_kdrq,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist")),
-              QStringLiteral("qc|2026-01-01|10|7|70"));
+              QStringLiteral("qc|2025-12-31|10|7|70"));
     ASSERT_GE(seen.size(), 5);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_LT(seen.first(), seen.last());

@@ -78,7 +78,7 @@ TEST_F(Lists, NamesAreCutToTheBoxesLimit)
         CodeList list;
         int length;
     } cases[] = {{CodeList::colours(), 16}, {CodeList::units(), 32}, {CodeList::supplierTypes(), 32},
-                 {CodeList::customerTypes(), 40}, {CodeList::zones(), 32}};
+                 {CodeList::customerTypes(), 32}, {CodeList::zones(), 32}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list.kind().table.toStdString());
         const QString code = c.list.add(longName).value;

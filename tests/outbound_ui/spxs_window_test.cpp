@@ -131,7 +131,8 @@ TEST_F(SaleWindow, DiscountedSaleSavedAuditedQueriedAndUnaudited)
     // F2: the add-goods window, the line dialog at 10 x 0.9 x 2, 确定.
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(dialogs, (QStringList{QStringLiteral("TF_Spxs_Add"), QStringLiteral("TF_Spxs_Sele")}));
-    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,ls_dj,ls_dzl,ls_sl,ls_zje from jxc_lsxssp where gl_djh='%1'").arg(n)),
+    // The lines wait under the window's own key until the save gives them the number shown.
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,ls_dj,ls_dzl,ls_sl,ls_zje from jxc_lsxssp where gl_djh='%1'").arg(w.entryKey())),
               QStringLiteral("10010001|10|0.9|2|18"));
     EXPECT_EQ(child<DataGrid>(&w, "cxGridView")->rowCount(), 1);
     EXPECT_EQ(child<QLabel>(&w, "lysje")->text(), QStringLiteral("18.00"));
@@ -143,6 +144,7 @@ TEST_F(SaleWindow, DiscountedSaleSavedAuditedQueriedAndUnaudited)
     QTest::keyClick(&w, Qt::Key_F5);
     ASSERT_EQ(msgs.messages.size(), 1);
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("单据保存后处于“未审核”状态")));
+    EXPECT_EQ(w.savedNumber(), n);
     EXPECT_EQ(rowsText(QStringLiteral("select ls_status,ls_yfje,ls_sfje,ls_note,ls_jsfs from jxc_lsxsd where gl_djh='%1'").arg(n)),
               QStringLiteral("0|18|18|打折销售|0"));
     EXPECT_EQ(child<DataGrid>(&w, "cxGridView")->rowCount(), 0);

@@ -91,7 +91,7 @@ TF_Jytb::TF_Jytb(QWidget *parent)
 {
     setObjectName(QStringLiteral("TF_Jytb"));
     setWindowTitle(QStringLiteral("经营图表"));
-    resize(1200, 700);
+    resize(1340, 720); // the pie's labels beside it whole
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_range = new DateRangeEdit(this);
@@ -180,8 +180,11 @@ void TF_Jytb::draw()
         *profit << m.profit;
         months << m.month.mid(2); // "26-01": a whole year of "2026-01" is cut to "20…"
     }
-    drawBars(cleared(m_months, QStringLiteral("月销售额与毛利")), new QBarSeries, {sales, profit}, months, Qt::AlignBottom,
-             Qt::AlignLeft);
+    QChart *monthly = cleared(m_months, QStringLiteral("月销售额与毛利"));
+    drawBars(monthly, new QBarSeries, {sales, profit}, months, Qt::AlignBottom, Qt::AlignLeft);
+    // Standing labels: a year of months side by side leaves each too narrow for "26-01".
+    for (QAbstractAxis *axis : monthly->axes(Qt::Horizontal))
+        axis->setLabelsAngle(-90);
 
     // the ten goods with the most gross profit, the most on top
     auto *goodsProfit = new QBarSet(QStringLiteral("毛利"));
