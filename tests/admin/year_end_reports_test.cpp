@@ -66,18 +66,6 @@ protected:
         ASSERT_TRUE(r.ok) << r.message.toStdString();
     }
 
-    // Chosen columns of every row: cells by "|", rows by "\n".
-    static QString columns(const Recordset &rs, const QStringList &fields)
-    {
-        QStringList rows;
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            QStringList cells;
-            for (const QString &f : fields)
-                cells << rs.cellText(r, rs.fieldIndex(f));
-            rows << cells.join(u'|');
-        }
-        return rows.join(u'\n');
-    }
     // Every column of every row but the row ids, which say where a row is stored.
     static QString allButIds(const Recordset &rs)
     {
@@ -85,7 +73,7 @@ protected:
         for (int c = 0; c < rs.fieldCount(); ++c)
             if (rs.field(c).name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
                 fields << rs.field(c).name;
-        return columns(rs, fields);
+        return fieldsText(rs, fields);
     }
 
     static QString report(const char *name)
@@ -118,16 +106,16 @@ protected:
     {
         const QString from = QStringLiteral("2026-01-01"), to = QStringLiteral("2026-01-31");
         stats::MovementFilter f{from, to, QString(), QString()};
-        EXPECT_EQ(columns(stats::movementSummary(f), {QStringLiteral("g_sn"), QStringLiteral("gl_kc"), QStringLiteral("gl_kczje"),
+        EXPECT_EQ(fieldsText(stats::movementSummary(f), {QStringLiteral("g_sn"), QStringLiteral("gl_kc"), QStringLiteral("gl_kczje"),
                                                       QStringLiteral("rksl"), QStringLiteral("rkzje"), QStringLiteral("cksl"),
                                                       QStringLiteral("ckzje"), QStringLiteral("glkc"), QStringLiteral("glkczje")}),
                   QStringLiteral("10010001|6|30|6|36|3|27|9|49.5\n10010002|20|20|0|0|0|0|20|20"));
-        EXPECT_EQ(columns(stats::movementDetail(f), {QStringLiteral("gl_kdrq"), QStringLiteral("g_sn"), QStringLiteral("dnote"),
+        EXPECT_EQ(fieldsText(stats::movementDetail(f), {QStringLiteral("gl_kdrq"), QStringLiteral("g_sn"), QStringLiteral("dnote"),
                                                      QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"),
                                                      QStringLiteral("ckje"), QStringLiteral("gl_kc"), QStringLiteral("gl_kczje")}),
                   QStringLiteral("2026-01-05|10010001|采购入库单|6|36|0|0|12|66\n"
                                  "2026-01-10|10010001|商品销售单|0|0|3|27|9|49.5"));
-        EXPECT_EQ(columns(stockviews::movements(QStringLiteral("10010001"), from, to, QString()),
+        EXPECT_EQ(fieldsText(stockviews::movements(QStringLiteral("10010001"), from, to, QString()),
                           {QStringLiteral("gl_kdrq"), QStringLiteral("gl_flag"), QStringLiteral("gl_sl"), QStringLiteral("gl_kc")}),
                   QStringLiteral("2026-01-10|xs|3|9\n2026-01-05|cj|6|12"));
 
@@ -138,16 +126,16 @@ protected:
                                   QStringLiteral("sfje"), QStringLiteral("wfje")};
         const LedgerViews receivables(LedgerViewSpec::customers()), payables(LedgerViewSpec::suppliers());
         // Each partner whose ledger began before the range opens with its balance then, 0 too.
-        EXPECT_EQ(columns(receivables.detail(from, to, QString()), detail),
+        EXPECT_EQ(fieldsText(receivables.detail(from, to, QString()), detail),
                   QStringLiteral("100002|2026-01-01|期初应收|20|0|0|20\n"
                                  "100002|2026-01-10|商品销售单|0|27|27|20\n"
                                  "100002|2026-01-15|收款|0|0|5|15\n"
                                  "100003|2026-01-01|期初应收|0|0|0|0"));
-        EXPECT_EQ(columns(receivables.summary(from, to, QString()), summary), QStringLiteral("100002|20|27|32|15"));
-        EXPECT_EQ(columns(payables.detail(from, to, QString()), detail),
+        EXPECT_EQ(fieldsText(receivables.summary(from, to, QString()), summary), QStringLiteral("100002|20|27|32|15"));
+        EXPECT_EQ(fieldsText(payables.detail(from, to, QString()), detail),
                   QStringLiteral("100002|2026-01-01|期初应付|30|0|0|30\n"
                                  "100002|2026-01-05|采购进货单|0|36|0|66"));
-        EXPECT_EQ(columns(payables.summary(from, to, QString()), summary), QStringLiteral("100002|30|36|0|66"));
+        EXPECT_EQ(fieldsText(payables.summary(from, to, QString()), summary), QStringLiteral("100002|30|36|0|66"));
     }
 };
 

@@ -16,21 +16,9 @@ namespace {
 class Movement : public test::MovementBooks
 {
 protected:
-    // The fields of every row, cells joined by "|", rows by "\n".
-    static QString text(const Recordset &rs, const QStringList &fields)
-    {
-        QStringList rows;
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            QStringList cells;
-            for (const QString &f : fields)
-                cells << rs.cellText(r, rs.fieldIndex(f));
-            rows << cells.join(u'|');
-        }
-        return rows.join(u'\n');
-    }
     static QString summary(const MovementFilter &f)
     {
-        return text(movementSummary(f), {QStringLiteral("g_sn"), QStringLiteral("gl_kc"), QStringLiteral("gl_kczje"),
+        return fieldsText(movementSummary(f), {QStringLiteral("g_sn"), QStringLiteral("gl_kc"), QStringLiteral("gl_kczje"),
                                          QStringLiteral("rksl"), QStringLiteral("rkzje"), QStringLiteral("cksl"),
                                          QStringLiteral("ckzje"), QStringLiteral("glkc"), QStringLiteral("glkczje")});
     }
@@ -50,12 +38,12 @@ const QString kMarchDetail = QStringLiteral(
 TEST_F(Movement, DetailShowsEachMovementOnItsSideWithTheRunningStock)
 {
     const Recordset rs = movementDetail({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), {}, {}});
-    EXPECT_EQ(text(rs, {QStringLiteral("gl_djh"), QStringLiteral("dnote"), QStringLiteral("rksl"), QStringLiteral("rkdj"),
+    EXPECT_EQ(fieldsText(rs, {QStringLiteral("gl_djh"), QStringLiteral("dnote"), QStringLiteral("rksl"), QStringLiteral("rkdj"),
                         QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckdj"), QStringLiteral("ckje"),
                         QStringLiteral("gl_kc"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")}),
               kMarchDetail);
     // The goods' own details and its class come along.
-    EXPECT_EQ(text(rs, {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gc_name"), QStringLiteral("gg_name"),
+    EXPECT_EQ(fieldsText(rs, {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gc_name"), QStringLiteral("gg_name"),
                         QStringLiteral("ghs_name"), QStringLiteral("gl_kdrq")})
                   .section(u'\n', 0, 0),
               QStringLiteral("10010001|螺丝|螺丝类|M4|宏达五金|2024-03-05"));
@@ -66,9 +54,9 @@ TEST_F(Movement, DetailNeverShowsOpeningRowsAndTakesTheLastDayWhole)
     // 所有时间: the opening rows have no date and stay out; twelve dated rows remain.
     const Recordset all = movementDetail({QStringLiteral("2010-01-01"), QStringLiteral("2024-12-31"), {}, {}});
     EXPECT_EQ(all.recordCount(), 12);
-    EXPECT_EQ(text(all, {QStringLiteral("gl_djh")}).section(u'\n', 0, 1), QStringLiteral("LY240210010001\nCJ240220010001"));
+    EXPECT_EQ(fieldsText(all, {QStringLiteral("gl_djh")}).section(u'\n', 0, 1), QStringLiteral("LY240210010001\nCJ240220010001"));
     const Recordset day = movementDetail({QStringLiteral("2024-04-05"), QStringLiteral("2024-04-05"), {}, {}});
-    EXPECT_EQ(text(day, {QStringLiteral("gl_djh"), QStringLiteral("rksl"), QStringLiteral("gl_kc")}),
+    EXPECT_EQ(fieldsText(day, {QStringLiteral("gl_djh"), QStringLiteral("rksl"), QStringLiteral("gl_kc")}),
               QStringLiteral("CJ240405010001|3|3"));
 }
 
@@ -115,7 +103,7 @@ TEST_F(Movement, SummaryOtherRangesClassesAndKeys)
 
 TEST_F(Movement, DetailFollowsTheClassAndKey)
 {
-    const auto numbers = [](const MovementFilter &f) { return text(movementDetail(f), {QStringLiteral("gl_djh")}); };
+    const auto numbers = [](const MovementFilter &f) { return fieldsText(movementDetail(f), {QStringLiteral("gl_djh")}); };
     EXPECT_EQ(numbers({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QStringLiteral("1002"), {}}),
               QStringLiteral("PD240308010001"));
     EXPECT_EQ(numbers({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QStringLiteral("1001"), QStringLiteral("LM")}),
@@ -131,7 +119,7 @@ TEST_F(Movement, ClassFilterFollowsTheTreeAfterAMove)
     EXPECT_EQ(summary({from, to, QStringLiteral("1001"), {}}), QStringLiteral("10010002|0|0|5|50|5|60|0|0"));
     EXPECT_EQ(summary({from, to, QStringLiteral("1002"), {}}),
               QStringLiteral("10010001|16|52|17|60.75|5|24.5|28|91\n10020001|7|10.5|1|1.5|0|0|8|12\n10020002|0|0|0|0|0|0|0|0"));
-    const auto numbers = [](const MovementFilter &f) { return text(movementDetail(f), {QStringLiteral("gl_djh")}); };
+    const auto numbers = [](const MovementFilter &f) { return fieldsText(movementDetail(f), {QStringLiteral("gl_djh")}); };
     EXPECT_EQ(numbers({from, to, QStringLiteral("1001"), {}}), QStringLiteral("CJ240315010001\nXS240325010001"));
     EXPECT_EQ(numbers({QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"), QStringLiteral("1002"), {}}),
               QStringLiteral("XS240402010001\nCJ240405010001"));
@@ -152,7 +140,7 @@ TEST_F(Movement, KeyMatchesAsTyped)
     };
     for (const auto &c : cases)
         EXPECT_EQ(summary({from, to, {}, QString::fromUtf8(c.key)}), QString::fromUtf8(c.expected)) << c.key;
-    EXPECT_EQ(text(movementDetail({from, to, {}, QStringLiteral("_")}), {QStringLiteral("gl_djh")}), QString());
+    EXPECT_EQ(fieldsText(movementDetail({from, to, {}, QStringLiteral("_")}), {QStringLiteral("gl_djh")}), QString());
 }
 
 TEST_F(Movement, ClassNamesOfTheCommandLine)

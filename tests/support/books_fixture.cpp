@@ -166,4 +166,16 @@ QString BooksFixture::rowsText(const QString &sql)
     return rows.join(u'\n');
 }
 
+QString BooksFixture::fieldsText(const Recordset &rs, const QStringList &fields)
+{
+    QStringList rows;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QStringList cells;
+        for (const QString &f : fields)
+            cells << rs.cellText(r, rs.fieldIndex(f));
+        rows << cells.join(u'|');
+    }
+    return rows.join(u'\n');
+}
+
 } // namespace jxc::test
