@@ -123,6 +123,26 @@ TEST_F(Upgrade, AnOlderSetBecomesWhatAFreshSetIsAndKeepsItsData)
     }
 }
 
+// A year an older program settled: its carried rows dated on the next year's first day, the
+// customer's balance of 12 as an amount owed. The upgrade puts them on the settled year's last
+// day, the balance as opening, so the next year's reports no longer count them as movement.
+TEST_F(Upgrade, AnOlderSettlementBecomesOpeningRows)
+{
+    const QString file = QStringLiteral("old_settled.mdb");
+    Database db;
+    makeOldSet(db, file, QStringLiteral("schema_v1.jet"));
+    db.execute(QStringLiteral("insert into jxc_nj (nj_year) values ('2024')"));
+    db.execute(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_kc,gl_pjjj,gl_kczje,gl_note) "
+                              "values ('qc','','2025-01-01','10010001',20,3,60,20,3,60,'年终结转')"));
+    db.execute(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,k_qcje,k_yfje,k_sfje,k_ljje,k_flag) "
+                              "values ('YS250105010001','2025-01-01','100002','kh','YS','期初金额','期初金额','',0,12,0,12,1)"));
+
+    const admin::UpgradeOutcome r = m_store->upgrade(db, file, schema::SetKind::Books, m_dir.path());
+    ASSERT_TRUE(r.ok()) << r.report().toStdString();
+    EXPECT_EQ(rows(db, QStringLiteral("select gl_flag,gl_kdrq,gl_kc,gl_kczje from jxc_goodslist")), QStringLiteral("qc|2024-12-31|20|60"));
+    EXPECT_EQ(rows(db, QStringLiteral("select k_rq,k_qcje,k_yfje,k_ljje from jxc_ysyfk")), QStringLiteral("2024-12-31|12|0|12"));
+}
+
 TEST_F(Upgrade, UpgradedAndFreshSetsRefuseTheSameValues)
 {
     Database old;
