@@ -47,19 +47,6 @@ protected:
             db.execute(QString::fromUtf8(sql));
     }
 
-    static QString rows(Database &db, const QString &sql)
-    {
-        Recordset rs = db.query(sql);
-        QStringList out;
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                cells << rs.cellText(r, c);
-            out << cells.join(u'|');
-        }
-        return out.join(u'\n');
-    }
-
     // What identifies the set's content for "nothing written": the file's bytes, or on a
     // server its shape and recorded versions.
     QByteArray footprint(const QString &fileName)
@@ -70,7 +57,7 @@ protected:
         }
         Database db;
         m_store->open(db, fileName);
-        return (test::schemaText(db) + rows(db, QStringLiteral("select v_version,v_time from jxc_version order by id"))).toUtf8();
+        return (test::schemaText(db) + rowsText(db, QStringLiteral("select v_version,v_time from jxc_version order by id"))).toUtf8();
     }
 
     std::unique_ptr<admin::SetStore> m_store;
@@ -107,11 +94,11 @@ TEST_F(Upgrade, AnOlderSetBecomesWhatAFreshSetIsAndKeepsItsData)
         EXPECT_TRUE(QFileInfo(r.backup).fileName().startsWith(QFileInfo(file).completeBaseName() + QStringLiteral("_v1_")));
         EXPECT_EQ(r.report(), QStringLiteral("帐套已从版本 1 升级到版本 2。\r\n升级前的备份: ") + r.backup);
         // the rows as they were
-        EXPECT_EQ(rows(db, QStringLiteral("select g_sn,g_name,g_sptm,g_kc from jxc_goods order by g_sn")),
+        EXPECT_EQ(rowsText(db, QStringLiteral("select g_sn,g_name,g_sptm,g_kc from jxc_goods order by g_sn")),
                   QStringLiteral("10010001|螺丝|6901|5\n10010002|垫片||0\n10010003|弹簧||2"));
-        EXPECT_EQ(rows(db, QStringLiteral("select gl_djh,g_sn,gl_flag,gl_sl,gl_zje from jxc_goodslist")),
+        EXPECT_EQ(rowsText(db, QStringLiteral("select gl_djh,g_sn,gl_flag,gl_sl,gl_zje from jxc_goodslist")),
                   QStringLiteral("CJ250105010001|10010001|cj|5|50"));
-        EXPECT_EQ(rows(db, QStringLiteral("select gc_sn,ghs_sn,kh_sn from jxc_goodsclass,jxc_ghsxx,jxc_khxx")),
+        EXPECT_EQ(rowsText(db, QStringLiteral("select gc_sn,ghs_sn,kh_sn from jxc_goodsclass,jxc_ghsxx,jxc_khxx")),
                   QStringLiteral("1001|100002|100002"));
 
         // Opened again at the newest version: nothing to do, no backup.
@@ -139,8 +126,8 @@ TEST_F(Upgrade, AnOlderSettlementBecomesOpeningRows)
 
     const admin::UpgradeOutcome r = m_store->upgrade(db, file, schema::SetKind::Books, m_dir.path());
     ASSERT_TRUE(r.ok()) << r.report().toStdString();
-    EXPECT_EQ(rows(db, QStringLiteral("select gl_flag,gl_kdrq,gl_kc,gl_kczje from jxc_goodslist")), QStringLiteral("qc|2024-12-31|20|60"));
-    EXPECT_EQ(rows(db, QStringLiteral("select k_rq,k_qcje,k_yfje,k_ljje from jxc_ysyfk")), QStringLiteral("2024-12-31|12|0|12"));
+    EXPECT_EQ(rowsText(db, QStringLiteral("select gl_flag,gl_kdrq,gl_kc,gl_kczje from jxc_goodslist")), QStringLiteral("qc|2024-12-31|20|60"));
+    EXPECT_EQ(rowsText(db, QStringLiteral("select k_rq,k_qcje,k_yfje,k_ljje from jxc_ysyfk")), QStringLiteral("2024-12-31|12|0|12"));
 }
 
 TEST_F(Upgrade, UpgradedAndFreshSetsRefuseTheSameValues)
@@ -207,7 +194,7 @@ TEST_F(Upgrade, DuplicatesStopTheStepAndTheSetStaysUsable)
     EXPECT_EQ(test::schemaText(db), before);
     // usable at its version
     db.execute(QStringLiteral("update jxc_goods set g_kc=g_kc+1 where g_sn='10010003'"));
-    EXPECT_EQ(rows(db, QStringLiteral("select g_kc from jxc_goods where g_sn='10010003'")), QStringLiteral("3"));
+    EXPECT_EQ(rowsText(db, QStringLiteral("select g_kc from jxc_goods where g_sn='10010003'")), QStringLiteral("3"));
 
     // mended, the next opening upgrades it
     db.execute(QStringLiteral("update jxc_goods set g_sn='10010004' where g_name='螺丝二'"));
@@ -351,7 +338,7 @@ TEST_F(Upgrade, TheRegistryHasItsVersionToo)
     const admin::UpgradeOutcome r = m_store->upgrade(db, QStringLiteral("oldinfo.dll"), schema::SetKind::Registry, m_dir.path());
     ASSERT_TRUE(r.ok()) << r.report().toStdString();
     EXPECT_EQ(test::schemaText(db), test::schemaText(fresh));
-    EXPECT_EQ(rows(db, QStringLiteral("select zt_sn,zt_name,zt_dbname from jxc_xtzt")), QStringLiteral("100001|默认帐套|jxc.mdb"));
+    EXPECT_EQ(rowsText(db, QStringLiteral("select zt_sn,zt_name,zt_dbname from jxc_xtzt")), QStringLiteral("100001|默认帐套|jxc.mdb"));
 }
 
 } // namespace

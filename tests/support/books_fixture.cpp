@@ -155,7 +155,12 @@ void BooksFixture::TearDown()
 
 QString BooksFixture::rowsText(const QString &sql)
 {
-    Recordset rs = F_DataModule->ADOConn.query(sql);
+    return rowsText(F_DataModule->ADOConn, sql);
+}
+
+QString BooksFixture::rowsText(Database &db, const QString &sql)
+{
+    Recordset rs = db.query(sql);
     QStringList rows;
     for (int r = 0; r < rs.recordCount(); ++r) {
         QStringList cells;

@@ -17,6 +17,7 @@ protected:
 
     // All rows of a Jet select as text: cells joined by "|", rows by "\n".
     static QString rowsText(const QString &sql);
+    static QString rowsText(Database &db, const QString &sql); // on another set
     // The chosen fields of every row of `rs`, likewise.
     static QString fieldsText(const Recordset &rs, const QStringList &fields);
     // Adds a fresh default set named `fileName` beside the open one.
