@@ -1,10 +1,13 @@
-// jxc-cli: administration of account sets from the shell.
+// jxc-cli: administration of account sets and their documents from the shell.
 #include "common/books_check.h"
 #include "admin/account_sets.h"
 #include "admin/backup_restore.h"
 #include "admin/sample_books.h"
 #include "admin/set_store.h"
 #include "admin/year_end.h"
+#include "cli/doc_commands.h"
+#include "cli/help_text.h"
+#include "cli/import_docs.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
@@ -39,45 +42,7 @@ QTextStream &err()
 
 int usage()
 {
-    err() << "用法:\n"
-             "  jxc-cli --version\n"
-             "      显示版本\n"
-             "  jxc-cli init [--data DIR]\n"
-             "      创建数据文件夹: jxc.mdb (默认帐套) 和 codeinfo.dll (帐套登记); 不覆盖已有文件\n"
-             "  jxc-cli sql [--data DIR] [--db FILE] \"STATEMENT\"\n"
-             "      在帐套上执行一条语句 (默认 jxc.mdb; --db codeinfo.dll 为帐套登记)\n"
-             "  jxc-cli check [--data DIR] [--db FILE]\n"
-             "      先做数据库文件的完整性检查 (服务器上的帐套没有这一步), 再核对单据与台帐, 并从第一行重算库存台帐和往来台帐,\n"
-             "      列出不符之处 (表, 行号或编号, 列, 存的, 应为; 或表, 编号, 问题);\n"
-             "      没有差异时退出码为 0, 否则为 1\n"
-             "  jxc-cli repair [--data DIR] [--db FILE]\n"
-             "      改正 check 找到的、能从单据和台帐规则推出的差异 (删除不属于已审核单据的台帐行, 重算数字),\n"
-             "      列出改了什么和不能改的\n"
-             "  jxc-cli demo [--data DIR] [--size small|large]\n"
-             "      建立示例帐套: 类别, 商品, 供货商, 客户和一年的采购入库、销售、退货单据与往来款项 (经过真实的保存和审核);\n"
-             "      没有数据文件夹时先建立; 帐套中已有单据时拒绝\n"
-             "  jxc-cli backup [--data DIR] [--db FILE] DEST\n"
-             "      在线备份帐套并校验 (能用密码打开, 完整性检查通过, 各表行数相同; 服务器上用 pg_dump,\n"
-             "      备份恢复到服务器上的临时数据库后比较各表行数); DEST 为文件夹时\n"
-             "      备份文件名为帐套名称 + 时间 + .DAT\n"
-             "  jxc-cli restore [--data DIR] [--db FILE] SOURCE\n"
-             "      SOURCE 须是本系统的帐套文件 (服务器上: 本系统的 pg_dump 备份, 先恢复到新数据库并检查);\n"
-             "      原帐套文件以带日期的名称保留在旁边\n"
-             "  jxc-cli year-end [--data DIR] [--db FILE] YEAR\n"
-             "      先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年\n"
-             "  jxc-cli upgrade [--data DIR] [--db FILE]\n"
-             "      把帐套 (或 --db codeinfo.dll: 帐套登记) 升级到本程序的数据库版本: 先做校验过的备份\n"
-             "      (帐套文件夹的上一级, 文件名 + _v旧版本_ + 时间 + .DAT), 再逐步升级, 每步一个事务;\n"
-             "      其他命令打开较旧的帐套时也先这样升级; check 报告帐套的版本\n"
-             "  jxc-cli report NAME [--data DIR] [--db FILE] [--from DATE] [--to DATE] [--partner CODE]\n"
-             "                 [--class NAME] [--key TEXT]\n"
-             "      以制表符分隔的文本输出统计窗口的行 (第一行为列名); 不给 NAME 时列出所有名称\n"
-             "退出码: 0 成功, 1 语句或其他错误, 2 用法不对, 3 文件不存在, 4 文件已存在,\n"
-             "  5 不是本系统的数据库或密码不对, 6 没有权限, 7 只读, 8 磁盘已满, 9 帐套被锁定,\n"
-             "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断), 12 连接不上数据库服务器,\n"
-             "  13 帐套的版本比本程序新, 14 帐套的数据要先改正才能升级\n"
-             "jxc.ini 的 [database] engine = postgresql 时, 帐套是服务器上的数据库 (前缀 + 文件名, 如 jxc_jxc),\n"
-             "  --data 不起作用; 备份文件是 pg_dump 的归档, 恢复时原帐套数据库以带日期的名称保留在服务器上\n";
+    err() << cli::helpText();
     err().flush();
     return 2;
 }
@@ -87,6 +52,10 @@ struct Options {
     QString db = QStringLiteral("jxc.mdb");
     QString size = QStringLiteral("small");
     QString from, to, partner, className, key;
+    // documents and entries
+    QString date, note, paid, mode, operatorName, format, kind, amount;
+    bool pending = false, audited = false, audit = false, help = false;
+    QStringList given; // the valued options given, by name
     QStringList rest;
 };
 
@@ -98,7 +67,11 @@ Options parse(const QStringList &args, bool &ok)
         const QString &a = args[i];
         const std::pair<const char16_t *, QString *> valued[] = {
             {u"--data", &o.dataDir}, {u"--db", &o.db}, {u"--size", &o.size}, {u"--from", &o.from},
-            {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key}};
+            {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key},
+            {u"--date", &o.date}, {u"--note", &o.note}, {u"--paid", &o.paid}, {u"--mode", &o.mode},
+            {u"--operator", &o.operatorName}, {u"--format", &o.format}, {u"--kind", &o.kind}, {u"--amount", &o.amount}};
+        const std::pair<const char16_t *, bool *> flags[] = {
+            {u"--pending", &o.pending}, {u"--audited", &o.audited}, {u"--audit", &o.audit}, {u"--help", &o.help}};
         QString *target = nullptr;
         for (const auto &[name, field] : valued) {
             const QString n = QString::fromUtf16(name);
@@ -109,10 +82,16 @@ Options parse(const QStringList &args, bool &ok)
                 target = field;
                 *target = a.mid(n.size() + 1);
             }
-            if (target)
+            if (target) {
+                o.given << n;
                 break;
+            }
         }
-        if (target) {
+        bool flag = false;
+        for (const auto &[name, field] : flags)
+            if (a == QString::fromUtf16(name))
+                flag = *field = true;
+        if (target || flag) {
             continue;
         } else if (a.startsWith(u"--")) {
             err() << "未知选项: " << a << "\n";
@@ -550,6 +529,39 @@ int report(const Options &o)
     return 0;
 }
 
+// doc, entry and import: on the books, through the windows' flow.
+int documents(const QString &cmd, const Options &o)
+{
+    if (!plainFileName(o.db))
+        return 2;
+    cli::DocArgs a;
+    a.date = o.date;
+    a.partner = o.partner;
+    a.note = o.note;
+    a.noteGiven = o.given.contains(QStringLiteral("--note"));
+    a.paid = o.paid;
+    a.mode = o.mode;
+    a.operatorName = o.operatorName;
+    a.format = o.format;
+    a.kind = o.kind;
+    a.amount = o.amount;
+    a.from = o.from;
+    a.to = o.to;
+    a.pending = o.pending;
+    a.audited = o.audited;
+    a.audit = o.audit;
+    a.rest = o.rest;
+    const AppSettings s = settingsFor(o);
+    TF_DataModule dm(s, false);
+    if (const int rc = openForWork(s, dm.ADOConn, o.db))
+        return rc;
+    if (cmd == u"doc")
+        return cli::docCommand(a, out(), err());
+    if (cmd == u"entry")
+        return cli::entryCommand(a, out(), err());
+    return cli::importCommand(a, out(), err());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -566,8 +578,16 @@ int main(int argc, char **argv)
         out() << "jxc-cli " << JXC_VERSION << "\n";
         return 0;
     }
+    if (cmd == u"--help" || cmd == u"-h") {
+        out() << cli::helpText();
+        return 0;
+    }
     bool ok = true;
     const Options o = parse(args, ok);
+    if (o.help && !cli::commandHelpText(cmd).isEmpty()) {
+        out() << cli::commandHelpText(cmd);
+        return 0;
+    }
     if (!ok)
         return usage();
     try {
@@ -592,6 +612,8 @@ int main(int argc, char **argv)
             rc = report(o);
         else if (cmd == u"upgrade")
             rc = upgrade(o);
+        else if (cmd == u"doc" || cmd == u"entry" || cmd == u"import")
+            rc = documents(cmd, o);
         else
             return usage();
         out().flush();

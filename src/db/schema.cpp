@@ -603,6 +603,7 @@ const std::vector<IndexSpec> &indexSpecs()
         {"jxc_kcpdsp", "gl_djh"},
         {"jxc_tempspxf", "a_name"},
         {"jxc_plxx", "g_sn"},
+        {"jxc_importdoc", "im_wbdh,im_djlx", true, nullptr, nullptr, 3},
     };
     return specs;
 }
@@ -783,6 +784,9 @@ void rebuildAllTables()
 
 void rebuildBusinessTables()
 {
+    // The documents go, and with them what was imported: the same file may come in again.
+    if (F_DataModule->ADOConn.hasTable(QStringLiteral("jxc_importdoc")))
+        execSql(QStringLiteral("delete from jxc_importdoc"));
     runRoutines({"jxc_importchk", "jxc_importdata", "jxc_goodslist", "jxc_jhsp", "jxc_jhd", "jxc_tempspxf",
                  "jxc_thd", "jxc_thsp", "jxc_log", "jxc_lsxssp", "jxc_lsxsd", "jxc_xsthsp", "jxc_xsthd",
                  "jxc_dept", "jxc_ysyfk", "jxc_plxx", "jxc_hjxx", "jxc_scrkd", "jxc_scrksp", "jxc_bmlyd",
@@ -815,6 +819,7 @@ void createExtraTables()
     };
     Database &db = F_DataModule->ADOConn;
     Transaction tx(db);
+    createImportTable(db);
     for (const auto &s : statements) {
         const QString table = QLatin1String(s[0]);
         if (db.hasTable(table))
@@ -824,6 +829,18 @@ void createExtraTables()
             execSql(QStringLiteral("create index [ix_%1_gl_djh] on [%1] (gl_djh)").arg(table));
     }
     tx.commit();
+}
+
+void createImportTable(Database &db)
+{
+    if (db.hasTable(QStringLiteral("jxc_importdoc")))
+        return;
+    db.execute(QStringLiteral("create table [jxc_importdoc] ([id] Counter ,[im_wbdh] varchar (64) null ,[im_djlx] varchar (8) null ,"
+                              "[gl_djh] varchar (16) null ,[im_time] varchar (32) null ,[a_name] varchar (32) null ,"
+                              "Constraint StatePrimary Primary key ([id]))"));
+    for (const IndexSpec &ix : indexSpecs())
+        if (QLatin1String(ix.table) == u"jxc_importdoc")
+            db.execute(createIndexSql(ix));
 }
 
 void createRegistry(Database &registry)

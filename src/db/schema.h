@@ -57,6 +57,10 @@ void rebuildKeepGoods();
 // Tables no rebuild touches; made when missing.
 void createExtraTables();
 
+// The external numbers of imported documents (jxc_importdoc): an external number and kind
+// name one document, once; made with its index when missing.
+void createImportTable(Database &db);
+
 // The registry of account sets (table jxc_xtzt) with the built-in set, at the newest version.
 void createRegistry(Database &registry);
 

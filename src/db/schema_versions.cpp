@@ -140,6 +140,12 @@ const std::vector<Step> &bookSteps()
              ensureIndexes(db, indexSpecs(), 2, {QStringLiteral("ix_jxc_goodslist_g_sn_gl_kdrq_id")});
              mendOlderSettlements(db);
          }},
+        // A new table: nothing in the books can stop it.
+        {3, "导入单据的外部单号", {},
+         [](Database &db) {
+             createImportTable(db);
+             ensureIndexes(db, indexSpecs(), 3);
+         }},
     };
     return list;
 }

@@ -85,14 +85,14 @@ TEST_F(Upgrade, AnOlderSetBecomesWhatAFreshSetIsAndKeepsItsData)
                                                          });
         ASSERT_TRUE(r.ok()) << r.report().toStdString();
         EXPECT_EQ(r.from, 1);
-        EXPECT_EQ(r.reached, 2);
-        EXPECT_EQ(steps, QStringList({QStringLiteral("0/2 备份帐套"), QStringLiteral("1/2 升级到版本 2: 唯一编号、条码索引和年终结转"),
-                                      QStringLiteral("2/2 完成")}));
-        EXPECT_EQ(schema::storedVersion(db), 2);
+        EXPECT_EQ(r.reached, 3);
+        EXPECT_EQ(steps, QStringList({QStringLiteral("0/3 备份帐套"), QStringLiteral("1/3 升级到版本 2: 唯一编号、条码索引和年终结转"),
+                                      QStringLiteral("2/3 升级到版本 3: 导入单据的外部单号"), QStringLiteral("3/3 完成")}));
+        EXPECT_EQ(schema::storedVersion(db), 3);
         EXPECT_EQ(test::schemaText(db), fresh);
         EXPECT_TRUE(QFileInfo::exists(r.backup)) << r.backup.toStdString();
         EXPECT_TRUE(QFileInfo(r.backup).fileName().startsWith(QFileInfo(file).completeBaseName() + QStringLiteral("_v1_")));
-        EXPECT_EQ(r.report(), QStringLiteral("帐套已从版本 1 升级到版本 2。\r\n升级前的备份: ") + r.backup);
+        EXPECT_EQ(r.report(), QStringLiteral("帐套已从版本 1 升级到版本 3。\r\n升级前的备份: ") + r.backup);
         // the rows as they were
         EXPECT_EQ(rowsText(db, QStringLiteral("select g_sn,g_name,g_sptm,g_kc from jxc_goods order by g_sn")),
                   QStringLiteral("10010001|螺丝|6901|5\n10010002|垫片||0\n10010003|弹簧||2"));
@@ -153,6 +153,11 @@ TEST_F(Upgrade, UpgradedAndFreshSetsRefuseTheSameValues)
         {"insert into jxc_khxx (kh_sn,kh_name) values ('100002','again')", true},
         {"insert into jxc_jhd (gl_djh,ghs_sn) values ('CJ250105010001','100002')", true},
         {"insert into jxc_jhd (gl_djh,ghs_sn) values ('CJ250105010002','100002')", false},
+        // an external number comes in once per kind
+        {"insert into jxc_importdoc (im_wbdh,im_djlx,gl_djh) values ('W-1','cgjh','CJ250105010001')", false},
+        {"insert into jxc_importdoc (im_wbdh,im_djlx,gl_djh) values ('W-1','cgjh','CJ250105010002')", true},
+        {"insert into jxc_importdoc (im_wbdh,im_djlx,gl_djh) values ('w-1','cgjh','CJ250105010002')", true},
+        {"insert into jxc_importdoc (im_wbdh,im_djlx,gl_djh) values ('W-1','spxs','XS250105010001')", false},
     };
     for (Database *db : {&old, &F_DataModule->ADOConn}) {
         for (const auto &c : cases) {
@@ -234,11 +239,11 @@ TEST_F(Upgrade, ANewerSetIsRefusedAndNothingIsWritten)
     {
         Database db;
         m_store->open(db, QStringLiteral("newer.mdb"));
-        db.execute(QStringLiteral("insert into jxc_version (v_version,v_time) values (3,'2027-01-01 08:00:00')"));
+        db.execute(QStringLiteral("insert into jxc_version (v_version,v_time) values (9,'2027-01-01 08:00:00')"));
         db.checkpoint();
     }
     const QByteArray before = footprint(QStringLiteral("newer.mdb"));
-    const QString refusal = QStringLiteral("帐套的数据库版本为 3，比本程序能识别的版本 2 新：它由较新的程序建立或升级过。"
+    const QString refusal = QStringLiteral("帐套的数据库版本为 9，比本程序能识别的版本 3 新：它由较新的程序建立或升级过。"
                                            "为免损坏数据，本程序不打开它，请使用新版本的程序。");
     {
         Database db;
@@ -279,20 +284,20 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
         return test::runCliOn(m_settings, args + QStringList{QStringLiteral("--db"), QStringLiteral("old.mdb")});
     };
     test::CliResult r = run({QStringLiteral("check")});
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 1 (本程序: 2)\n帐套版本较旧: 用 jxc-cli upgrade 升级\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 1 (本程序: 3)\n帐套版本较旧: 用 jxc-cli upgrade 升级\n"))) << r.err.toStdString();
 
     r = run({QStringLiteral("upgrade")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QStringLiteral("0/2 备份帐套\n1/2 升级到版本 2: 唯一编号、条码索引和年终结转\n2/2 完成\n"));
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("帐套已从版本 1 升级到版本 2。\n升级前的备份: ") + m_dir.path() + QStringLiteral("/old_v1_")))
+    EXPECT_EQ(r.err, QStringLiteral("0/3 备份帐套\n1/3 升级到版本 2: 唯一编号、条码索引和年终结转\n2/3 升级到版本 3: 导入单据的外部单号\n3/3 完成\n"));
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("帐套已从版本 1 升级到版本 3。\n升级前的备份: ") + m_dir.path() + QStringLiteral("/old_v1_")))
         << r.out.toStdString();
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("old_v1_*.DAT")}).size(), 1);
 
     r = run({QStringLiteral("check")});
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 2 (本程序: 2)\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 3 (本程序: 3)\n"))) << r.err.toStdString();
     r = run({QStringLiteral("upgrade")});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, QStringLiteral("帐套已是版本 2, 不需要升级。\n"));
+    EXPECT_EQ(r.out, QStringLiteral("帐套已是版本 3, 不需要升级。\n"));
 
     // any other command upgrades an older set first; its output stays its own
     {
@@ -304,9 +309,9 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
                                     QStringLiteral("select count(*) as n from jxc_goods")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("n\n3\n"));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套已从版本 1 升级到版本 2。\n升级前的备份: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套已从版本 1 升级到版本 3。\n升级前的备份: "))) << r.err.toStdString();
     r = test::runCliOn(m_settings, {QStringLiteral("check"), QStringLiteral("--db"), QStringLiteral("auto.mdb")});
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 2 (本程序: 2)\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 3 (本程序: 3)\n"))) << r.err.toStdString();
 
     // a set that cannot apply the step: exit 14, what to mend, the set stays at version 1
     {

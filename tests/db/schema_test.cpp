@@ -32,7 +32,7 @@ TEST_F(Schema, EveryTableHasItsColumnsInOrder)
             want << QLatin1String(c.name);
         EXPECT_EQ(F_DataModule->ADOConn.columns(QLatin1String(t.name)), want) << t.name;
     }
-    for (const char *extra : {"jxc_lsxssptemp", "jxc_shdj", "jxc_wfjgd", "jxc_scjgd", "jxc_scjgdwsh"})
+    for (const char *extra : {"jxc_lsxssptemp", "jxc_shdj", "jxc_wfjgd", "jxc_scjgd", "jxc_scjgdwsh", "jxc_importdoc"})
         EXPECT_TRUE(F_DataModule->ADOConn.hasTable(QLatin1String(extra))) << extra;
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "cli/doc_kinds.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVector>
+
+namespace jxc::cli {
+
+// What the document commands take from the command line.
+struct DocArgs {
+    QString date, partner, note, paid, mode, operatorName, format, kind, amount, from, to;
+    bool pending = false, audited = false, audit = false;
+    bool noteGiven = false; // --note was given (an empty note too)
+    QStringList rest; // the words after the command: sub-command, kind or number, lines
+};
+
+// Exit codes of these commands: done, refused (the system's message printed, nothing
+// changed), or used wrongly.
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+// A refusal of the system, with the message its window shows.
+struct Refusal {
+    QString message;
+};
+
+// Takes the operator the documents and the log are written by, with the books' parameters;
+// "" when taken, else the refusal.
+QString useOperator(const QString &name);
+
+// One line of a new document as typed: goods code or barcode, quantity (counted quantity of
+// a stock-taking) and the unit price ("" for the line dialog's default).
+struct NewDocLine {
+    QString goods;
+    QString qty;
+    QString price;
+};
+
+struct NewDocument {
+    QString date;    // yyyy-MM-dd
+    QString partner; // code ("" for the window's default); a department's for those kinds
+    QString note;
+    QString paid;    // "" for the payable amount, as the window proposes it
+    QString mode;    // "" for the first settlement mode
+    QVector<NewDocLine> lines;
+};
+
+// The partner's code from a code (or, when byName, also a name); "" when none may be chosen.
+QString findPartner(const DocumentFlow &flow, const QString &text, bool byName);
+
+// Saves a pending document as its window does: each line through the line dialog's tests,
+// then the save. Throws Refusal (or SqlError from the flow) with the message; the caller's
+// transaction keeps nothing then. Returns the document's number.
+QString saveNewDocument(const CliDocKind &kind, const DocumentFlow &flow, const NewDocument &doc);
+
+// jxc-cli doc / entry, on open books.
+int docCommand(const DocArgs &args, QTextStream &out, QTextStream &err);
+int entryCommand(const DocArgs &args, QTextStream &out, QTextStream &err);
+
+} // namespace jxc::cli
