@@ -193,7 +193,7 @@ TEST_F(Upgrade, DuplicatesStopTheStepAndTheSetStaysUsable)
     EXPECT_EQ(r.mend, QStringList({QStringLiteral("表 jxc_goods 的 g_sn 有重复的值: “10010001” 2 行, “A7” 3 行"),
                                    QStringLiteral("表 jxc_goods 的 g_sptm 有重复的值: “6902” 2 行"),
                                    QStringLiteral("表 jxc_jhd 的 gl_djh 有重复的值: “CJ250105010001” 2 行")}));
-    EXPECT_EQ(r.report(), QStringLiteral("帐套不能升级到版本 2, 仍为版本 1, 可以照常使用。请先改正:\r\n") + r.mend.join(QStringLiteral("\r\n"))
+    EXPECT_EQ(r.report(), QStringLiteral("帐套不能升级到版本 3, 仍为版本 1, 可以照常使用。请先改正:\r\n") + r.mend.join(QStringLiteral("\r\n"))
                               + QStringLiteral("\r\n改正后重新登录或用 jxc-cli upgrade 再升级。\r\n升级前的备份: ") + r.backup);
     EXPECT_EQ(schema::storedVersion(db), 1);
     EXPECT_EQ(test::schemaText(db), before);
@@ -322,7 +322,7 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
     }
     r = test::runCliOn(m_settings, {QStringLiteral("upgrade"), QStringLiteral("--db"), QStringLiteral("twice.mdb")});
     EXPECT_EQ(r.code, 14);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套不能升级到版本 2, 仍为版本 1, 可以照常使用。请先改正:\n表 jxc_khxx 的 kh_sn 有重复的值: “100005” 2 行\n")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套不能升级到版本 3, 仍为版本 1, 可以照常使用。请先改正:\n表 jxc_khxx 的 kh_sn 有重复的值: “100005” 2 行\n")))
         << r.err.toStdString();
     // other commands go on at the old version
     r = test::runCliOn(m_settings, {QStringLiteral("sql"), QStringLiteral("--db"), QStringLiteral("twice.mdb"),

@@ -7,6 +7,8 @@
 #include "admin/set_store.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
 
 using namespace jxc;
 
@@ -244,6 +246,76 @@ TEST_F(DocCli, ListsAndShowsInEachFormat)
                                     "\"操作员\":\"admin\",\"状态\":\"未审核\",\"审核人\":\"\",\"审核日期\":\"\",\"商品\":[\n"
                                     "  {\"商品编号\":\"10010002\",\"商品名称\":\"螺母\",\"单位\":\"个\",\"规格型号\":\"\",\"颜色\":\"\",\"单价\":\"1.25\","
                                     "\"折扣\":\"1\",\"数量\":\"2\",\"总金额\":\"2.5\"}\n]\n}\n"));
+}
+
+// Two good documents go in whole, audited; one with an unknown goods is refused whole and
+// written beside the file; the second run adds nothing.
+TEST_F(DocCli, ImportsEachDocumentOnceAndRefusesABadOneWhole)
+{
+    const QString path = m_dir.path() + QStringLiteral("/orders.csv");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF外部单号,单据类型,日期,往来单位,商品,数量,单价,备注\r\n"
+                "W-1,cgjh,2024-03-05,宏达五金,10010001,10,4,\"第一车, 上午\"\r\n"
+                "W-2,spxs,2024-03-06,100002,6901,3,2.5,\r\n"
+                "W-3,cgjh,2024-03-06,100002,10010001,1,4,\r\n"
+                "W-1,cgjh,2024-03-05,宏达五金,6902,2,1,\r\n"
+                "W-3,cgjh,2024-03-06,100002,99999999,1,4,\r\n");
+    }
+    const QString refusedPath = path + QStringLiteral(".refused.csv");
+    const QByteArray refused = "\xEF\xBB\xBF外部单号,单据类型,日期,往来单位,商品,数量,单价,备注,原因\r\n"
+                               "W-3,cgjh,2024-03-06,100002,10010001,1,4,,没有编号或条码为“99999999”的商品！\r\n"
+                               "W-3,cgjh,2024-03-06,100002,99999999,1,4,,没有编号或条码为“99999999”的商品！\r\n";
+    const QString receipts = QStringLiteral("select gl_djh,j_jhrq,ghs_sn,j_yfje,j_status,j_note from jxc_jhd where gl_djh<>'CJ240301010001'");
+    const QString sales = QStringLiteral("select gl_djh,ls_xsrq,kh_sn,ls_yfje,ls_status,ls_note from jxc_lsxsd");
+    const struct {
+        const char *out;
+    } runs[] = {{"增加单据 2 张, 已导入过而跳过 0 张, 拒绝 1 张\n"}, {"增加单据 0 张, 已导入过而跳过 2 张, 拒绝 1 张\n"}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.out);
+        QFile::remove(refusedPath);
+        const test::CliResult r = cli({QStringLiteral("import"), QStringLiteral("docs"), path, QStringLiteral("--audit")});
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(run.out) + QStringLiteral("被拒绝的行已写到 ") + refusedPath + u'\n');
+        QFile f(refusedPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), refused);
+        EXPECT_EQ(rowsText(receipts), QStringLiteral("CJ240305010001|2024-03-05|100002|42|1|第一车, 上午"));
+        EXPECT_EQ(rowsText(sales), QStringLiteral("XS240306010001|2024-03-06|100002|7.5|1|"));
+        EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_kc from jxc_goods where g_sn<>'00000000' order by g_sn")),
+                  QStringLiteral("10010001|27\n10010002|2"));
+        EXPECT_EQ(rowsText(QStringLiteral("select im_wbdh,im_djlx,gl_djh from jxc_importdoc order by id")),
+                  QStringLiteral("W-1|cgjh|CJ240305010001\nW-2|spxs|XS240306010001"));
+    }
+
+    // Mended, only the refused document comes in; a spreadsheet's numbers and dates read as typed.
+    const QString sheet = m_dir.path() + QStringLiteral("/mended.xlsx");
+    {
+        lxw_workbook *wb = workbook_new(QFile::encodeName(sheet).constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+        const char *titles[] = {"外部单号", "日期", "往来单位", "商品", "数量", "单价"};
+        for (int c = 0; c < 6; ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), titles[c], nullptr);
+        for (int row : {1, 2}) {
+            worksheet_write_string(ws, lxw_row_t(row), 0, "W-3", nullptr);
+            worksheet_write_number(ws, lxw_row_t(row), 1, 45358, nullptr); // 2024-03-07
+            worksheet_write_string(ws, lxw_row_t(row), 2, "宏达五金", nullptr);
+            worksheet_write_number(ws, lxw_row_t(row), 4, row, nullptr);
+            worksheet_write_number(ws, lxw_row_t(row), 5, 4, nullptr);
+        }
+        worksheet_write_string(ws, 1, 3, "10010001", nullptr);
+        worksheet_write_string(ws, 2, 3, "6902", nullptr);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const test::CliResult r = cli({QStringLiteral("import"), QStringLiteral("docs"), sheet, QStringLiteral("--kind"), QStringLiteral("cgjh")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("增加单据 1 张, 已导入过而跳过 0 张, 拒绝 0 张\n"));
+    EXPECT_FALSE(QFileInfo::exists(sheet + QStringLiteral(".refused.csv")));
+    EXPECT_EQ(rowsText(QStringLiteral("select gl_djh,j_jhrq,ghs_sn,j_yfje,j_status from jxc_jhd where gl_djh='CJ240307010001'")),
+              QStringLiteral("CJ240307010001|2024-03-07|100002|12|0"));
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,jh_sl,jh_dj from jxc_jhsp where gl_djh='CJ240307010001' order by id")),
+              QStringLiteral("10010001|1|4\n10010002|2|4"));
 }
 
 } // namespace
