@@ -511,7 +511,9 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
     const DocKind &k = flow.kind();
     QString partner;
     if (k.hasPartner()) {
-        partner = doc.partner.isEmpty() ? (ck.defaultPartner ? ck.defaultPartner() : QString()) : findPartner(flow, doc.partner, true);
+        partner = doc.partner.isEmpty() ? (ck.defaultPartner ? ck.defaultPartner() : QString())
+            : doc.partnerFound              ? doc.partner
+                                            : findPartner(flow, doc.partner, true);
         if (partner.isEmpty())
             throw Refusal{ck.noPartnerMsg};
     }
@@ -526,7 +528,8 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
     if (!doc.paid.isEmpty() && !toNumber(doc.paid, paid))
         throw Refusal{notANumber(doc.paid)};
 
-    Transaction tx(books());
+    // Inside an import's transaction nothing of its own: a refusal ends that one whole.
+    Transaction tx(books(), Transaction::Mode::Join);
     const QString key = flow.draftKey();
     for (const NewDocLine &l : doc.lines) {
         // A goods code first, then a barcode; an enabled goods wins over a disabled one.

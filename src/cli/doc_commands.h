@@ -43,6 +43,7 @@ struct NewDocLine {
 struct NewDocument {
     QString date;    // yyyy-MM-dd
     QString partner; // code ("" for the window's default); a department's for those kinds
+    bool partnerFound = false; // partner is a code findPartner gave already
     QString note;
     QString paid;    // "" for the payable amount, as the window proposes it
     QString mode;    // "" for the first settlement mode
@@ -53,8 +54,9 @@ struct NewDocument {
 QString findPartner(const DocumentFlow &flow, const QString &text, bool byName);
 
 // Saves a pending document as its window does: each line through the line dialog's tests,
-// then the save. Throws Refusal (or SqlError from the flow) with the message; the caller's
-// transaction keeps nothing then. Returns the document's number.
+// then the save, in one transaction (the caller's when it has one open). Throws Refusal (or
+// SqlError from the flow) with the message; the caller's transaction must then end without
+// keeping anything. Returns the document's number.
 QString saveNewDocument(const CliDocKind &kind, const DocumentFlow &flow, const NewDocument &doc);
 
 // jxc-cli doc / entry, on open books.

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace jxc::cli {
@@ -234,6 +236,7 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
         docs[*it].rows << r;
     }
 
+    std::map<QString, std::unique_ptr<DocumentFlow>> flows; // one of each kind
     for (int n = 0; n < docs.size(); ++n) {
         if (progress)
             progress(n, int(docs.size()));
@@ -268,7 +271,9 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
             refuseRows(d.rows, why);
             continue;
         }
-        const auto flow = d.kind->make();
+        auto &flow = flows[d.kind->code];
+        if (!flow)
+            flow = d.kind->make();
         if (!doc.partner.isEmpty() && flow->kind().hasPartner()) {
             const QString sn = findPartner(*flow, doc.partner, true);
             if (sn.isEmpty()) {
@@ -276,6 +281,7 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
                 continue;
             }
             doc.partner = sn;
+            doc.partnerFound = true;
         }
         try {
             Transaction tx(books());

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <xlsxwriter.h>
 
 using namespace jxc;
@@ -316,6 +317,35 @@ TEST_F(DocCli, ImportsEachDocumentOnceAndRefusesABadOneWhole)
               QStringLiteral("CJ240307010001|2024-03-07|100002|12|0"));
     EXPECT_EQ(rowsText(QStringLiteral("select g_sn,jh_sl,jh_dj from jxc_jhsp where gl_djh='CJ240307010001' order by id")),
               QStringLiteral("10010001|1|4\n10010002|2|4"));
+}
+
+// Every command has its help, and the README an example of it.
+TEST(CliHelp, DescribesEveryCommand)
+{
+    QTemporaryDir home;
+    const char *const commands[] = {"init", "sql",     "check",  "repair", "demo", "backup", "restore",
+                                    "year-end", "upgrade", "report", "doc",    "entry", "import"};
+    const test::CliResult all = test::runCli({QStringLiteral("--help")}, QStringLiteral("help-key"), home.path());
+    EXPECT_EQ(all.code, 0);
+    EXPECT_TRUE(all.out.startsWith(QStringLiteral("用法:\n  jxc-cli --version\n")));
+    QFile readme(QStringLiteral(JXC_TEST_DATA "/../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString readmeText = QString::fromUtf8(readme.readAll());
+    for (const char *c : commands) {
+        SCOPED_TRACE(c);
+        const QString name = QString::fromLatin1(c);
+        const test::CliResult one = test::runCli({name, QStringLiteral("--help")}, QStringLiteral("help-key"), home.path());
+        EXPECT_EQ(one.code, 0);
+        EXPECT_TRUE(one.out.startsWith(QStringLiteral("用法:\n  jxc-cli ") + name + u' ')) << one.out.toStdString();
+        EXPECT_TRUE(all.out.contains(QStringLiteral("  jxc-cli ") + name + u' '));
+        EXPECT_TRUE(readmeText.contains(QStringLiteral("| `jxc-cli ") + name)) << "README";
+    }
+    EXPECT_TRUE(test::runCli({QStringLiteral("doc"), QStringLiteral("--help")}, QStringLiteral("help-key"), home.path())
+                    .out.contains(QStringLiteral("jxc-cli doc list KIND [--pending|--audited]")));
+    // a command that is none: the whole help, on the error stream
+    const test::CliResult wrong = test::runCli({QStringLiteral("docs")}, QStringLiteral("help-key"), home.path());
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_EQ(wrong.err, all.out);
 }
 
 } // namespace
