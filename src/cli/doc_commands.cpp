@@ -473,6 +473,22 @@ int entryList(const DocArgs &a, RowFormat format, QTextStream &out, QTextStream 
     return kDone;
 }
 
+// The add-goods window's offer: goods found on earlier documents of a kind (and partner),
+// where the kind restricts it.
+bool offered(const CliDocKind &ck, const QString &goods, const QString &partner)
+{
+    const DocKind &from = ck.offeredFrom;
+    if (from.lineTable.isEmpty() || (ck.restrict && !ck.restrict()))
+        return true;
+    QString sql = QStringLiteral("select top 1 b.g_sn from %1 b,%2 c where b.gl_djh=c.gl_djh and b.g_sn=?").arg(from.lineTable, from.headTable);
+    QVariantList params{goods};
+    if (ck.perPartner && ck.perPartner()) {
+        sql += QStringLiteral(" and c.%1=?").arg(from.partnerCol);
+        params << partner;
+    }
+    return !getSqlValue(sql, params).isEmpty();
+}
+
 } // namespace
 
 QString useOperator(const QString &name)
@@ -552,6 +568,10 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
             throw Refusal{ck.zeroStockMsg};
         if (!ck.overStockMsg.isEmpty() && v.qty > stock && !DocumentFlow::negativeStockAllowed())
             throw Refusal{ck.overStockMsg};
+        if (!offered(ck, sn, partner))
+            throw Refusal{QStringLiteral("商品“%1”不在本单据可选的商品中！").arg(name)};
+        if (!l.price.isEmpty() && ck.priceEditable && !ck.priceEditable())
+            throw Refusal{QStringLiteral("%1的单价不能修改！").arg(ck.caption)};
         if (!l.price.isEmpty()) {
             if (!toNumber(l.price, v.price))
                 throw Refusal{notANumber(l.price)};

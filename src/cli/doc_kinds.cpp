@@ -1,6 +1,7 @@
 #include "cli/doc_kinds.h"
 
 #include "common/services.h"
+#include "common/session_context.h"
 #include "db/datamodule.h"
 #include "inbound/production.h"
 #include "inbound/purchase_receipt.h"
@@ -58,6 +59,11 @@ CliDocKind sale(const QString &code, const QString &caption)
     return k;
 }
 
+bool never()
+{
+    return false;
+}
+
 // Production and department kinds: a department, quantities and costs, no money owed.
 CliDocKind department(const QString &code, const QString &caption, const QString &noParty, const QString &party,
                       const QString &qty, const QString &cost)
@@ -91,6 +97,10 @@ std::vector<CliDocKind> makeKinds()
     k.paidCaption = QStringLiteral("实收金额");
     k.overStockMsg = QStringLiteral("退货数量大于库存数量，不能退货！");
     k.zeroStockMsg = QStringLiteral("库存为零不能退货！");
+    // With cs_ct only goods received from the return's supplier (pending receipts count).
+    k.offeredFrom = PurchaseReceipt::describe();
+    k.restrict = [] { return SessionContext::isOn(session().cs_ct); };
+    k.perPartner = [] { return true; };
     k.make = [] { return std::make_unique<PurchaseReturn>(); };
     all.push_back(k);
 
@@ -115,6 +125,11 @@ std::vector<CliDocKind> makeKinds()
     k = sale(QStringLiteral("xsth"), QStringLiteral("顾客退货"));
     k.auditRightName = QStringLiteral("顾客退货审核");
     k.dateCaption = QStringLiteral("收货日期");
+    k.priceEditable = [] { return SessionContext::isOn(session().cs_xgdj); };
+    // Only goods sold before; with cs_xt, sold to this customer.
+    k.offeredFrom = Sale::describe();
+    k.restrict = [] { return true; };
+    k.perPartner = [] { return SessionContext::isOn(session().cs_xt); };
     k.make = [] { return std::make_unique<CustomerReturn>(); };
     all.push_back(k);
 
@@ -122,12 +137,14 @@ std::vector<CliDocKind> makeKinds()
                    QStringLiteral("领用数量"), QStringLiteral("总成本"));
     k.overStockMsg = QStringLiteral("领用数量不能大于库存数量，重新输入！");
     k.defaultPrice = DeptRequisition::defaultPrice;
+    k.priceEditable = never; // valued at the preset purchase price
     k.make = [] { return std::make_unique<DeptRequisition>(); };
     all.push_back(k);
 
     k = department(QStringLiteral("bmth"), QStringLiteral("部门退回"), QStringLiteral("请选择领用部门！"), QStringLiteral("退回部门"),
                    QStringLiteral("退回数量"), QStringLiteral("总成本"));
     k.defaultPrice = DeptRequisition::defaultPrice;
+    k.priceEditable = never;
     k.make = [] { return std::make_unique<DeptReturn>(); };
     all.push_back(k);
 

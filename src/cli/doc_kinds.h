@@ -26,6 +26,12 @@ struct CliDocKind {
     QString overStockMsg;      // the line dialog's refusal of more than the stock; empty: none
     QString zeroStockMsg;      // the add-goods window's refusal of goods out of stock; empty: none
     bool auditDialog = false;  // a single audit may take paid amount, mode and note
+    // The line dialog takes a price only when this says so (unset: always).
+    std::function<bool()> priceEditable;
+    // Goods offered only when found on earlier documents of this kind (and of the partner,
+    // when perPartner says so) while restrict says so; empty lineTable: every goods.
+    DocKind offeredFrom;
+    std::function<bool()> restrict, perPartner;
     std::function<std::unique_ptr<DocumentFlow>()> make;
     // The line dialog's unit price for a new line of that goods; empty for counted lines.
     std::function<double(const QString &goods)> defaultPrice;

@@ -64,6 +64,8 @@ protected:
 // Each kind saved, audited, shown, withdrawn and deleted on 2024-03-05, from 20 pieces at 3.
 TEST_F(DocCli, EachKindGoesThroughItsLife)
 {
+    // A later pending sale: a customer return takes only goods sold before; no stock moves.
+    ASSERT_EQ(cli("doc new spxs --date 2024-03-20 --partner 100002 10010001:1:2").code, 0);
     const struct {
         const char *newArgs;   // after "doc new"
         const char *auditArgs; // after "doc audit NUMBER"
@@ -151,6 +153,14 @@ TEST_F(DocCli, RefusalsLeaveTheBooksAsTheyWere)
     ASSERT_EQ(cli("doc new cgjh --date 2024-03-03 --partner 100002 10010002:1:1").code, 0);
     ASSERT_EQ(cli("doc audit CJ240303010001").code, 0);
     execSql(QStringLiteral("insert into jxc_nj (nj_year) values ('2023')"));
+    // out of stock, and disabled
+    for (const char *goods : {"'10010003','垫圈',0,0", "'10010004','垫片',5,1"})
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy,g_jm,dw_name,g_pjjj,g_sj,g_jj,g_scjj,g_cgpl,g_xspl,g_jgpl,gc_sn,"
+                               "g_sptm) values (%1,'','个',1,1,1,0,0,0,0,'1000','')")
+                    .arg(QString::fromUtf8(goods)));
+    // an operator who may neither enter purchases nor audit sales
+    execSql(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl) values ('100009','仓管','00000000','10000000','11')"));
+    execSql(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100009','李四','100009','')"));
     execSql(QStringLiteral("update jxc_xtcs set cs_kc=0"));
     const QString before = footprint();
 
@@ -173,6 +183,12 @@ TEST_F(DocCli, RefusalsLeaveTheBooksAsTheyWere)
         {"doc audit PD240302010001", "在【2024-03-02】日期之后已发生业务，不能盘点，该盘点单 PD240302010001 不能审核！"},
         {"doc new kcpd --date 2024-03-01 10010001:19", "在【2024-03-01】日期之后已有盘点单，不能再次盘点！"},
         {"doc new cgjh --date 2024-03-05 --partner 100002 --operator 张三 10010001:1:3", "该操作员已不存在！"},
+        {"doc new cgjh --date 2024-03-05 --partner 100002 --operator 李四 10010001:1:3", "您没有权限进行采购入库！"},
+        {"doc audit XS240305010001 --operator 李四", "您没有权限进行单据审核！"},
+        {"doc new spxs --date 2024-03-05 --partner 100002 10010003:1", "库存为零不能销售！"},
+        {"doc new cgjh --date 2024-03-05 --partner 100002 10010004:1:1", "商品“垫片”已禁用，不能开单！"},
+        {"doc new xsth --date 2024-03-05 --partner 100002 10010002:1", "商品“螺母”不在本单据可选的商品中！"},
+        {"doc new bmly --date 2024-03-05 --partner 100002 10010001:1:9", "部门领用的单价不能修改！"},
         {"entry new ysk --partner 100002 --date 2024-03-05 --amount 0", "应收款不能为0！"},
         {"entry new ysk --partner 999999 --date 2024-03-05 --amount 5", "请选择客户！"},
         {"entry new fk --partner 100002 --date 2023-12-31 --amount 5", "日期2023-12-31在已年终结算的年度内（已结算至2023年），不能保存！"},
