@@ -146,7 +146,8 @@ int docNew(const DocArgs &a, QTextStream &out, QTextStream &err)
     if (!mayEnter(k))
         return noRight(err, ck->caption);
     try {
-        const QString number = saveNewDocument(*ck, *flow, doc);
+        QString number;
+        retryOnConflict(books(), [&] { number = saveNewDocument(*ck, *flow, doc); });
         out << QStringLiteral("已保存%1单据 %2").arg(ck->caption, number) << "\n";
         return kDone;
     } catch (const Refusal &r) {

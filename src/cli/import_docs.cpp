@@ -284,24 +284,31 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
             doc.partnerFound = true;
         }
         try {
-            Transaction tx(books());
-            const QString number = saveNewDocument(*d.kind, *flow, doc);
-            if (audit) {
-                const QString refusal = flow->checkAll({number});
-                if (!refusal.isEmpty())
-                    throw Refusal{refusal.trimmed()};
-            }
-            execSql(QStringLiteral("insert into jxc_importdoc (im_wbdh,im_djlx,gl_djh,im_time,a_name) values (?,?,?,?,?)"),
-                    {d.external, d.kind->code, number,
-                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), session().adminName});
-            tx.commit();
+            // A race lost to another workstation starts the document again.
+            retryOnConflict(books(), [&] {
+                Transaction tx(books());
+                const QString number = saveNewDocument(*d.kind, *flow, doc);
+                if (audit) {
+                    const QString refusal = flow->checkAll({number});
+                    if (!refusal.isEmpty())
+                        throw Refusal{refusal.trimmed()};
+                }
+                execSql(QStringLiteral("insert into jxc_importdoc (im_wbdh,im_djlx,gl_djh,im_time,a_name) values (?,?,?,?,?)"),
+                        {d.external, d.kind->code, number,
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), session().adminName});
+                tx.commit();
+            });
             ++result.added;
         } catch (const Refusal &r) {
             refuseRows(d.rows, r.message);
         } catch (const SqlError &e) {
             if (endsTheRun(e))
                 throw;
-            refuseRows(d.rows, e.message());
+            // Another run of the same file stored it first.
+            if (e.cause() == SqlError::Cause::Duplicate && !alreadyImported(d.external, d.kind->code).isEmpty())
+                ++result.skipped;
+            else
+                refuseRows(d.rows, e.message());
         }
     }
     if (progress)
