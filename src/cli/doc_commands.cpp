@@ -523,8 +523,32 @@ QString findPartner(const DocumentFlow &flow, const QString &text, bool byName)
     return sn;
 }
 
-QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const NewDocument &doc)
+bool GoodsLookup::find(const QString &code, Goods &goods)
 {
+    if (const auto it = m_found.constFind(code); it != m_found.constEnd()) {
+        goods = *it;
+        return true;
+    }
+    // A goods code first, then a barcode; an enabled goods wins over a disabled one.
+    Recordset g = books().query(QStringLiteral("select top 1 g_sn,g_name,g_jy from jxc_goods where g_sn=? and g_sn<>'00000000'"), {code});
+    if (g.recordCount() == 0)
+        g = books().query(QStringLiteral("select top 1 g_sn,g_name,g_jy from jxc_goods where g_sptm=? and g_sptm<>'' "
+                                         "and g_sn<>'00000000' order by g_jy,id"),
+                          {code});
+    if (g.recordCount() == 0)
+        return false; // asked again next time: it may be made meanwhile
+    goods.sn = g.cellText(0, 0);
+    goods.name = g.cellText(0, 1);
+    goods.disabled = g.cellText(0, 2) == u"True" || g.cellText(0, 2) == u"1";
+    m_found.insert(code, goods);
+    return true;
+}
+
+QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const NewDocument &doc, GoodsLookup *goods)
+{
+    GoodsLookup once;
+    if (!goods)
+        goods = &once;
     const DocKind &k = flow.kind();
     QString partner;
     if (k.hasPartner()) {
@@ -549,19 +573,16 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
     Transaction tx(books(), Transaction::Mode::Join);
     const QString key = flow.draftKey();
     for (const NewDocLine &l : doc.lines) {
-        // A goods code first, then a barcode; an enabled goods wins over a disabled one.
-        Recordset g = books().query(QStringLiteral("select top 1 g_sn,g_name,g_kc,g_jy from jxc_goods where g_sn=? and g_sn<>'00000000'"), {l.goods});
-        if (g.recordCount() == 0)
-            g = books().query(QStringLiteral("select top 1 g_sn,g_name,g_kc,g_jy from jxc_goods where g_sptm=? and g_sptm<>'' "
-                                             "and g_sn<>'00000000' order by g_jy,id"),
-                              {l.goods});
-        if (g.recordCount() == 0)
+        GoodsLookup::Goods g;
+        if (!goods->find(l.goods, g))
             throw Refusal{QStringLiteral("没有编号或条码为“%1”的商品！").arg(l.goods)};
-        const QString sn = g.cellText(0, 0);
-        const QString name = g.cellText(0, 1);
-        const double stock = g.cell(0, 2).toDouble();
-        if (g.cellText(0, 3) == u"True" || g.cellText(0, 3) == u"1")
+        const QString &sn = g.sn;
+        const QString &name = g.name;
+        if (g.disabled)
             throw Refusal{QStringLiteral("商品“%1”已禁用，不能开单！").arg(name)};
+        // The stock as it is now, for the kinds the window holds to it.
+        const bool heldToStock = !ck.zeroStockMsg.isEmpty() || !ck.overStockMsg.isEmpty();
+        const double stock = heldToStock ? getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {sn}).toDouble() : 0;
         LineValues v;
         if (!toNumber(l.qty, v.qty))
             throw Refusal{notANumber(l.qty)};

@@ -2,6 +2,7 @@
 
 #include "cli/doc_kinds.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -50,6 +51,23 @@ struct NewDocument {
     QVector<NewDocLine> lines;
 };
 
+// Goods as a line names them (code or barcode), remembered for one run over many documents:
+// what a line needs of a goods besides its stock does not change meanwhile.
+class GoodsLookup
+{
+public:
+    struct Goods {
+        QString sn, name;
+        bool disabled = false;
+    };
+    // The goods of a code, else of a barcode (an enabled one before a disabled one); false
+    // when there is none.
+    bool find(const QString &code, Goods &goods);
+
+private:
+    QHash<QString, Goods> m_found;
+};
+
 // The partner's code from a code (or, when byName, also a name); "" when none may be chosen.
 QString findPartner(const DocumentFlow &flow, const QString &text, bool byName);
 
@@ -57,7 +75,7 @@ QString findPartner(const DocumentFlow &flow, const QString &text, bool byName);
 // then the save, in one transaction (the caller's when it has one open). Throws Refusal (or
 // SqlError from the flow) with the message; the caller's transaction must then end without
 // keeping anything. Returns the document's number.
-QString saveNewDocument(const CliDocKind &kind, const DocumentFlow &flow, const NewDocument &doc);
+QString saveNewDocument(const CliDocKind &kind, const DocumentFlow &flow, const NewDocument &doc, GoodsLookup *goods = nullptr);
 
 // jxc-cli doc / entry, on open books.
 int docCommand(const DocArgs &args, QTextStream &out, QTextStream &err);

@@ -237,6 +237,8 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
     }
 
     std::map<QString, std::unique_ptr<DocumentFlow>> flows; // one of each kind
+    GoodsLookup goods;
+    QHash<QString, QString> partners; // kind + text -> code found
     for (int n = 0; n < docs.size(); ++n) {
         if (progress)
             progress(n, int(docs.size()));
@@ -275,7 +277,9 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
         if (!flow)
             flow = d.kind->make();
         if (!doc.partner.isEmpty() && flow->kind().hasPartner()) {
-            const QString sn = findPartner(*flow, doc.partner, true);
+            QString &sn = partners[d.kind->code + u'\n' + doc.partner];
+            if (sn.isEmpty())
+                sn = findPartner(*flow, doc.partner, true);
             if (sn.isEmpty()) {
                 refuseRows(d.rows, d.kind->noPartnerMsg);
                 continue;
@@ -287,7 +291,7 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
             // A race lost to another workstation starts the document again.
             retryOnConflict(books(), [&] {
                 Transaction tx(books());
-                const QString number = saveNewDocument(*d.kind, *flow, doc);
+                const QString number = saveNewDocument(*d.kind, *flow, doc, &goods);
                 if (audit) {
                     const QString refusal = flow->checkAll({number});
                     if (!refusal.isEmpty())
