@@ -2,9 +2,12 @@
 #include "common/books_check.h"
 #include "admin/account_sets.h"
 #include "admin/backup_restore.h"
+#include "admin/kept_sets.h"
 #include "admin/sample_books.h"
+#include "admin/sample_set.h"
 #include "admin/set_store.h"
 #include "admin/year_end.h"
+#include "cli/admin_commands.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
@@ -55,14 +58,18 @@ int usage()
              "      列出改了什么和不能改的\n"
              "  jxc-cli demo [--data DIR] [--size small|large]\n"
              "      建立示例帐套: 类别, 商品, 供货商, 客户和一年的采购入库、销售、退货单据与往来款项 (经过真实的保存和审核);\n"
-             "      没有数据文件夹时先建立; 帐套中已有单据时拒绝\n"
-             "  jxc-cli backup [--data DIR] [--db FILE] DEST\n"
+             "      在另一个帐套里建成后才换下 jxc.mdb (中断或失败时 jxc.mdb 保持原样, 再运行一次即可);\n"
+             "      没有数据文件夹时先建立; 帐套中已有单据或正被使用时拒绝\n"
+             "  jxc-cli backup [--data DIR] [--db FILE] [--replace] DEST\n"
              "      在线备份帐套并校验 (能用密码打开, 完整性检查通过, 各表行数相同; 服务器上用 pg_dump,\n"
              "      备份恢复到服务器上的临时数据库后比较各表行数); DEST 为文件夹时\n"
-             "      备份文件名为帐套名称 + 时间 + .DAT\n"
+             "      备份文件名为帐套名称 + 时间 + .DAT; 已有的文件只在给了 --replace 时覆盖,\n"
+             "      本安装的帐套、帐套登记和保留的帐套从不覆盖\n"
              "  jxc-cli restore [--data DIR] [--db FILE] SOURCE\n"
              "      SOURCE 须是本系统的帐套文件 (服务器上: 本系统的 pg_dump 备份, 先恢复到新数据库并检查);\n"
              "      原帐套文件以带日期的名称保留在旁边\n"
+             "  jxc-cli sets [--data DIR] [--drop NAME]\n"
+             "      列出恢复时保留的原帐套 (名称, 原帐套, 恢复时间, 是否使用中); --drop NAME 删除其中一个 (使用中的不删)\n"
              "  jxc-cli year-end [--data DIR] [--db FILE] YEAR\n"
              "      先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年\n"
              "  jxc-cli upgrade [--data DIR] [--db FILE]\n"
@@ -87,6 +94,8 @@ struct Options {
     QString db = QStringLiteral("jxc.mdb");
     QString size = QStringLiteral("small");
     QString from, to, partner, className, key;
+    QString drop;
+    bool replace = false;
     QStringList rest;
 };
 
@@ -98,7 +107,7 @@ Options parse(const QStringList &args, bool &ok)
         const QString &a = args[i];
         const std::pair<const char16_t *, QString *> valued[] = {
             {u"--data", &o.dataDir}, {u"--db", &o.db}, {u"--size", &o.size}, {u"--from", &o.from},
-            {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key}};
+            {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key}, {u"--drop", &o.drop}};
         QString *target = nullptr;
         for (const auto &[name, field] : valued) {
             const QString n = QString::fromUtf16(name);
@@ -114,6 +123,8 @@ Options parse(const QStringList &args, bool &ok)
         }
         if (target) {
             continue;
+        } else if (a == u"--replace") {
+            o.replace = true;
         } else if (a.startsWith(u"--")) {
             err() << "未知选项: " << a << "\n";
             ok = false;
@@ -266,27 +277,20 @@ int demo(const Options &o)
         return usage();
     provideKey(o);
     const AppSettings s = settingsFor(o);
-    if (!admin::SetStore::of(s)->exists(QStringLiteral("jxc.mdb"))) {
-        const int rc = init(o);
-        if (rc != 0)
-            return rc;
-    }
     TF_DataModule dm(s, false);
-    if (const int rc = openForWork(s, dm.ADOConn, QStringLiteral("jxc.mdb")))
-        return rc;
-    const int documents = getSqlValue(QStringLiteral("select count(*) from jxc_jhd")).toInt()
-        + getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd")).toInt();
-    if (documents > 0) {
-        err() << "帐套中已有单据, 不能再建立示例数据\n";
-        return 1;
-    }
     session().adminName = QStringLiteral("admin");
     SampleBooksOptions options;
     options.size = o.size == u"large" ? SampleBooksOptions::Size::Large : SampleBooksOptions::Size::Small;
-    const SampleBooksReport r = makeSampleBooks(options, [](const QString &line) {
+    const auto store = admin::SetStore::of(s);
+    const admin::SampleSetOutcome made = admin::makeSampleSet(*store, dm, QStringLiteral("jxc.mdb"), options, [](const QString &line) {
         out() << line << "\n";
         out().flush();
     });
+    if (!made.ok()) {
+        err() << made.error << "\n";
+        return exitCode(made.cause);
+    }
+    const SampleBooksReport &r = made.report;
     out() << "类别 " << r.classes << ", 商品 " << r.goods << ", 供货商 " << r.suppliers << ", 客户 " << r.customers
           << ", 入库单 " << r.receipts << ", 销售单 " << r.sales << ", 退货单 " << r.returns << ", 库存台帐 " << r.ledgerRows << " 行\n";
     return 0;
@@ -361,6 +365,10 @@ int check(const Options &o, bool repair)
     } else {
         // check only reads: it reports the version and leaves an older set as it is
         admin::SetStore::of(s)->open(dm.ADOConn, o.db);
+        // what killed backups and restores left on the server goes
+        if (s.onServer)
+            for (const QString &name : admin::dropLeftoverScratch(s.server))
+                err() << "已删除中断的备份或恢复留下的临时数据库: " << name << "\n";
         const int found = schema::storedVersion(dm.ADOConn);
         const int latest = schema::latestVersion(schema::SetKind::Books);
         err() << "数据库版本: " << found << " (本程序: " << latest << ")\n";
@@ -399,43 +407,20 @@ int check(const Options &o, bool repair)
     return 0;
 }
 
-// The registered name of the set in the file, for backup file names.
-QString setName(const TF_DataModule &dm, const QString &db)
-{
-    const auto store = admin::SetStore::of(dm.settings());
-    if (store->exists(QStringLiteral("codeinfo.dll"))) {
-        try {
-            Database zt;
-            store->open(zt, QStringLiteral("codeinfo.dll"));
-            const Recordset rs = zt.query(QStringLiteral("select zt_name from jxc_xtzt where zt_dbname=?"), {db});
-            if (rs.recordCount() > 0 && !rs.cell(0, 0).toString().isEmpty())
-                return rs.cell(0, 0).toString();
-        } catch (const SqlError &) {
-        }
-    }
-    return QFileInfo(db).completeBaseName();
-}
-
 int backup(const Options &o)
 {
     if (o.rest.size() != 1 || !plainFileName(o.db))
         return usage();
-    const AppSettings s = settingsFor(o);
-    QString target = o.rest.first();
-    if (QFileInfo(target).isDir()) {
-        const TF_DataModule dm(s, false);
-        QString name = setName(dm, o.db);
-        name.replace(u'/', u'_').replace(u'\\', u'_');
-        target = QDir(target).filePath(name + QDateTime::currentDateTime().toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) +
-                                       QStringLiteral(".DAT"));
-    }
-    const admin::CopyOutcome r = admin::SetStore::of(s)->backup(o.db, QFileInfo(target).absoluteFilePath());
-    if (!r.ok()) {
-        err() << "备份失败: " << r.error << "\n";
-        return 1;
-    }
-    out() << "备份完成: " << r.target << "\n";
-    return 0;
+    const cli::Outcome r = cli::backupCommand(settingsFor(o), o.db, o.rest.first(), o.replace, out(), err());
+    return r.ok ? 0 : exitCode(r.cause);
+}
+
+int sets(const Options &o)
+{
+    if (!o.rest.isEmpty())
+        return usage();
+    const cli::Outcome r = cli::setsCommand(settingsFor(o), o.drop, out(), err());
+    return r.ok ? 0 : exitCode(r.cause);
 }
 
 int restore(const Options &o)
@@ -475,7 +460,7 @@ int yearEnd(const Options &o)
                                                     });
     if (!r.ok()) {
         err() << r.error << "\n";
-        return 1;
+        return exitCode(r.cause);
     }
     out() << "备份: " << r.backup << "\n结算完成！\n";
     return 0;
@@ -584,6 +569,8 @@ int main(int argc, char **argv)
             rc = check(o, true);
         else if (cmd == u"backup")
             rc = backup(o);
+        else if (cmd == u"sets")
+            rc = sets(o);
         else if (cmd == u"restore")
             rc = restore(o);
         else if (cmd == u"year-end")

@@ -59,6 +59,11 @@ public:
     static bool exists(const ServerSettings &server, const QString &name);
     // Drops the database, ending other sessions on it first.
     static void drop(const ServerSettings &server, const QString &name);
+    // Drops the database unless a session is connected to it (the server refuses then).
+    // Whether it is gone.
+    static bool dropUnused(const ServerSettings &server, const QString &name);
+    // Sessions connected to the database now.
+    static int sessions(const ServerSettings &server, const QString &name);
     // Makes `name` a copy of `from` (nobody may be connected to `from`).
     static void copy(const ServerSettings &server, const QString &from, const QString &name);
     // Makes an empty database as `create` does, without connecting to it (pg_restore fills it).
