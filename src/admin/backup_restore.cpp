@@ -649,6 +649,9 @@ CopyOutcome restoreSet(const QString &source, const QString &target, const QStri
             return fail(QStringLiteral("不能读取恢复文件“%1”：%2").arg(native(source), from.errorString()));
         if (QFileInfo::exists(source + QStringLiteral("-wal")))
             QFile::copy(source + QStringLiteral("-wal"), part + QStringLiteral("-wal"));
+        // the copy took the mode of the backup file; a set is its owner's alone
+        ownerOnly(part);
+        ownerOnly(part + QStringLiteral("-wal"));
         if (progress)
             progress(1, 3);
     }

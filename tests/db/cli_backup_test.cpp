@@ -224,6 +224,33 @@ TEST_F(CliBackup, LeftoversOfKilledRunsGoUnlessALiveProcessHoldsThem)
         EXPECT_FALSE(f.endsWith(QStringLiteral(".part")) || f.endsWith(QStringLiteral(".part-journal"))) << f.toStdString();
 }
 
+// Sets, registry, backups and kept copies are their owner's alone, whatever the umask and
+// whatever the mode of the file a set is restored from.
+TEST_F(CliBackup, BooksAndTheirCopiesAreTheOwnersAlone)
+{
+    const auto run022 = [this](const QStringList &args) {
+        QProcess p;
+        jxc::test::prepareCli(p, m_settings.databasePassword, m_home.path());
+        p.setChildProcessModifier([] { ::umask(022); });
+        p.setArguments(args);
+        p.start();
+        p.waitForFinished(120000);
+        return p.exitCode();
+    };
+    ASSERT_EQ(run022({QStringLiteral("init")}), 0);
+    const QString file = backups() + QStringLiteral("/a.DAT");
+    ASSERT_EQ(run022({QStringLiteral("backup"), file}), 0);
+    EXPECT_EQ(modeOf(file), 0600);
+    // a backup others may read (copied by hand, made by an older version)
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(run022({QStringLiteral("restore"), file}), 0);
+    if (m_settings.onServer)
+        return;
+    for (const QString &f : QDir(data()).entryList(QDir::Files))
+        EXPECT_EQ(modeOf(data() + u'/' + f), 0600) << f.toStdString();
+    EXPECT_EQ(QDir(data()).entryList(QDir::Files).size(), 3) << "the set, the registry and the kept copy";
+}
+
 TEST(PartFile, IsTheOwnersAloneAndHeldWhileItLives)
 {
     QTemporaryDir dir;
