@@ -2,6 +2,7 @@
 
 #include "admin/set_store.h"
 #include "db/datamodule.h"
+#include "db/pg_connection.h"
 #include "db/schema.h"
 
 #include <QFile>
@@ -94,7 +95,10 @@ SampleSetOutcome makeSampleSet(const SetStore &store, TF_DataModule &dm, const Q
         }
         had = store.exists(fileName);
         if (had) {
-            if (!store.settings().onServer && heldOpen(place))
+            const bool open = store.settings().onServer
+                ? PgConnection::sessions(store.settings().server, store.settings().server.databaseName(fileName)) > 0
+                : heldOpen(place);
+            if (open)
                 throw SqlError::storage(SqlError::Cause::Locked,
                                         QStringLiteral("帐套 %1 正被另一个程序使用, 不能换成示例帐套").arg(place));
             Database set;

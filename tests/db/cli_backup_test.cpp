@@ -339,6 +339,23 @@ TEST_F(CliBackup, AnInterruptedDemoIsRedone)
     EXPECT_EQ(r.out, QStringLiteral("n\n7\n"));
 }
 
+TEST_F(CliBackup, ADemoLeavesBooksAnotherProgramHasOpen)
+{
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    {
+        jxc::Database open;
+        if (m_settings.onServer)
+            open.openServer(m_settings.server, m_settings.server.databaseName(QStringLiteral("jxc.mdb")));
+        else
+            open.open(data() + QStringLiteral("/jxc.mdb"), m_settings.databasePassword);
+        open.query(QStringLiteral("select count(*) from jxc_goods"));
+        const CliResult r = run({QStringLiteral("demo")});
+        EXPECT_EQ(r.code, 9) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("正被另一个程序使用, 不能换成示例帐套"))) << r.err.toStdString();
+    }
+    EXPECT_EQ(run({QStringLiteral("sql"), QStringLiteral("select count(*) as n from jxc_ghsxx")}).out, QStringLiteral("n\n1\n"));
+}
+
 TEST_F(CliBackup, ADemoOnAFullDiskSaysWhatIsLeft)
 {
     if (m_settings.onServer)
