@@ -464,9 +464,18 @@ QString scratchName(const QString &database, const char *purpose)
 // again when the restore fails.
 QString restoreArchive(const ServerSettings &server, const QString &archive, const QString &database)
 {
+    // A session of ours stays on it while pg_restore fills it: the clearing of what killed
+    // runs left (dropLeftoverScratch) takes only databases no session holds.
+    std::shared_ptr<void> held;
     try {
         PgConnection::create(server, database);
     } catch (const SqlError &e) {
+        return e.fullText();
+    }
+    try {
+        held = PgConnection::hold(server, database);
+    } catch (const SqlError &e) {
+        dropQuietly(server, database);
         return e.fullText();
     }
     const QString failed = runTool(QStringLiteral("pg_restore"),

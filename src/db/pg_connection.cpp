@@ -559,6 +559,11 @@ bool PgConnection::dropUnused(const ServerSettings &server, const QString &name)
     return PQntuples(m.exec("SELECT 1 FROM pg_database WHERE datname = $1", {name.toUtf8()}).get()) == 0;
 }
 
+std::shared_ptr<void> PgConnection::hold(const ServerSettings &server, const QString &name)
+{
+    return std::shared_ptr<void>(connectTo(server, name), [](void *c) { PQfinish(static_cast<pg_conn *>(c)); });
+}
+
 int PgConnection::sessions(const ServerSettings &server, const QString &name)
 {
     Maintenance m(server);
