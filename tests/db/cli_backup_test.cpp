@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -432,7 +433,7 @@ TEST_F(CliBackup, TheDumpIsTheOwnersAloneAndEndsWithTheProgram)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     write(bin + QStringLiteral("/pg_dump"),
           "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --file=*) f=\"${a#--file=}\";; esac; done\n"
-          "echo \"$(stat -c %a \"$f\") $$\" > \"$JXC_TEST_TOLD\"\nexec tail -f /dev/null\n");
+          "echo \"$(stat -c %a \"$f\") $$\" > \"$JXC_TEST_TOLD\"\nexec tail -f /dev/null >/dev/null\n");
     QFile::setPermissions(bin + QStringLiteral("/pg_dump"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcess backup;
@@ -446,16 +447,20 @@ TEST_F(CliBackup, TheDumpIsTheOwnersAloneAndEndsWithTheProgram)
     backup.start();
     QFile told(fifo);
     ASSERT_TRUE(told.open(QIODevice::ReadOnly)); // until the fake pg_dump writes
-    const QList<QByteArray> words = told.readLine().trimmed().split(' ');
-    ASSERT_EQ(words.size(), 2);
-    EXPECT_EQ(words[0], QByteArray("600"));
-    const int dump = int(::syscall(SYS_pidfd_open, pid_t(words[1].toInt()), 0));
+    // "<mode of its file> <its process id>"; the mode is empty when there was no file yet
+    const QList<QByteArray> words = told.readLine().simplified().split(' ');
+    const int dump = int(::syscall(SYS_pidfd_open, pid_t(words.last().toInt()), 0));
     ASSERT_GE(dump, 0);
+    // whatever the outcome, the fake pg_dump does not outlive the test
+    const std::unique_ptr<const int, void (*)(const int *)> end(&dump, [](const int *fd) {
+        ::syscall(SYS_pidfd_send_signal, *fd, SIGKILL, nullptr, 0);
+        ::close(*fd);
+    });
+    EXPECT_EQ(words.first(), QByteArray("600"));
     backup.kill();
     backup.waitForFinished();
     pollfd ended{dump, POLLIN, 0};
     EXPECT_EQ(::poll(&ended, 1, 60000), 1) << "pg_dump ends with the backup";
-    ::close(dump);
     EXPECT_EQ(modeOf(backups() + QStringLiteral("/d.DAT.part")), 0600);
 }
 
