@@ -42,6 +42,10 @@ QString PartFile::take(const QString &path, int *err)
     release();
     m_path = path;
     const QByteArray name = QFile::encodeName(path);
+    // An engine file without its part is what a killed run left: never a new part's journal.
+    if (!QFile::exists(path))
+        for (const char *suffix : kEngineFiles)
+            QFile::remove(path + QLatin1String(suffix));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
