@@ -2,6 +2,8 @@
 #define SQLITE_HAS_CODEC 1
 #include "admin/backup_restore.h"
 
+#include "admin/kept_sets.h"
+#include "admin/part_files.h"
 #include "admin/set_store.h"
 
 #include "common/session_context.h"
@@ -20,9 +22,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace jxc::admin {
@@ -245,6 +251,60 @@ QString missingFolder(const QString &target)
     return QFileInfo(folder).isDir() ? QString() : QStringLiteral("备份文件夹“%1”不存在。").arg(native(folder));
 }
 
+// The cause of a failed copy by the engine's words for it (sqlite3_errstr).
+SqlError::Cause causeOfEngineText(const QString &text)
+{
+    for (const int code : {SQLITE_FULL, SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_BUSY, SQLITE_LOCKED,
+                           SQLITE_CORRUPT, SQLITE_NOTADB})
+        if (text == QString::fromUtf8(sqlite3_errstr(code)))
+            return SqlError::causeOf(code);
+    return SqlError::Cause::Statement;
+}
+
+SqlError::Cause causeOfErrno(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return SqlError::Cause::DiskFull;
+    case EROFS:
+        return SqlError::Cause::ReadOnly;
+    case EACCES:
+    case EPERM:
+        return SqlError::Cause::NoAccess;
+    case ENOENT:
+    case ENOTDIR:
+        return SqlError::Cause::Missing;
+    case EBUSY:
+        return SqlError::Cause::Locked;
+    default:
+        return SqlError::Cause::Statement;
+    }
+}
+
+// The part file a backup to `target` is made in: what killed backups left in the folder is
+// removed first (none that a live process still writes), then the part is taken. False,
+// with the refusal in `out`, when the folder is missing or refuses the file, or another
+// backup to the same file is running.
+bool takeBackupPart(const QString &target, PartFile &part, CopyOutcome &out)
+{
+    if (out.error = missingFolder(target); !out.error.isEmpty()) {
+        out.cause = SqlError::Cause::Missing;
+        return false;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    const QString partName = QFileInfo(target).fileName() + QStringLiteral(".part");
+    removeLeftoverParts(folder, [&](const QString &name) { return name == partName || isStampedBackupPart(name); });
+    int err = 0;
+    if (const QString why = part.take(target + QStringLiteral(".part"), &err); !why.isEmpty()) {
+        out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), why);
+        out.cause = causeOfErrno(err);
+        return false;
+    }
+    return true;
+}
+
 // Tables of the schema the set lacks, as a refusal; empty when it has them all.
 QString missingTables(const Database &set)
 {
@@ -261,10 +321,10 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
 {
     CopyOutcome out;
     out.target = target;
-    if (out.error = missingFolder(target); !out.error.isEmpty())
+    PartFile held;
+    if (!takeBackupPart(target, held, out))
         return out;
-    const QString part = target + QStringLiteral(".part");
-    removeWithSidecars(part);
+    const QString part = held.path();
     try {
         QMap<QString, qint64> counts;
         QString error;
@@ -279,6 +339,7 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
         }
         if (!error.isEmpty()) {
             out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
+            out.cause = causeOfEngineText(error);
         } else if (const QString verdict = verifyCopy(part, key, counts); !verdict.isEmpty()) {
             out.error = QStringLiteral("备份文件“%1”校验失败：%2").arg(native(target), verdict);
         } else if (const QString moved = renameOver(part, target); !moved.isEmpty()) {
@@ -286,6 +347,7 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
         }
     } catch (const SqlError &e) {
         out.error = e.fullText();
+        out.cause = e.cause();
     }
     removeWithSidecars(part);
     for (const char *suffix : {"-wal", "-shm"})
@@ -341,7 +403,16 @@ QString runTool(const QString &program, const QStringList &args, const ServerSet
     if (server)
         for (const QString &pair : PgConnection::toolEnvironment(*server, database))
             env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    // Its words are read for the cause of a failure (causeOfToolText).
+    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     p.setProcessEnvironment(env);
+    // A killed program takes its pg_dump or pg_restore with it.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     p.start(program, args);
     if (!p.waitForStarted())
         return QStringLiteral("不能运行 %1 (PostgreSQL 客户端程序): %2").arg(program, p.errorString());
@@ -355,6 +426,33 @@ QString runTool(const QString &program, const QStringList &args, const ServerSet
     return QStringLiteral("%1 没有完成: %2").arg(program, why.isEmpty() ? p.errorString() : why);
 }
 
+// The cause of a client tool's failure by its words (LC_MESSAGES=C).
+SqlError::Cause causeOfToolText(const QString &text)
+{
+    if (text.isEmpty())
+        return SqlError::Cause::Statement;
+    if (text.contains(u"No space left on device") || text.contains(u"File too large") ||
+        text.contains(u"Disk quota exceeded"))
+        return SqlError::Cause::DiskFull;
+    if (text.contains(u"connection to server") || text.contains(u"could not connect"))
+        return SqlError::Cause::Unreachable;
+    if (text.contains(u"Permission denied"))
+        return SqlError::Cause::NoAccess;
+    if (text.contains(u"Read-only file system"))
+        return SqlError::Cause::ReadOnly;
+    return SqlError::Cause::Statement;
+}
+
+// What killed backups and restores left on the server, before a new one makes its own.
+void dropScratchQuietly(const ServerSettings &server)
+{
+    try {
+        dropLeftoverScratch(server);
+    } catch (const SqlError &) {
+        // the run itself reports an unreachable server
+    }
+}
+
 // A database name of the server no one else uses, for a restore in the making.
 QString scratchName(const QString &database, const char *purpose)
 {
@@ -366,9 +464,18 @@ QString scratchName(const QString &database, const char *purpose)
 // again when the restore fails.
 QString restoreArchive(const ServerSettings &server, const QString &archive, const QString &database)
 {
+    // A session of ours stays on it while pg_restore fills it: the clearing of what killed
+    // runs left (dropLeftoverScratch) takes only databases no session holds.
+    std::shared_ptr<void> held;
     try {
         PgConnection::create(server, database);
     } catch (const SqlError &e) {
+        return e.fullText();
+    }
+    try {
+        held = PgConnection::hold(server, database);
+    } catch (const SqlError &e) {
+        dropQuietly(server, database);
         return e.fullText();
     }
     const QString failed = runTool(QStringLiteral("pg_restore"),
@@ -551,6 +658,9 @@ CopyOutcome restoreSet(const QString &source, const QString &target, const QStri
             return fail(QStringLiteral("不能读取恢复文件“%1”：%2").arg(native(source), from.errorString()));
         if (QFileInfo::exists(source + QStringLiteral("-wal")))
             QFile::copy(source + QStringLiteral("-wal"), part + QStringLiteral("-wal"));
+        // the copy took the mode of the backup file; a set is its owner's alone
+        ownerOnly(part);
+        ownerOnly(part + QStringLiteral("-wal"));
         if (progress)
             progress(1, 3);
     }
@@ -616,10 +726,13 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
 {
     CopyOutcome out;
     out.target = target;
-    if (out.error = missingFolder(target); !out.error.isEmpty())
+    // The archive holds the books in clear: its file is the owner's alone before pg_dump
+    // writes a byte to it.
+    PartFile held;
+    if (!takeBackupPart(target, held, out))
         return out;
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    const QString part = held.path();
+    dropScratchQuietly(server);
     const auto step = [&](int done) {
         if (progress)
             progress(done, 3);
@@ -629,6 +742,8 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
         snapshot = std::make_unique<PgConnection>(server, database, false);
     } catch (const SqlError &e) {
         out.error = e.fullText();
+        out.cause = e.cause();
+        QFile::remove(part);
         return out;
     }
     QString error;
@@ -646,8 +761,10 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
                          QStringLiteral("--snapshot=") + rows.at(0).at(0).toString(), QStringLiteral("--file=") + part},
                         &server, database);
         snapshot->exec("COMMIT");
+        out.cause = causeOfToolText(error);
     } catch (const SqlError &e) {
         error = e.fullText();
+        out.cause = e.cause();
     }
     snapshot.reset();
     // The archive holds the books in clear: for its owner's eyes only.
@@ -700,6 +817,7 @@ CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server
     };
     // Restored and checked beside the set first: what is checked is exactly what is put in
     // place, and the set is not touched until then.
+    dropScratchQuietly(server);
     const QString fresh = scratchName(database, "new");
     QString verdict = restoreArchive(server, source, fresh);
     step(1);
@@ -781,6 +899,28 @@ CopyOutcome restoreSetOf(const AppSettings &s, const QString &fileName, const QS
                          const CopyProgress &progress, const QDateTime &stamp)
 {
     return SetStore::of(s)->restore(fileName, source, open, progress, stamp);
+}
+
+QString installationFileRefusal(const AppSettings &s, const QString &target)
+{
+    const QFileInfo t(target);
+    const QString folder = QFileInfo(t.absolutePath()).canonicalFilePath();
+    const QString name = t.fileName();
+    if (folder.isEmpty())
+        return {};
+    const QString why = QStringLiteral("“%1”是本安装的%2, 不能用备份覆盖").arg(native(t.absoluteFilePath()));
+    if (folder == QFileInfo(s.programFolder).canonicalFilePath() && name.compare(u"jxc.ini", Qt::CaseInsensitive) == 0)
+        return why.arg(QStringLiteral("设置文件"));
+    if (folder != QFileInfo(s.dataFolder()).canonicalFilePath())
+        return {};
+    // A set, the registry, a kept copy, or a file the engine keeps beside one (a backup put
+    // there as "jxc.mdb-wal" would be read as the set's journal).
+    for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name == file || name.startsWith(file + u'-'))
+            return why.arg(name.compare(u"codeinfo.dll", Qt::CaseInsensitive) == 0 ? QStringLiteral("帐套登记")
+                                                                                    : QStringLiteral("帐套文件"));
+    }
+    return {};
 }
 
 } // namespace jxc::admin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/sql_error.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -22,6 +24,9 @@ struct CopyOutcome {
     QString target;
     QString kept;
     QString error;
+    // What kind of failure it was (missing folder, full disk, server out of reach, ...), for
+    // the command line's exit code.
+    SqlError::Cause cause = SqlError::Cause::Statement;
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -82,6 +87,11 @@ CopyOutcome backupSetFile(const QString &source, const QString &target, const QS
 // not open). The source file itself is only read. (Sets on a server: restoreServerSet.)
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress = {}, const QDateTime &stamp = QDateTime::currentDateTime());
+
+// Why a backup may not be written to `target` whatever the user asks: it is a file of the
+// installation (a set, the registry, a kept copy or an engine file beside one in the data
+// folder, or jxc.ini). Empty when it may.
+QString installationFileRefusal(const AppSettings &s, const QString &target);
 
 // The file name of a backup made at that time: set name + "yy_MM_dd_hh_mm_ss" + ".DAT".
 QString backupFileName(const QString &ztName, const QDateTime &stamp);

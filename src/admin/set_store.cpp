@@ -11,6 +11,21 @@
 
 namespace jxc::admin {
 
+namespace {
+
+// A backup never lands on a file of the installation.
+CopyOutcome refuseInstallationFile(const AppSettings &s, const QString &target)
+{
+    CopyOutcome out;
+    out.target = target;
+    out.error = installationFileRefusal(s, target);
+    if (!out.error.isEmpty())
+        out.cause = SqlError::Cause::Exists;
+    return out;
+}
+
+} // namespace
+
 SetStore::SetStore(AppSettings settings)
     : m_settings(std::move(settings))
 {
@@ -128,11 +143,15 @@ void FileSetStore::reopen(Database &db, const QString &held) const
 
 CopyOutcome FileSetStore::backup(const QString &fileName, const QString &target, const CopyProgress &progress) const
 {
+    if (CopyOutcome refused = refuseInstallationFile(m_settings, target); !refused.ok())
+        return refused;
     return backupSetFile(place(fileName), target, m_settings.databasePassword, progress);
 }
 
 CopyOutcome FileSetStore::backupOpen(Database &db, const QString &target, const CopyProgress &progress) const
 {
+    if (CopyOutcome refused = refuseInstallationFile(m_settings, target); !refused.ok())
+        return refused;
     return backupOpenFile(db, target, m_settings.databasePassword, progress);
 }
 
@@ -259,11 +278,15 @@ void ServerSetStore::reopen(Database &db, const QString &held) const
 
 CopyOutcome ServerSetStore::backup(const QString &fileName, const QString &target, const CopyProgress &progress) const
 {
+    if (CopyOutcome refused = refuseInstallationFile(m_settings, target); !refused.ok())
+        return refused;
     return dumpServerSet(m_settings.server, databaseOf(fileName), target, progress);
 }
 
 CopyOutcome ServerSetStore::backupOpen(Database &db, const QString &target, const CopyProgress &progress) const
 {
+    if (CopyOutcome refused = refuseInstallationFile(m_settings, target); !refused.ok())
+        return refused;
     return dumpServerSet(m_settings.server, db.server()->databaseName(), target, progress);
 }
 

@@ -29,8 +29,10 @@ QString verifiedBackup(const QString &path, AdminOutcome &out)
     if (path.isEmpty())
         return {};
     const CopyOutcome copy = backupBooks(books(), path, F_DataModule->settings().databasePassword);
-    if (!copy.ok())
+    if (!copy.ok()) {
+        out.cause = copy.cause;
         return QStringLiteral("备份没有成功，没有做任何改动：") + copy.error;
+    }
     out.backup = copy.target;
     return {};
 }
@@ -250,6 +252,7 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
         out.error = r.why;
     } catch (const SqlError &e) {
         out.error = QStringLiteral("年终结算没有完成，帐套没有改动：") + e.fullText();
+        out.cause = e.cause();
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/sql_error.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -27,6 +29,9 @@ using StepProgress = std::function<void(int done, int total)>;
 struct AdminOutcome {
     QString error;  // why nothing was changed
     QString backup; // the verified backup taken first
+    // What kind of failure (missing folder, full disk, server out of reach, ...), for the
+    // command line's exit code.
+    SqlError::Cause cause = SqlError::Cause::Statement;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -36,14 +36,18 @@ const std::vector<CommandHelp> &commandHelp()
          "列出改了什么和不能改的"},
         {"demo", "jxc-cli demo [--data DIR] [--size small|large]",
          "建立示例帐套: 类别, 商品, 供货商, 客户和一年的采购入库、销售、退货单据与往来款项 (经过真实的保存和审核);\n"
-         "没有数据文件夹时先建立; 帐套中已有单据时拒绝"},
-        {"backup", "jxc-cli backup [--data DIR] [--db FILE] DEST",
+         "在另一个帐套里建成后才换下 jxc.mdb (中断或失败时 jxc.mdb 保持原样, 再运行一次即可);\n"
+         "没有数据文件夹时先建立; 帐套中已有单据或正被使用时拒绝"},
+        {"backup", "jxc-cli backup [--data DIR] [--db FILE] [--replace] DEST",
          "在线备份帐套并校验 (能用密码打开, 完整性检查通过, 各表行数相同; 服务器上用 pg_dump,\n"
          "备份恢复到服务器上的临时数据库后比较各表行数); DEST 为文件夹时\n"
-         "备份文件名为帐套名称 + 时间 + .DAT"},
+         "备份文件名为帐套名称 + 时间 + .DAT; 已有的文件只在给了 --replace 时覆盖,\n"
+         "本安装的帐套、帐套登记和保留的帐套从不覆盖"},
         {"restore", "jxc-cli restore [--data DIR] [--db FILE] SOURCE",
          "SOURCE 须是本系统的帐套文件 (服务器上: 本系统的 pg_dump 备份, 先恢复到新数据库并检查);\n"
          "原帐套文件以带日期的名称保留在旁边"},
+        {"sets", "jxc-cli sets [--data DIR] [--drop NAME]",
+         "列出恢复时保留的原帐套 (名称, 原帐套, 恢复时间, 是否使用中); --drop NAME 删除其中一个 (使用中的不删)"},
         {"year-end", "jxc-cli year-end [--data DIR] [--db FILE] YEAR",
          "先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年"},
         {"upgrade", "jxc-cli upgrade [--data DIR] [--db FILE]",

@@ -2,12 +2,15 @@
 #include "common/books_check.h"
 #include "admin/account_sets.h"
 #include "admin/backup_restore.h"
+#include "admin/kept_sets.h"
 #include "admin/sample_books.h"
+#include "admin/sample_set.h"
 #include "admin/set_store.h"
 #include "admin/year_end.h"
 #include "cli/doc_commands.h"
 #include "cli/help_text.h"
 #include "cli/import_docs.h"
+#include "cli/admin_commands.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
@@ -56,6 +59,8 @@ struct Options {
     QString date, note, paid, mode, operatorName, format, kind, amount;
     bool pending = false, audited = false, audit = false, help = false;
     QStringList given; // the valued options given, by name
+    QString drop;
+    bool replace = false;
     QStringList rest;
 };
 
@@ -69,9 +74,9 @@ Options parse(const QStringList &args, bool &ok)
             {u"--data", &o.dataDir}, {u"--db", &o.db}, {u"--size", &o.size}, {u"--from", &o.from},
             {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key},
             {u"--date", &o.date}, {u"--note", &o.note}, {u"--paid", &o.paid}, {u"--mode", &o.mode},
-            {u"--operator", &o.operatorName}, {u"--format", &o.format}, {u"--kind", &o.kind}, {u"--amount", &o.amount}};
+            {u"--operator", &o.operatorName}, {u"--format", &o.format}, {u"--kind", &o.kind}, {u"--amount", &o.amount}, {u"--drop", &o.drop}};
         const std::pair<const char16_t *, bool *> flags[] = {
-            {u"--pending", &o.pending}, {u"--audited", &o.audited}, {u"--audit", &o.audit}, {u"--help", &o.help}};
+            {u"--pending", &o.pending}, {u"--audited", &o.audited}, {u"--audit", &o.audit}, {u"--help", &o.help}, {u"--replace", &o.replace}};
         QString *target = nullptr;
         for (const auto &[name, field] : valued) {
             const QString n = QString::fromUtf16(name);
@@ -245,27 +250,20 @@ int demo(const Options &o)
         return usage();
     provideKey(o);
     const AppSettings s = settingsFor(o);
-    if (!admin::SetStore::of(s)->exists(QStringLiteral("jxc.mdb"))) {
-        const int rc = init(o);
-        if (rc != 0)
-            return rc;
-    }
     TF_DataModule dm(s, false);
-    if (const int rc = openForWork(s, dm.ADOConn, QStringLiteral("jxc.mdb")))
-        return rc;
-    const int documents = getSqlValue(QStringLiteral("select count(*) from jxc_jhd")).toInt()
-        + getSqlValue(QStringLiteral("select count(*) from jxc_lsxsd")).toInt();
-    if (documents > 0) {
-        err() << "帐套中已有单据, 不能再建立示例数据\n";
-        return 1;
-    }
     session().adminName = QStringLiteral("admin");
     SampleBooksOptions options;
     options.size = o.size == u"large" ? SampleBooksOptions::Size::Large : SampleBooksOptions::Size::Small;
-    const SampleBooksReport r = makeSampleBooks(options, [](const QString &line) {
+    const auto store = admin::SetStore::of(s);
+    const admin::SampleSetOutcome made = admin::makeSampleSet(*store, dm, QStringLiteral("jxc.mdb"), options, [](const QString &line) {
         out() << line << "\n";
         out().flush();
     });
+    if (!made.ok()) {
+        err() << made.error << "\n";
+        return exitCode(made.cause);
+    }
+    const SampleBooksReport &r = made.report;
     out() << "类别 " << r.classes << ", 商品 " << r.goods << ", 供货商 " << r.suppliers << ", 客户 " << r.customers
           << ", 入库单 " << r.receipts << ", 销售单 " << r.sales << ", 退货单 " << r.returns << ", 库存台帐 " << r.ledgerRows << " 行\n";
     return 0;
@@ -340,6 +338,10 @@ int check(const Options &o, bool repair)
     } else {
         // check only reads: it reports the version and leaves an older set as it is
         admin::SetStore::of(s)->open(dm.ADOConn, o.db);
+        // what killed backups and restores left on the server goes
+        if (s.onServer)
+            for (const QString &name : admin::dropLeftoverScratch(s.server))
+                err() << "已删除中断的备份或恢复留下的临时数据库: " << name << "\n";
         const int found = schema::storedVersion(dm.ADOConn);
         const int latest = schema::latestVersion(schema::SetKind::Books);
         err() << "数据库版本: " << found << " (本程序: " << latest << ")\n";
@@ -378,43 +380,20 @@ int check(const Options &o, bool repair)
     return 0;
 }
 
-// The registered name of the set in the file, for backup file names.
-QString setName(const TF_DataModule &dm, const QString &db)
-{
-    const auto store = admin::SetStore::of(dm.settings());
-    if (store->exists(QStringLiteral("codeinfo.dll"))) {
-        try {
-            Database zt;
-            store->open(zt, QStringLiteral("codeinfo.dll"));
-            const Recordset rs = zt.query(QStringLiteral("select zt_name from jxc_xtzt where zt_dbname=?"), {db});
-            if (rs.recordCount() > 0 && !rs.cell(0, 0).toString().isEmpty())
-                return rs.cell(0, 0).toString();
-        } catch (const SqlError &) {
-        }
-    }
-    return QFileInfo(db).completeBaseName();
-}
-
 int backup(const Options &o)
 {
     if (o.rest.size() != 1 || !plainFileName(o.db))
         return usage();
-    const AppSettings s = settingsFor(o);
-    QString target = o.rest.first();
-    if (QFileInfo(target).isDir()) {
-        const TF_DataModule dm(s, false);
-        QString name = setName(dm, o.db);
-        name.replace(u'/', u'_').replace(u'\\', u'_');
-        target = QDir(target).filePath(name + QDateTime::currentDateTime().toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) +
-                                       QStringLiteral(".DAT"));
-    }
-    const admin::CopyOutcome r = admin::SetStore::of(s)->backup(o.db, QFileInfo(target).absoluteFilePath());
-    if (!r.ok()) {
-        err() << "备份失败: " << r.error << "\n";
-        return 1;
-    }
-    out() << "备份完成: " << r.target << "\n";
-    return 0;
+    const cli::Outcome r = cli::backupCommand(settingsFor(o), o.db, o.rest.first(), o.replace, out(), err());
+    return r.ok ? 0 : exitCode(r.cause);
+}
+
+int sets(const Options &o)
+{
+    if (!o.rest.isEmpty())
+        return usage();
+    const cli::Outcome r = cli::setsCommand(settingsFor(o), o.drop, out(), err());
+    return r.ok ? 0 : exitCode(r.cause);
 }
 
 int restore(const Options &o)
@@ -454,7 +433,7 @@ int yearEnd(const Options &o)
                                                     });
     if (!r.ok()) {
         err() << r.error << "\n";
-        return 1;
+        return exitCode(r.cause);
     }
     out() << "备份: " << r.backup << "\n结算完成！\n";
     return 0;
@@ -604,6 +583,8 @@ int main(int argc, char **argv)
             rc = check(o, true);
         else if (cmd == u"backup")
             rc = backup(o);
+        else if (cmd == u"sets")
+            rc = sets(o);
         else if (cmd == u"restore")
             rc = restore(o);
         else if (cmd == u"year-end")

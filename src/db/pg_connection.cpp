@@ -548,6 +548,29 @@ void PgConnection::drop(const ServerSettings &server, const QString &name)
     m.exec("DROP DATABASE IF EXISTS " + m.identifier(name) + " WITH (FORCE)");
 }
 
+bool PgConnection::dropUnused(const ServerSettings &server, const QString &name)
+{
+    Maintenance m(server);
+    try {
+        m.exec("DROP DATABASE IF EXISTS " + m.identifier(name));
+    } catch (const SqlError &) {
+        // in use (55006): it stays
+    }
+    return PQntuples(m.exec("SELECT 1 FROM pg_database WHERE datname = $1", {name.toUtf8()}).get()) == 0;
+}
+
+std::shared_ptr<void> PgConnection::hold(const ServerSettings &server, const QString &name)
+{
+    return std::shared_ptr<void>(connectTo(server, name), [](void *c) { PQfinish(static_cast<pg_conn *>(c)); });
+}
+
+int PgConnection::sessions(const ServerSettings &server, const QString &name)
+{
+    Maintenance m(server);
+    Result r = m.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {name.toUtf8()});
+    return QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
+}
+
 namespace {
 // A session that has just closed on the database may still be ending on the server; a
 // copy or rename waits for it (a bounded number of looks).

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 struct pg_conn;
@@ -59,6 +60,14 @@ public:
     static bool exists(const ServerSettings &server, const QString &name);
     // Drops the database, ending other sessions on it first.
     static void drop(const ServerSettings &server, const QString &name);
+    // Drops the database unless a session is connected to it (the server refuses then).
+    // Whether it is gone.
+    static bool dropUnused(const ServerSettings &server, const QString &name);
+    // A bare session on the database (nothing installed in it) for as long as the handle
+    // lives: dropUnused leaves the database alone meanwhile.
+    static std::shared_ptr<void> hold(const ServerSettings &server, const QString &name);
+    // Sessions connected to the database now.
+    static int sessions(const ServerSettings &server, const QString &name);
     // Makes `name` a copy of `from` (nobody may be connected to `from`).
     static void copy(const ServerSettings &server, const QString &from, const QString &name);
     // Makes an empty database as `create` does, without connecting to it (pg_restore fills it).

@@ -44,6 +44,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace jxc::test {
@@ -634,6 +635,43 @@ TEST_F(AdminWindows, RolesWindowWithTheRightsTree)
     click(&w, "btnDelete");
     EXPECT_EQ(m_msg.last(), QStringLiteral("您确定要删除选中的角色吗？"));
     EXPECT_EQ(grid->rowCount(), 1);
+}
+
+// The sets restores kept are listed in the account-set window and dropped there.
+TEST_F(AdminWindows, AccountSetWindowListsAndDropsKeptSets)
+{
+    session().ztDbName = QStringLiteral("jxc.mdb");
+    addSet(QStringLiteral("jxc_100002.mdb"));
+    const QString backup = folder(QStringLiteral("b")) + QStringLiteral("/b.DAT");
+    ASSERT_TRUE(admin::backupSetOf(m_settings, QStringLiteral("jxc_100002.mdb"), backup).ok());
+    const admin::CopyOutcome restored = admin::restoreSetOf(m_settings, QStringLiteral("jxc_100002.mdb"), backup, nullptr, {},
+                                                            QDateTime(QDate(2026, 12, 13), QTime(16, 47, 0)));
+    ASSERT_TRUE(restored.ok()) << restored.error.toStdString();
+
+    TF_Ztgl w;
+    w.show();
+    m_script = [&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("TF_Ztgl_Kept"));
+        auto *list = child<QTableWidget>(d, "grid");
+        EXPECT_EQ(list->rowCount(), 1);
+        QStringList row;
+        for (int c = 0; c < list->columnCount(); ++c)
+            row << list->item(0, c)->text();
+        EXPECT_EQ(row, QStringList({QStringLiteral("jxc_100002.mdb.20261213_164700.bak"), QStringLiteral("jxc_100002.mdb"),
+                                    QStringLiteral("2026-12-13 16:47:00"), QStringLiteral("否")}));
+        renderDialog(d, QStringLiteral("TF_Ztgl_Kept"));
+        m_msg.answers = {MsgAnswer::No};
+        click(d, "btnDrop");
+        EXPECT_EQ(list->rowCount(), 1) << "kept when the user says no";
+        m_msg.answers = {MsgAnswer::Yes};
+        click(d, "btnDrop");
+        EXPECT_EQ(m_msg.last(), QStringLiteral("删除保留的原帐套“jxc_100002.mdb.20261213_164700.bak”后不能再找回，\r\n\r\n确定要删除吗？"));
+        EXPECT_EQ(list->rowCount(), 0);
+        return int(QDialog::Rejected);
+    };
+    w.findChild<QAction *>(QStringLiteral("N3"))->trigger();
+    EXPECT_FALSE(QFile::exists(m_settings.dataFolder() + QStringLiteral("/jxc_100002.mdb.20261213_164700.bak")));
+    EXPECT_TRUE(QFile::exists(m_settings.dataFolder() + QStringLiteral("/jxc_100002.mdb")));
 }
 
 } // namespace

@@ -340,7 +340,7 @@ TEST(CliHelp, DescribesEveryCommand)
 {
     QTemporaryDir home;
     const char *const commands[] = {"init", "sql",     "check",  "repair", "demo", "backup", "restore",
-                                    "year-end", "upgrade", "report", "doc",    "entry", "import"};
+                                    "year-end", "upgrade", "report", "doc",    "entry", "import", "sets"};
     const test::CliResult all = test::runCli({QStringLiteral("--help")}, QStringLiteral("help-key"), home.path());
     EXPECT_EQ(all.code, 0);
     EXPECT_TRUE(all.out.startsWith(QStringLiteral("用法:\n  jxc-cli --version\n")));

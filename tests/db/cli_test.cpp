@@ -1,6 +1,7 @@
 // jxc-cli end to end: init on an empty folder, then statements of every construct.
 #include "support/books_fixture.h"
 #include "support/cli_run.h"
+#include "support/cli_sets.h"
 
 
 #include <QDir>
@@ -130,21 +131,9 @@ TEST_F(Cli, DeeplyNestedStatementsEndWithAClearError)
 // data folder, or databases on the server that the program folder's jxc.ini names.
 namespace {
 
-class CliSets : public ::testing::Test
+class CliSets : public jxc::test::CliSets
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        m_settings.programFolder = m_home.path();
-        m_settings.databasePassword = QStringLiteral("cli-test-key");
-        jxc::test::useTestEngine(m_settings, jxc::test::uniquePrefix());
-        jxc::test::writeEngineIni(m_home.path(), m_settings);
-    }
-    void TearDown() override { jxc::test::dropBooks(m_settings); }
-    Result run(const QStringList &args) { return jxc::test::runCli(args, m_settings.databasePassword, m_home.path()); }
-    // The sets there are: files of the data folder, or the databases of this prefix.
-    QStringList sets() const { return jxc::test::storedSets(m_settings); }
     // Rows of the tables the demo fills, as "table=count" lines.
     QString counts()
     {
@@ -156,14 +145,6 @@ protected:
         }
         return text;
     }
-    QString backups()
-    {
-        const QString d = m_home.path() + QStringLiteral("/backups");
-        QDir().mkpath(d);
-        return d;
-    }
-    QTemporaryDir m_home;
-    jxc::AppSettings m_settings;
 };
 
 TEST_F(CliSets, InitMakesBothSetsAndRefusesToOverwrite)

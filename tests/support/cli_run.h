@@ -14,11 +14,11 @@ struct CliResult {
     QString err;
 };
 
-// Runs jxc-cli with the given password (and program folder, when not empty) and waits
-// for it to end. A null password leaves $JXC_DB_PASSWORD unset: jxc.ini decides.
-inline CliResult runCli(const QStringList &args, const QString &password, const QString &home = {})
+// Readies `p` to run jxc-cli with the given password (and program folder, when not
+// empty); `p.start(args)` then runs it. A null password leaves $JXC_DB_PASSWORD unset:
+// jxc.ini decides.
+inline void prepareCli(QProcess &p, const QString &password, const QString &home = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!home.isEmpty())
         env.insert(QStringLiteral("JXC_HOME"), home);
@@ -27,7 +27,16 @@ inline CliResult runCli(const QStringList &args, const QString &password, const 
     else
         env.insert(QStringLiteral("JXC_DB_PASSWORD"), password);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(JXC_CLI_PATH), args);
+    p.setProgram(QStringLiteral(JXC_CLI_PATH));
+}
+
+// Runs jxc-cli as prepareCli readies it and waits for it to end.
+inline CliResult runCli(const QStringList &args, const QString &password, const QString &home = {})
+{
+    QProcess p;
+    prepareCli(p, password, home);
+    p.setArguments(args);
+    p.start();
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};

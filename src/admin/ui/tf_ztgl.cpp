@@ -1,6 +1,7 @@
 #include "admin/ui/tf_ztgl.h"
 
 #include "admin/account_sets.h"
+#include "admin/kept_sets.h"
 #include "admin/ui/admin_widgets.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
@@ -20,7 +21,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -142,6 +145,76 @@ void TF_Ztgl_Copy::btnOKClick()
     }
 }
 
+TF_Ztgl_Kept::TF_Ztgl_Kept(QWidget *parent)
+    : QDialog(parent)
+    , m_list(new QTableWidget(0, 4, this))
+{
+    setObjectName(QStringLiteral("TF_Ztgl_Kept"));
+    setWindowTitle(QStringLiteral("恢复时保留的原帐套"));
+    m_list->setObjectName(QStringLiteral("grid"));
+    m_list->setHorizontalHeaderLabels({QStringLiteral("保留的帐套"), QStringLiteral("原帐套"), QStringLiteral("恢复时间"),
+                                       QStringLiteral("使用中")});
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_list->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    m_list->verticalHeader()->hide();
+    auto *hint = new QLabel(QStringLiteral("恢复帐套时，被替换的原帐套以带日期的名称保留在这里；确认不再需要后可以删除。"), this);
+    hint->setWordWrap(true);
+    auto *drop = button(this, "btnDrop", QStringLiteral("删除"));
+    auto *exit = button(this, "btnExit", QStringLiteral("退出(Esc)"));
+    connect(drop, &QPushButton::clicked, this, &TF_Ztgl_Kept::btnDropClick);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(drop);
+    buttons->addStretch();
+    buttons->addWidget(exit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(640, 320);
+    reload();
+}
+
+void TF_Ztgl_Kept::reload()
+{
+    m_list->setRowCount(0);
+    try {
+        const QVector<admin::KeptSet> kept = admin::keptSets(F_DataModule->settings());
+        m_list->setRowCount(int(kept.size()));
+        for (int r = 0; r < kept.size(); ++r) {
+            const admin::KeptSet &k = kept[r];
+            const QString cells[] = {k.name, k.of, k.when, k.inUse ? QStringLiteral("是") : QStringLiteral("否")};
+            for (int c = 0; c < 4; ++c)
+                m_list->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
+        if (!kept.isEmpty())
+            m_list->selectRow(0);
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), this);
+    }
+}
+
+void TF_Ztgl_Kept::btnDropClick()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || !m_list->item(row, 0))
+        return;
+    const QString name = m_list->item(row, 0)->text();
+    if (!askYesNo(QStringLiteral("删除保留的原帐套“%1”后不能再找回，\r\n\r\n确定要删除吗？").arg(name), this))
+        return;
+    try {
+        admin::dropKeptSet(F_DataModule->settings(), name);
+    } catch (const SqlError &e) {
+        showMsg(e.message(), this);
+    }
+    reload();
+}
+
 TF_Ztgl::TF_Ztgl(QWidget *parent)
     : QDialog(parent)
     , m_grid(new DataGrid(this))
@@ -167,6 +240,8 @@ TF_Ztgl::TF_Ztgl(QWidget *parent)
     backupAction->setObjectName(QStringLiteral("N1"));
     auto *restoreAction = menu->addAction(QStringLiteral("从帐套备份文件恢复数据(&Z)"));
     restoreAction->setObjectName(QStringLiteral("N2"));
+    auto *keptAction = menu->addAction(QStringLiteral("恢复时保留的原帐套(&K)"));
+    keptAction->setObjectName(QStringLiteral("N3"));
     copy->setMenu(menu);
     auto *remove = button(this, "btnDelete", QStringLiteral("删除"));
     auto *exit = button(this, "btnExit", QStringLiteral("退出"));
@@ -174,6 +249,7 @@ TF_Ztgl::TF_Ztgl(QWidget *parent)
     connect(modi, &QPushButton::clicked, this, &TF_Ztgl::btnModiClick);
     connect(backupAction, &QAction::triggered, this, &TF_Ztgl::backupClick);
     connect(restoreAction, &QAction::triggered, this, &TF_Ztgl::restoreClick);
+    connect(keptAction, &QAction::triggered, this, &TF_Ztgl::keptClick);
     connect(remove, &QPushButton::clicked, this, &TF_Ztgl::btnDeleteClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
@@ -288,6 +364,12 @@ void TF_Ztgl::restoreClick()
         return;
     }
     TF_Ztgl_Copy d(true, current("zt_sn"), current("zt_name"), current("zt_note"), this);
+    runModal(&d);
+}
+
+void TF_Ztgl::keptClick()
+{
+    TF_Ztgl_Kept d(this);
     runModal(&d);
 }
 

@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QTableWidget;
 
 namespace jxc {
 
@@ -40,6 +41,20 @@ private:
     QProgressBar *m_progress;
 };
 
+// TF_Ztgl_Kept "恢复时保留的原帐套": the sets restores kept under a dated name, each
+// droppable while no program has it open.
+class TF_Ztgl_Kept : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Ztgl_Kept(QWidget *parent = nullptr);
+    void reload();
+    void btnDropClick();
+
+private:
+    QTableWidget *m_list;
+};
+
 // TF_Ztgl "帐套管理": the registered account sets.
 class TF_Ztgl : public QDialog
 {
@@ -54,6 +69,7 @@ public:
     void btnDeleteClick();
     void backupClick();
     void restoreClick();
+    void keptClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
