@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "db/sql_error.h"
+
 namespace jxc {
 
 class Database;
@@ -22,8 +24,22 @@ struct CopyOutcome {
     QString target;
     QString kept;
     QString error;
+    // What kind of failure it was (a missing file, a full disk, a set in use, ...), for the
+    // command line's exit code.
+    SqlError::Cause cause = SqlError::Cause::Statement;
+    // A restore refused because the backup is of another set (its description), until the
+    // user agrees (OtherSetConfirm).
+    QString otherSet;
     bool ok() const { return error.isEmpty(); }
 };
+
+// Asked before a backup of another set (another identity) replaces a set: the description of
+// what the backup is and of the set it would replace; true lets the restore go on. Without
+// one such a restore is refused.
+using OtherSetConfirm = std::function<bool(const QString &backup, const QString &replaced)>;
+// The confirmation the next restores of this program ask (the window's question, the
+// command line's --other-set); empty: refuse.
+void setOtherSetConfirm(OtherSetConfirm confirm);
 
 // Why the file is no account set of these books: it does not open with the key, fails
 // the integrity check or lacks tables of the schema. Empty when it is one. Opens the file.
