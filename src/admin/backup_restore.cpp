@@ -28,6 +28,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <vector>
 
 namespace jxc::admin {
 
@@ -281,6 +285,7 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
             counts = countRows(db);
             error = copyPages(db, part, key, progress);
         }
+        stepPoint("backup", 1);
         if (!error.isEmpty()) {
             out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
         } else if (const QString verdict = verifyCopy(part, key, counts); !verdict.isEmpty()) {
@@ -291,6 +296,7 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
     } catch (const SqlError &e) {
         out.error = e.fullText();
     }
+    stepPoint("backup", 2);
     removeWithSidecars(part);
     for (const char *suffix : {"-wal", "-shm"})
         QFile::remove(target + QLatin1String(suffix));
@@ -654,26 +660,66 @@ QString moveSet(const QString &from, const QString &to)
     return renameOver(from, to);
 }
 
-// Copies the chosen file byte for byte, new and for its owner's eyes only (the copy does not
-// take the source's mode). A failed write tells a full disk apart.
+// Copies the chosen file byte for byte into a new file for its owner's eyes only (the copy
+// does not take the source's mode). A write the disk refuses tells a full disk apart.
 QString copyNew(const QString &from, const QString &to, SqlError::Cause &cause)
 {
-    std::error_code ec;
-    const auto src = std::filesystem::path(QFile::encodeName(from).toStdString());
-    const auto dst = std::filesystem::path(QFile::encodeName(to).toStdString());
-    std::filesystem::copy_file(src, dst, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec)
-        std::filesystem::permissions(dst, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
-    if (!ec)
-        return {};
-    if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large) {
-        cause = SqlError::Cause::DiskFull;
-        return QStringLiteral("磁盘已满：“%1”所在的磁盘放不下恢复的帐套 (%2)")
-            .arg(native(QFileInfo(to).absolutePath()), QString::fromStdString(ec.message()));
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        cause = errno == ENOENT ? SqlError::Cause::Missing : SqlError::Cause::NoAccess;
+        return QString::fromLocal8Bit(std::strerror(errno));
     }
-    cause = !QFileInfo::exists(from) ? SqlError::Cause::Missing : SqlError::Cause::NoAccess;
-    return QString::fromStdString(ec.message());
+    ::unlink(QFile::encodeName(to).constData());
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        cause = SqlError::Cause::NoAccess;
+        return QString::fromLocal8Bit(std::strerror(e));
+    }
+    int failed = 0;
+    bool writing = false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !failed;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno != EINTR) {
+                failed = errno;
+                writing = true;
+            } else if (w > 0) {
+                done += w;
+            }
+        }
+        if (failed)
+            break;
+    }
+    if (!failed && ::fsync(out) != 0) {
+        failed = errno;
+        writing = true;
+    }
+    ::close(in);
+    if (::close(out) != 0 && !failed) {
+        failed = errno;
+        writing = true;
+    }
+    if (!failed)
+        return {};
+    if (failed == ENOSPC || failed == EFBIG || failed == EDQUOT) {
+        cause = SqlError::Cause::DiskFull;
+        return QStringLiteral("磁盘已满：“%1”所在的磁盘放不下恢复的帐套，没有恢复 (%2)")
+            .arg(native(QFileInfo(to).absolutePath()), QString::fromLocal8Bit(std::strerror(failed)));
+    }
+    cause = writing ? SqlError::Cause::NoAccess : SqlError::Cause::Statement;
+    return QString::fromLocal8Bit(std::strerror(failed));
 }
 
 // The chosen backup as a set: why it is none (with the kind of failure), else empty.
@@ -911,6 +957,7 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
     // The archive holds the books in clear: for its owner's eyes only.
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     step(1);
+    stepPoint("backup", 1);
     if (!error.isEmpty()) {
         out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
     } else {
@@ -931,6 +978,7 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
         else if (const QString moved = renameOver(part, target); !moved.isEmpty())
             out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), moved);
     }
+    stepPoint("backup", 2);
     QFile::remove(part);
     if (out.ok())
         step(3);

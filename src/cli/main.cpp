@@ -5,9 +5,11 @@
 #include "admin/sample_books.h"
 #include "admin/set_store.h"
 #include "admin/year_end.h"
+#include "cli/restore_command.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
+#include "db/interrupted_restore.h"
 #include "db/schema.h"
 #include "db/schema_versions.h"
 #include "stats/report_registry.h"
@@ -60,9 +62,10 @@ int usage()
              "      在线备份帐套并校验 (能用密码打开, 完整性检查通过, 各表行数相同; 服务器上用 pg_dump,\n"
              "      备份恢复到服务器上的临时数据库后比较各表行数); DEST 为文件夹时\n"
              "      备份文件名为帐套名称 + 时间 + .DAT\n"
-             "  jxc-cli restore [--data DIR] [--db FILE] SOURCE\n"
+             "  jxc-cli restore [--data DIR] [--db FILE] [--other-set] SOURCE\n"
              "      SOURCE 须是本系统的帐套文件 (服务器上: 本系统的 pg_dump 备份, 先恢复到新数据库并检查);\n"
-             "      原帐套文件以带日期的名称保留在旁边\n"
+             "      原帐套文件以带日期的名称保留在旁边; 帐套正被其他程序打开时拒绝;\n"
+             "      另一个帐套的备份 (帐套标识不同) 要加 --other-set, 否则拒绝 (退出码 2)\n"
              "  jxc-cli year-end [--data DIR] [--db FILE] YEAR\n"
              "      先做校验过的备份 (帐套文件夹的上一级, 系统数据库+时间.Dat), 再在一个事务里结算 YEAR 年\n"
              "  jxc-cli upgrade [--data DIR] [--db FILE]\n"
@@ -87,6 +90,7 @@ struct Options {
     QString db = QStringLiteral("jxc.mdb");
     QString size = QStringLiteral("small");
     QString from, to, partner, className, key;
+    bool otherSet = false;
     QStringList rest;
 };
 
@@ -114,6 +118,8 @@ Options parse(const QStringList &args, bool &ok)
         }
         if (target) {
             continue;
+        } else if (a == u"--other-set") {
+            o.otherSet = true;
         } else if (a.startsWith(u"--")) {
             err() << "未知选项: " << a << "\n";
             ok = false;
@@ -442,17 +448,7 @@ int restore(const Options &o)
 {
     if (o.rest.size() != 1 || !plainFileName(o.db))
         return usage();
-    const AppSettings s = settingsFor(o);
-    const auto store = admin::SetStore::of(s);
-    const admin::CopyOutcome r = store->restore(o.db, QFileInfo(o.rest.first()).absoluteFilePath(), nullptr);
-    if (!r.ok()) {
-        err() << "恢复失败: " << r.error << "\n";
-        return 1;
-    }
-    out() << "恢复完成: " << r.target << "\n";
-    if (!r.kept.isEmpty())
-        out() << store->keptName() << "保留为: " << r.kept << "\n";
-    return 0;
+    return cli::restoreCommand(settingsFor(o), o.db, o.rest.first(), o.otherSet, out(), err(), exitCode);
 }
 
 int yearEnd(const Options &o)
@@ -558,6 +554,11 @@ int main(int argc, char **argv)
     // engine's -wal/-shm files take the set's own mode, and pg_dump inherits this.
     ::umask(077);
     QCoreApplication app(argc, argv);
+    // what a restore stopped between its renames left is finished when a set is opened
+    setRestoreNotice([](const QString &done) {
+        err() << done << "\n";
+        err().flush();
+    });
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();

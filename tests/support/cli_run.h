@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStringList>
+#include <functional>
 
 namespace jxc::test {
 
@@ -14,12 +15,25 @@ struct CliResult {
     QString err;
 };
 
+// More for one run: variables of its environment ("NAME=value") and what the child does
+// before jxc-cli starts in it (limits).
+struct CliExtra {
+    QStringList env;
+    std::function<void()> inChild;
+};
+
 // Runs jxc-cli with the given password (and program folder, when not empty) and waits
-// for it to end. A null password leaves $JXC_DB_PASSWORD unset: jxc.ini decides.
-inline CliResult runCli(const QStringList &args, const QString &password, const QString &home = {})
+// for it to end. A null password leaves $JXC_DB_PASSWORD unset: jxc.ini decides. A run that
+// did not end by itself (killed) gives code -1.
+inline CliResult runCli(const QStringList &args, const QString &password, const QString &home = {},
+                        const CliExtra &extra = {})
 {
     QProcess p;
+    if (extra.inChild)
+        p.setChildProcessModifier(extra.inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &pair : extra.env)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     if (!home.isEmpty())
         env.insert(QStringLiteral("JXC_HOME"), home);
     if (password.isNull())
@@ -52,10 +66,10 @@ inline void writeEngineIni(const QString &home, const AppSettings &s)
 }
 
 // Runs jxc-cli on the books of `s`: its program folder, pointed at its engine.
-inline CliResult runCliOn(const AppSettings &s, const QStringList &args)
+inline CliResult runCliOn(const AppSettings &s, const QStringList &args, const CliExtra &extra = {})
 {
     writeEngineIni(s.programFolder, s);
-    return runCli(args, s.databasePassword, s.programFolder);
+    return runCli(args, s.databasePassword, s.programFolder, extra);
 }
 
 } // namespace jxc::test
