@@ -782,6 +782,12 @@ void setOtherSetConfirm(OtherSetConfirm confirm)
     otherSetConfirm() = std::move(confirm);
 }
 
+QString otherSetQuestion(const QString &backup, const QString &replaced)
+{
+    return QStringLiteral("所选备份是另一个帐套的：\r\n%1\r\n\r\n它将替换的帐套：\r\n%2\r\n\r\n确定要用另一个帐套的数据替换它吗？")
+        .arg(backup, replaced);
+}
+
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress, const QDateTime &stamp)
 {

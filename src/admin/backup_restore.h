@@ -40,6 +40,17 @@ using OtherSetConfirm = std::function<bool(const QString &backup, const QString 
 // The confirmation the next restores of this program ask (the window's question, the
 // command line's --other-set); empty: refuse.
 void setOtherSetConfirm(OtherSetConfirm confirm);
+// Asks `confirm` in the restores made while it lives.
+class OtherSetQuestion
+{
+public:
+    explicit OtherSetQuestion(OtherSetConfirm confirm) { setOtherSetConfirm(std::move(confirm)); }
+    ~OtherSetQuestion() { setOtherSetConfirm({}); }
+    OtherSetQuestion(const OtherSetQuestion &) = delete;
+    OtherSetQuestion &operator=(const OtherSetQuestion &) = delete;
+};
+// The question the windows ask before another set's backup replaces a set.
+QString otherSetQuestion(const QString &backup, const QString &replaced);
 
 // Why the file is no account set of these books: it does not open with the key, fails
 // the integrity check or lacks tables of the schema. Empty when it is one. Opens the file.

@@ -11,13 +11,12 @@ int restoreCommand(const AppSettings &s, const QString &fileName, const QString 
                    QTextStream &err, int (*exitCode)(SqlError::Cause))
 {
     const auto store = admin::SetStore::of(s);
-    admin::setOtherSetConfirm([&](const QString &backup, const QString &replaced) {
+    const admin::OtherSetQuestion ask([&](const QString &backup, const QString &replaced) {
         if (otherSet)
             err << "备份是另一个帐套的: " << backup << "\n它替换的帐套: " << replaced << "\n";
         return otherSet;
     });
     const admin::CopyOutcome r = store->restore(fileName, QFileInfo(source).absoluteFilePath(), nullptr);
-    admin::setOtherSetConfirm({});
     if (!r.ok()) {
         err << "恢复失败: " << r.error << "\n";
         if (!r.otherSet.isEmpty()) {
