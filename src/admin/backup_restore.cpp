@@ -566,7 +566,7 @@ QStringList holdersOf(const QString &path)
         const QList<QByteArray> dev = f.at(5).split(':');
         bool okPid = false;
         const qint64 pid = f.at(4).toLongLong(&okPid);
-        if (dev.size() != 3 || !okPid || pid == ::getpid() || dev.at(2).toULongLong() != quint64(st.st_ino)
+        if (dev.size() != 3 || !okPid || pid <= 0 || pid == ::getpid() || dev.at(2).toULongLong() != quint64(st.st_ino)
             || dev.at(0).toUInt(nullptr, 16) != major(st.st_dev) || dev.at(1).toUInt(nullptr, 16) != minor(st.st_dev))
             continue;
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
@@ -744,6 +744,9 @@ QString checkRestoreSource(const QString &path, const QString &key, SqlError::Ca
         return verdict;
     } catch (const SqlError &e) {
         cause = e.cause() == SqlError::Cause::Statement ? SqlError::Cause::NotBooks : e.cause();
+        // an empty file is a backup cut short, not a set whose making was interrupted
+        if (cause == SqlError::Cause::Incomplete)
+            cause = SqlError::Cause::Damaged;
         return e.fullText();
     }
 }
@@ -1033,6 +1036,8 @@ CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server
     };
     if (!QFileInfo(source).isFile())
         return refuse(SqlError::Cause::Missing, QStringLiteral("文件“%1”不存在").arg(native(source)));
+    if (QFileInfo(source).size() == 0)
+        return refuse(SqlError::Cause::Damaged, QStringLiteral("“%1”是空的，没有恢复").arg(native(source)));
     if (!isServerArchive(source))
         return refuse(SqlError::Cause::NotBooks,
                       QStringLiteral("“%1”不是本系统的帐套备份 (pg_dump 的归档)，没有恢复").arg(native(source)));

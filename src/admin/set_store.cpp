@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <filesystem>
 #include <system_error>
 
@@ -47,26 +46,6 @@ UpgradeOutcome SetStore::upgrade(Database &db, const QString &fileName, schema::
     if (kind == schema::SetKind::Books && r.ok() && !r.newer)
         ensureSetIdentity(db);
     return r;
-}
-
-QString setIdentity(Database &db)
-{
-    if (!db.hasTable(QLatin1String(schema::kVersionTable)))
-        return {};
-    const Recordset rs = db.query(QStringLiteral("select v_time from jxc_version where v_version=0 order by id"));
-    return rs.recordCount() > 0 ? rs.cell(0, 0).toString() : QString();
-}
-
-QString ensureSetIdentity(Database &db)
-{
-    if (!db.hasTable(QStringLiteral("jxc_company")))
-        return {}; // the registry is no set of books
-    QString id = setIdentity(db);
-    if (!id.isEmpty() || !db.hasTable(QLatin1String(schema::kVersionTable)))
-        return id;
-    id = QUuid::createUuid().toString(QUuid::Id128);
-    db.execute(QStringLiteral("insert into jxc_version (v_version,v_time) values (0,?)"), {id});
-    return id;
 }
 
 QString describeSet(Database &db)
@@ -155,7 +134,8 @@ void FileSetStore::drop(const QString &fileName) const
     // a set's name is no place for folders
     if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(u'\\'))
         return;
-    for (const char *suffix : {"", "-wal", "-shm"})
+    // with what a stopped restore left of its copy: it must not come back as the set
+    for (const char *suffix : {"", "-wal", "-shm", ".restore", ".restore-wal", ".restore-shm", ".restore.part"})
         QFile::remove(place(fileName) + QLatin1String(suffix));
 }
 

@@ -4,6 +4,7 @@
 #include "admin/schema_upgrade.h"
 #include "db/app_settings.h"
 #include "db/database.h"
+#include "db/set_identity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -80,13 +81,9 @@ protected:
     AppSettings m_settings;
 };
 
-// Each set of books carries an identity, made when the set is (an older set gets one when it
-// is first opened for work or upgraded), copied with it into every backup: a restore can tell
-// a backup of this set from one of another. Kept as a row of the version table, version 0.
-QString setIdentity(Database &db);
-// Gives the open set an identity when it has none; returns the set's identity (empty for a
-// set without the version table, which its upgrade makes).
-QString ensureSetIdentity(Database &db);
+// The set's identity (db/set_identity.h) is asked of the admin layer too.
+using jxc::ensureSetIdentity;
+using jxc::setIdentity;
 // What the set is, for the question before another set replaces this one: company, last
 // document date, identity.
 QString describeSet(Database &db);

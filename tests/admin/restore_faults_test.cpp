@@ -275,7 +275,8 @@ TEST_F(RestoreFaults, TheProgramFinishesOrUndoesAHalfFinishedSwap)
 // set only when the user agrees, told what the backup is.
 TEST_F(RestoreFaults, ABackupOfAnotherSetIsRestoredOnlyWhenAgreed)
 {
-    // sets made before identities get one when first opened for work
+    // a set made before identities gets one when first opened for work
+    execSql(QStringLiteral("delete from jxc_version where v_version=0"));
     EXPECT_EQ(admin::setIdentity(F_DataModule->ADOConn), QString());
     F_DataModule->ADOConn.close();
     const test::CliResult first = cli({QStringLiteral("sql"), QStringLiteral("select v_time from jxc_version where v_version=0")});
@@ -293,6 +294,8 @@ TEST_F(RestoreFaults, ABackupOfAnotherSetIsRestoredOnlyWhenAgreed)
     {
         Database other;
         F_DataModule->openSet(other, otherFile);
+        // a copy of the set file is the same set: this one is made another
+        other.execute(QStringLiteral("delete from jxc_version where v_version=0"));
         otherId = admin::ensureSetIdentity(other);
         other.execute(QStringLiteral("update jxc_company set c_name='别家公司'"));
         other.execute(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn) values ('jh','JH001','2026-03-05','0001')"));

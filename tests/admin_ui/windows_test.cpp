@@ -184,6 +184,8 @@ TEST_F(AdminWindows, BackupWindowAsksBeforeAnotherSetsBackupReplacesTheBooks)
     {
         Database other;
         F_DataModule->openSet(other, QStringLiteral("jxc_100002.mdb"));
+        // a copy of the set file is the same set: this one is made another
+        other.execute(QStringLiteral("delete from jxc_version where v_version=0"));
         otherId = admin::ensureSetIdentity(other);
         other.execute(QStringLiteral("update jxc_company set c_name='别家公司'"));
     }
