@@ -2,12 +2,12 @@
 
 #include "db/interrupted_restore.h"
 #include "db/pg_connection.h"
-#include "db/schema_versions.h"
 #include "db/sql_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -51,9 +51,13 @@ UpgradeOutcome SetStore::upgrade(Database &db, const QString &fileName, schema::
 QString describeSet(Database &db)
 {
     const Recordset company = db.query(QStringLiteral("select top 1 c_name from jxc_company order by id"));
-    const Recordset last = db.query(QStringLiteral("select max(gl_kdrq) from jxc_goodslist"));
-    QString date = last.recordCount() > 0 ? last.cellText(0, 0) : QString();
-    date = date.left(10);
+    // the latest day of the stock ledger and of the receivables and payables
+    QString date;
+    for (const char *sql : {"select max(gl_kdrq) from jxc_goodslist", "select max(k_rq) from jxc_ysyfk"}) {
+        const Recordset last = db.query(QLatin1String(sql));
+        const QString day = last.recordCount() > 0 ? last.cellText(0, 0).left(10) : QString();
+        date = std::max(date, day);
+    }
     const QString id = setIdentity(db);
     return QStringLiteral("公司 %1, 最后单据日期 %2, 帐套标识 %3")
         .arg(company.recordCount() > 0 && !company.cellText(0, 0).isEmpty() ? company.cellText(0, 0) : QStringLiteral("(未填)"),
