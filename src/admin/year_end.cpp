@@ -164,10 +164,9 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
         retryOnConflict(db, [&] {
             int step = 0;
             const auto tick = [&] {
+                ++step;
                 if (progress)
-                    progress(++step, steps);
-                else
-                    ++step;
+                    progress(step, steps);
                 stepPoint("year-end", 1 + step);
             };
             // Every other writer of the set waits until this ends, and one that waited sees
