@@ -18,6 +18,7 @@ trap 'exit 130' INT TERM
 pgsettings=$(./scripts/pg_cluster.sh start "$pgdir")
 export $pgsettings
 ctest --test-dir build --output-on-failure -j2
+./scripts/crash_test.sh build/bin/jxc-cli # kills at every step of backup, restore, year-end
 ./scripts/pg_cluster.sh stop "$pgdir"
 unset JXC_TEST_PGHOST JXC_TEST_PGPORT JXC_TEST_PGUSER
 ./scripts/package_test.sh "$(./scripts/package.sh)" # the package of this build, run as installed

@@ -14,6 +14,7 @@
 #include "db/schema.h"
 #include "db/schema_versions.h"
 #include "db/sql_error.h"
+#include "db/step_point.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,13 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <system_error>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <vector>
 
 namespace jxc::admin {
 
@@ -337,6 +345,7 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
             counts = countRows(db);
             error = copyPages(db, part, key, progress);
         }
+        stepPoint("backup", 1);
         if (!error.isEmpty()) {
             out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
             out.cause = causeOfEngineText(error);
@@ -349,6 +358,7 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
         out.error = e.fullText();
         out.cause = e.cause();
     }
+    stepPoint("backup", 2);
     removeWithSidecars(part);
     for (const char *suffix : {"-wal", "-shm"})
         QFile::remove(target + QLatin1String(suffix));
@@ -634,73 +644,374 @@ QString keptFileName(const QString &target, const QDateTime &stamp)
     return target + u'.' + stamp.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".bak");
 }
 
+namespace {
+
+OtherSetConfirm &otherSetConfirm()
+{
+    static OtherSetConfirm c;
+    return c;
+}
+
+// Programs other than this one holding the file open, as the kernel's lock table names them
+// ("进程 1234 (jxc-cli)"). Read from /proc/locks: opening the file here would drop this
+// process's own locks on it.
+QStringList holdersOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList out;
+    const QByteArray all = locks.readAll();
+    for (const QByteArray &line : all.split('\n')) {
+        // "1: POSIX  ADVISORY  READ 1234 08:01:5678 1073741826 1073742335"
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f.at(1) == "->")
+            continue;
+        const QList<QByteArray> dev = f.at(5).split(':');
+        bool okPid = false;
+        const qint64 pid = f.at(4).toLongLong(&okPid);
+        if (dev.size() != 3 || !okPid || pid <= 0 || pid == ::getpid() || dev.at(2).toULongLong() != quint64(st.st_ino)
+            || dev.at(0).toUInt(nullptr, 16) != major(st.st_dev) || dev.at(1).toUInt(nullptr, 16) != minor(st.st_dev))
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+        const QString who = name.isEmpty() ? QStringLiteral("进程 %1").arg(pid) : QStringLiteral("进程 %1 (%2)").arg(pid).arg(name);
+        if (!out.contains(who))
+            out << who;
+    }
+    return out;
+}
+
+QString inUseRefusal(const QString &path)
+{
+    const QStringList who = holdersOf(path);
+    return QStringLiteral("帐套“%1”正被%2打开，没有恢复 (请先退出使用它的程序)")
+        .arg(native(path), who.isEmpty() ? QStringLiteral("其他程序或连接") : who.join(QStringLiteral(", ")));
+}
+
+// The set taken for the swap: no other connection has it open, everything its log holds is
+// in the file, and the engine's exclusive lock keeps it so until the guard ends. The file
+// leaves write-ahead logging (it comes back at the next open), so closing the guard has no
+// log to remove under the set's name, whatever file is there by then.
+class SetAlone
+{
+public:
+    ~SetAlone() { release(); }
+    void release()
+    {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    // Why the set cannot be taken; empty when it is. A file the key does not open is no
+    // set to checkpoint: it is only checked for other programs holding it.
+    QString take(const QString &path, const QString &key, SqlError::Cause &cause)
+    {
+        QString error;
+        m_db = openRaw(path, key, SQLITE_OPEN_READWRITE, error);
+        if (!m_db)
+            return error;
+        sqlite3_busy_timeout(m_db, 0);
+        sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        int rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            if (!holdersOf(path).isEmpty()) {
+                cause = SqlError::Cause::Locked;
+                return inUseRefusal(path);
+            }
+            return {};
+        }
+        const auto refuse = [&](int code) {
+            cause = code == SQLITE_BUSY || code == SQLITE_LOCKED ? SqlError::Cause::Locked : SqlError::causeOf(code);
+            return cause == SqlError::Cause::Locked ? inUseRefusal(path) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        };
+        if (rc != SQLITE_OK)
+            return refuse(rc);
+        int busy = -1;
+        rc = sqlite3_exec(
+            m_db, "PRAGMA wal_checkpoint(TRUNCATE)",
+            [](void *out, int columns, char **values, char **) {
+                if (columns > 0 && values[0])
+                    *static_cast<int *>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &busy, nullptr);
+        if (rc != SQLITE_OK)
+            return refuse(rc);
+        if (busy != 0)
+            return refuse(SQLITE_BUSY);
+        rc = sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return refuse(rc);
+        return {};
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Renames the file with its journals (a log or rollback journal may hold work the file
+// lacks: never dropped); the shared-memory index is only an index.
+QString moveSet(const QString &from, const QString &to)
+{
+    for (const char *suffix : {"-wal", "-journal"})
+        if (QFileInfo::exists(from + QLatin1String(suffix)))
+            if (const QString moved = renameOver(from + QLatin1String(suffix), to + QLatin1String(suffix)); !moved.isEmpty())
+                return moved;
+    QFile::remove(from + QStringLiteral("-shm"));
+    return renameOver(from, to);
+}
+
+// Copies the chosen file byte for byte into a new file for its owner's eyes only (the copy
+// does not take the source's mode). A write the disk refuses tells a full disk apart.
+QString copyNew(const QString &from, const QString &to, SqlError::Cause &cause)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        cause = errno == ENOENT ? SqlError::Cause::Missing : SqlError::Cause::NoAccess;
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ::unlink(QFile::encodeName(to).constData());
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        cause = SqlError::Cause::NoAccess;
+        return QString::fromLocal8Bit(std::strerror(e));
+    }
+    int failed = 0;
+    bool writing = false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !failed;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno != EINTR) {
+                failed = errno;
+                writing = true;
+            } else if (w > 0) {
+                done += w;
+            }
+        }
+        if (failed)
+            break;
+    }
+    if (!failed && ::fsync(out) != 0) {
+        failed = errno;
+        writing = true;
+    }
+    ::close(in);
+    if (::close(out) != 0 && !failed) {
+        failed = errno;
+        writing = true;
+    }
+    if (!failed)
+        return {};
+    if (failed == ENOSPC || failed == EFBIG || failed == EDQUOT) {
+        cause = SqlError::Cause::DiskFull;
+        return QStringLiteral("磁盘已满：“%1”所在的磁盘放不下恢复的帐套，没有恢复 (%2)")
+            .arg(native(QFileInfo(to).absolutePath()), QString::fromLocal8Bit(std::strerror(failed)));
+    }
+    cause = writing ? SqlError::Cause::NoAccess : SqlError::Cause::Statement;
+    return QString::fromLocal8Bit(std::strerror(failed));
+}
+
+// The chosen backup as a set: why it is none (with the kind of failure), else empty.
+QString checkRestoreSource(const QString &path, const QString &key, SqlError::Cause &cause)
+{
+    try {
+        Database set;
+        set.open(path, key);
+        QString verdict;
+        {
+            const WholeFileCache cache(set.handle(), pageCount(set.handle()));
+            verdict = integrity(set.handle());
+        }
+        if (!verdict.isEmpty()) {
+            cause = SqlError::Cause::Damaged;
+            return verdict;
+        }
+        verdict = missingTables(set);
+        if (!verdict.isEmpty())
+            cause = SqlError::Cause::NotBooks;
+        set.checkpoint();
+        return verdict;
+    } catch (const SqlError &e) {
+        cause = e.cause() == SqlError::Cause::Statement ? SqlError::Cause::NotBooks : e.cause();
+        // an empty file is a backup cut short, not a set whose making was interrupted
+        if (cause == SqlError::Cause::Incomplete)
+            cause = SqlError::Cause::Damaged;
+        return e.fullText();
+    }
+}
+
+// Why the backup of another set must not replace `target` (its description and the set's),
+// or empty: the same set, or one of the two without an identity (made before sets had one).
+QString otherSetOf(const QString &backup, const QString &target, const QString &key, QString &replaced)
+{
+    if (!QFileInfo::exists(target))
+        return {};
+    try {
+        Database from;
+        from.open(backup, key);
+        const QString id = setIdentity(from);
+        Database to;
+        to.open(target, key);
+        const QString own = setIdentity(to);
+        if (id.isEmpty() || own.isEmpty() || id == own)
+            return {};
+        replaced = describeSet(to);
+        return describeSet(from);
+    } catch (const SqlError &) {
+        return {}; // a set that does not open is replaced as it is
+    }
+}
+
+QString anotherSetRefusal(const QString &backup, const QString &replaced)
+{
+    return QStringLiteral("备份是另一个帐套的 (%1)，不是要恢复的帐套 (%2)：没有恢复").arg(backup, replaced);
+}
+
+} // namespace
+
+void setOtherSetConfirm(OtherSetConfirm confirm)
+{
+    otherSetConfirm() = std::move(confirm);
+}
+
+QString otherSetQuestion(const QString &backup, const QString &replaced)
+{
+    return QStringLiteral("所选备份是另一个帐套的：\r\n%1\r\n\r\n它将替换的帐套：\r\n%2\r\n\r\n确定要用另一个帐套的数据替换它吗？")
+        .arg(backup, replaced);
+}
+
 CopyOutcome restoreSet(const QString &source, const QString &target, const QString &key, Database *open,
                        const CopyProgress &progress, const QDateTime &stamp)
 {
     CopyOutcome out;
     out.target = target;
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) {
-        out.error = QStringLiteral("恢复文件就是帐套文件本身。");
-        return out;
-    }
-    // The chosen file is copied first and the copy checked: the user's file is only read,
-    // and what is checked is exactly what is put in place.
-    const QString part = target + QStringLiteral(".restore");
-    removeWithSidecars(part);
-    const auto fail = [&](const QString &error) {
-        removeWithSidecars(part);
+    const auto refuse = [&](SqlError::Cause cause, const QString &error) {
+        out.cause = cause;
         out.error = error;
         return out;
     };
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return refuse(SqlError::Cause::Exists, QStringLiteral("恢复文件就是帐套文件本身。"));
+    if (!QFileInfo(source).isFile())
+        return refuse(SqlError::Cause::Missing, QStringLiteral("恢复文件“%1”不存在").arg(native(source)));
+    if (const QString folder = QFileInfo(target).absolutePath(); !QFileInfo(folder).isDir())
+        return refuse(SqlError::Cause::Missing, QStringLiteral("数据文件夹“%1”不存在").arg(native(folder)));
+    // "<set>.restore" is the checked copy of a swap under way; the copy is made and checked
+    // under "<set>.restore.part" first.
+    const QString restored = target + QStringLiteral(".restore");
+    if (!QFileInfo::exists(target) && QFileInfo::exists(restored))
+        return refuse(SqlError::Cause::Incomplete,
+                      QStringLiteral("上次的恢复没有完成 (“%1”)：请先打开帐套，把它完成或撤回").arg(native(restored)));
+    removeWithSidecars(restored);
+    const QString part = restored + QStringLiteral(".part");
+    removeWithSidecars(part);
+    const auto fail = [&](SqlError::Cause cause, const QString &error) {
+        removeWithSidecars(part);
+        removeWithSidecars(restored);
+        return refuse(cause, error);
+    };
+    // The chosen file is copied first and the copy checked: the user's file is only read,
+    // and what is checked is exactly what is put in place.
     {
-        QFile from(source);
-        if (!from.copy(part))
-            return fail(QStringLiteral("不能读取恢复文件“%1”：%2").arg(native(source), from.errorString()));
+        SqlError::Cause cause = SqlError::Cause::Statement;
+        if (const QString copied = copyNew(source, part, cause); !copied.isEmpty())
+            return fail(cause, cause == SqlError::Cause::DiskFull
+                                   ? copied
+                                   : QStringLiteral("不能读取恢复文件“%1”：%2").arg(native(source), copied));
         if (QFileInfo::exists(source + QStringLiteral("-wal")))
-            QFile::copy(source + QStringLiteral("-wal"), part + QStringLiteral("-wal"));
-        // the copy took the mode of the backup file; a set is its owner's alone
-        ownerOnly(part);
-        ownerOnly(part + QStringLiteral("-wal"));
+            if (const QString copied = copyNew(source + QStringLiteral("-wal"), part + QStringLiteral("-wal"), cause); !copied.isEmpty())
+                return fail(cause, copied);
         if (progress)
             progress(1, 3);
     }
-    if (QString verdict = checkSetFile(part, key); !verdict.isEmpty())
-        return fail(QStringLiteral("“%1”不是本系统的帐套文件，没有恢复：%2")
-                        .arg(native(source), verdict.replace(part, native(source))));
+    stepPoint("restore", 1);
+    {
+        SqlError::Cause cause = SqlError::Cause::NotBooks;
+        if (QString verdict = checkRestoreSource(part, key, cause); !verdict.isEmpty()) {
+            if (cause == SqlError::Cause::DiskFull)
+                return fail(cause, QStringLiteral("磁盘已满：“%1”所在的磁盘放不下恢复的帐套，没有恢复")
+                                       .arg(native(QFileInfo(target).absolutePath())));
+            return fail(cause, QStringLiteral("“%1”不是本系统的帐套文件，没有恢复：%2")
+                                   .arg(native(source), verdict.replace(part, native(source))));
+        }
+    }
+    QString replaced;
+    if (const QString other = otherSetOf(part, target, key, replaced); !other.isEmpty()) {
+        if (!otherSetConfirm() || !otherSetConfirm()(other, replaced)) {
+            out.otherSet = other;
+            return fail(SqlError::Cause::Exists, anotherSetRefusal(other, replaced));
+        }
+    }
     for (const char *suffix : {"-wal", "-shm"})
         QFile::remove(part + QLatin1String(suffix));
+    if (const QString moved = renameOver(part, restored); !moved.isEmpty())
+        return fail(SqlError::Cause::NoAccess, QStringLiteral("不能写入“%1”：%2").arg(native(restored), moved));
     if (progress)
         progress(2, 3);
+    stepPoint("restore", 2);
 
     QString kept = keptFileName(target, stamp);
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = keptFileName(target, stamp) + QString::number(n);
     const bool wasOpen = open && open->isOpen();
+    // Taken alone until the swap is over: no other program writes into what becomes the
+    // kept set, and the kept set holds everything committed.
+    SetAlone alone;
+    const auto reopen = [&] {
+        alone.release();
+        if (wasOpen)
+            open->open(target, key);
+    };
     try {
         if (wasOpen) {
             open->checkpoint();
             open->close();
         }
     } catch (const SqlError &e) {
-        return fail(e.fullText());
+        return fail(e.cause(), e.fullText());
     }
     const bool hadTarget = QFileInfo::exists(target);
     if (hadTarget) {
-        if (const QString moved = renameOver(target, kept); !moved.isEmpty()) {
-            if (wasOpen)
-                open->open(target, key);
-            return fail(QStringLiteral("不能保留原帐套文件“%1”：%2").arg(native(target), moved));
+        SqlError::Cause cause = SqlError::Cause::Statement;
+        if (const QString why = alone.take(target, key, cause); !why.isEmpty()) {
+            reopen();
+            return fail(cause, why);
         }
-        for (const char *suffix : {"-wal", "-shm"})
-            QFile::remove(target + QLatin1String(suffix));
     }
-    if (const QString moved = renameOver(part, target); !moved.isEmpty()) {
+    stepPoint("restore", 3);
+    if (hadTarget) {
+        if (const QString moved = moveSet(target, kept); !moved.isEmpty()) {
+            reopen();
+            return fail(SqlError::Cause::NoAccess, QStringLiteral("不能保留原帐套文件“%1”：%2").arg(native(target), moved));
+        }
+    }
+    stepPoint("restore", 4);
+    if (const QString moved = renameOver(restored, target); !moved.isEmpty()) {
         if (hadTarget)
-            renameOver(kept, target);
-        if (wasOpen)
-            open->open(target, key);
-        return fail(QStringLiteral("不能写入帐套文件“%1”：%2").arg(native(target), moved));
+            moveSet(kept, target);
+        reopen();
+        return fail(SqlError::Cause::NoAccess, QStringLiteral("不能写入帐套文件“%1”：%2").arg(native(target), moved));
     }
+    stepPoint("restore", 5);
+    alone.release();
     if (wasOpen) {
         try {
             open->open(target, key);
@@ -708,10 +1019,9 @@ CopyOutcome restoreSet(const QString &source, const QString &target, const QStri
             // The replaced books come back rather than leave the program without a set.
             removeWithSidecars(target);
             if (hadTarget)
-                renameOver(kept, target);
+                moveSet(kept, target);
             open->open(target, key);
-            out.error = e.fullText();
-            return out;
+            return refuse(e.cause(), e.fullText());
         }
     }
     if (progress)
@@ -770,6 +1080,7 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
     // The archive holds the books in clear: for its owner's eyes only.
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     step(1);
+    stepPoint("backup", 1);
     if (!error.isEmpty()) {
         out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), error);
     } else {
@@ -790,6 +1101,7 @@ CopyOutcome dumpServerSet(const ServerSettings &server, const QString &database,
         else if (const QString moved = renameOver(part, target); !moved.isEmpty())
             out.error = QStringLiteral("不能写入备份文件“%1”：%2").arg(native(target), moved);
     }
+    stepPoint("backup", 2);
     QFile::remove(part);
     if (out.ok())
         step(3);
@@ -802,14 +1114,52 @@ QString keptDatabaseName(const QString &database, const QDateTime &stamp)
     return database.left(63 - suffix.size()) + suffix;
 }
 
+namespace {
+
+// The sessions of other workstations on the database, as the server names them.
+QString serverHolders(const ServerSettings &server, const QString &via, const QString &database)
+{
+    try {
+        PgConnection c(server, via, false);
+        std::vector<FieldInfo> fields;
+        std::vector<std::vector<QVariant>> rows;
+        c.run("SELECT pid, coalesce(host(client_addr), '本机'), application_name FROM pg_stat_activity "
+              "WHERE datname = $1 AND pid <> pg_backend_pid() ORDER BY pid",
+              {database}, false, &fields, &rows, {});
+        QStringList who;
+        for (const auto &r : rows)
+            who << QStringLiteral("%1 进程 %2%3").arg(r.at(1).toString()).arg(r.at(0).toLongLong())
+                       .arg(r.at(2).toString().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r.at(2).toString()));
+        return who.join(QStringLiteral(", "));
+    } catch (const SqlError &) {
+        return {};
+    }
+}
+
+} // namespace
+
 CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server, const QString &database, Database *open,
                              const CopyProgress &progress, const QDateTime &stamp)
 {
     CopyOutcome out;
     out.target = database;
-    if (!QFileInfo(source).isFile()) {
-        out.error = QStringLiteral("文件“%1”不存在").arg(native(source));
+    const auto refuse = [&](SqlError::Cause cause, const QString &error) {
+        out.cause = cause;
+        out.error = error;
         return out;
+    };
+    if (!QFileInfo(source).isFile())
+        return refuse(SqlError::Cause::Missing, QStringLiteral("文件“%1”不存在").arg(native(source)));
+    if (QFileInfo(source).size() == 0)
+        return refuse(SqlError::Cause::Damaged, QStringLiteral("“%1”是空的，没有恢复").arg(native(source)));
+    if (!isServerArchive(source))
+        return refuse(SqlError::Cause::NotBooks,
+                      QStringLiteral("“%1”不是本系统的帐套备份 (pg_dump 的归档)，没有恢复").arg(native(source)));
+    bool hadTarget = false;
+    try {
+        hadTarget = PgConnection::exists(server, database);
+    } catch (const SqlError &e) {
+        return refuse(e.cause(), e.fullText());
     }
     const auto step = [&](int done) {
         if (progress)
@@ -820,38 +1170,56 @@ CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server
     dropScratchQuietly(server);
     const QString fresh = scratchName(database, "new");
     QString verdict = restoreArchive(server, source, fresh);
+    // an archive pg_restore cannot read through is cut short or damaged
+    SqlError::Cause cause = SqlError::Cause::Damaged;
     step(1);
+    stepPoint("restore", 1);
+    QString other, replaced;
     if (verdict.isEmpty()) {
         try {
             Database set;
             set.openServer(server, fresh);
             verdict = missingTables(set);
+            cause = SqlError::Cause::NotBooks;
+            if (verdict.isEmpty() && hadTarget) {
+                const QString id = setIdentity(set);
+                Database current;
+                current.openServer(server, database);
+                const QString own = setIdentity(current);
+                if (!id.isEmpty() && !own.isEmpty() && id != own) {
+                    other = describeSet(set);
+                    replaced = describeSet(current);
+                }
+            }
         } catch (const SqlError &e) {
             verdict = e.fullText();
+            cause = e.cause();
         }
         if (!verdict.isEmpty())
             dropQuietly(server, fresh);
     }
-    if (!verdict.isEmpty()) {
-        out.error = QStringLiteral("“%1”不是本系统的帐套备份，没有恢复：%2").arg(native(source), verdict);
-        return out;
+    if (!verdict.isEmpty())
+        return refuse(cause, QStringLiteral("“%1”不是本系统的帐套备份，没有恢复：%2").arg(native(source), verdict));
+    if (!other.isEmpty() && (!otherSetConfirm() || !otherSetConfirm()(other, replaced))) {
+        dropQuietly(server, fresh);
+        out.otherSet = other;
+        return refuse(SqlError::Cause::Exists, anotherSetRefusal(other, replaced));
     }
     step(2);
+    stepPoint("restore", 2);
 
     const bool wasOpen = open && open->isOpen();
     const auto reopen = [&] {
         if (wasOpen)
             open->openServer(server, database);
     };
-    const auto fail = [&](const QString &error) {
+    const auto fail = [&](SqlError::Cause cause, const QString &error) {
         dropQuietly(server, fresh);
-        out.error = error;
-        return out;
+        return refuse(cause, error);
     };
     try {
         if (wasOpen)
             open->close();
-        const bool hadTarget = PgConnection::exists(server, database);
         QString kept = keptDatabaseName(database, stamp);
         for (int n = 2; hadTarget && PgConnection::exists(server, kept); ++n)
             kept = keptDatabaseName(database, stamp).left(60) + QString::number(n);
@@ -859,18 +1227,24 @@ CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server
             try {
                 PgConnection::rename(server, database, kept);
             } catch (const SqlError &e) {
+                const QString who = serverHolders(server, fresh, database);
                 reopen();
-                return fail(QStringLiteral("帐套正被其他工作站使用，没有恢复 (请其他工作站先退出)：") + e.fullText());
+                return fail(SqlError::Cause::Locked,
+                            QStringLiteral("帐套正被其他工作站使用%1，没有恢复 (请其他工作站先退出)：")
+                                    .arg(who.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who))
+                                + e.fullText());
             }
         }
+        stepPoint("restore", 3);
         try {
             PgConnection::rename(server, fresh, database);
         } catch (const SqlError &e) {
             if (hadTarget)
                 PgConnection::rename(server, kept, database);
             reopen();
-            return fail(e.fullText());
+            return fail(e.cause(), e.fullText());
         }
+        stepPoint("restore", 4);
         try {
             reopen();
         } catch (const SqlError &e) {
@@ -879,12 +1253,12 @@ CopyOutcome restoreServerSet(const QString &source, const ServerSettings &server
             if (hadTarget)
                 PgConnection::rename(server, kept, database);
             reopen();
-            return fail(e.fullText());
+            return fail(e.cause(), e.fullText());
         }
         if (hadTarget)
             out.kept = kept;
     } catch (const SqlError &e) {
-        return fail(e.fullText());
+        return fail(e.cause(), e.fullText());
     }
     step(3);
     return out;

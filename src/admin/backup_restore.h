@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "db/sql_error.h"
+
 namespace jxc {
 
 class Database;
@@ -24,11 +26,33 @@ struct CopyOutcome {
     QString target;
     QString kept;
     QString error;
-    // What kind of failure it was (missing folder, full disk, server out of reach, ...), for
-    // the command line's exit code.
+    // What kind of failure it was (a missing file, a full disk, a set in use, ...), for the
+    // command line's exit code.
     SqlError::Cause cause = SqlError::Cause::Statement;
+    // A restore refused because the backup is of another set (its description), until the
+    // user agrees (OtherSetConfirm).
+    QString otherSet;
     bool ok() const { return error.isEmpty(); }
 };
+
+// Asked before a backup of another set (another identity) replaces a set: the description of
+// what the backup is and of the set it would replace; true lets the restore go on. Without
+// one such a restore is refused.
+using OtherSetConfirm = std::function<bool(const QString &backup, const QString &replaced)>;
+// The confirmation the next restores of this program ask (the window's question, the
+// command line's --other-set); empty: refuse.
+void setOtherSetConfirm(OtherSetConfirm confirm);
+// Asks `confirm` in the restores made while it lives.
+class OtherSetQuestion
+{
+public:
+    explicit OtherSetQuestion(OtherSetConfirm confirm) { setOtherSetConfirm(std::move(confirm)); }
+    ~OtherSetQuestion() { setOtherSetConfirm({}); }
+    OtherSetQuestion(const OtherSetQuestion &) = delete;
+    OtherSetQuestion &operator=(const OtherSetQuestion &) = delete;
+};
+// The question the windows ask before another set's backup replaces a set.
+QString otherSetQuestion(const QString &backup, const QString &replaced);
 
 // Why the file is no account set of these books: it does not open with the key, fails
 // the integrity check or lacks tables of the schema. Empty when it is one. Opens the file.

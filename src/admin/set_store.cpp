@@ -1,11 +1,13 @@
 #include "admin/set_store.h"
 
+#include "db/interrupted_restore.h"
 #include "db/pg_connection.h"
 #include "db/sql_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -55,7 +57,26 @@ std::unique_ptr<SetStore> SetStore::holding(const Database &db, const QString &k
 UpgradeOutcome SetStore::upgrade(Database &db, const QString &fileName, schema::SetKind kind, const QString &backupFolder,
                                  const UpgradeProgress &progress) const
 {
-    return upgradeOpenSet(*this, db, fileName, kind, backupFolder, progress);
+    UpgradeOutcome r = upgradeOpenSet(*this, db, fileName, kind, backupFolder, progress);
+    if (kind == schema::SetKind::Books && r.ok() && !r.newer)
+        ensureSetIdentity(db);
+    return r;
+}
+
+QString describeSet(Database &db)
+{
+    const Recordset company = db.query(QStringLiteral("select top 1 c_name from jxc_company order by id"));
+    // the latest day of the stock ledger and of the receivables and payables
+    QString date;
+    for (const char *sql : {"select max(gl_kdrq) from jxc_goodslist", "select max(k_rq) from jxc_ysyfk"}) {
+        const Recordset last = db.query(QLatin1String(sql));
+        const QString day = last.recordCount() > 0 ? last.cellText(0, 0).left(10) : QString();
+        date = std::max(date, day);
+    }
+    const QString id = setIdentity(db);
+    return QStringLiteral("公司 %1, 最后单据日期 %2, 帐套标识 %3")
+        .arg(company.recordCount() > 0 && !company.cellText(0, 0).isEmpty() ? company.cellText(0, 0) : QStringLiteral("(未填)"),
+             date.isEmpty() ? QStringLiteral("(没有单据)") : date, id.isEmpty() ? QStringLiteral("(没有)") : id);
 }
 
 QString SetStore::upgradeBackupFolder() const
@@ -77,7 +98,10 @@ QString FileSetStore::place(const QString &fileName) const
 
 bool FileSetStore::exists(const QString &fileName) const
 {
-    return QFileInfo::exists(place(fileName));
+    if (QFileInfo::exists(place(fileName)))
+        return true;
+    // a half-finished restore is finished (or undone) rather than taken for no set
+    return finishInterruptedRestoreAndTell(m_settings, fileName) && QFileInfo::exists(place(fileName));
 }
 
 QStringList FileSetStore::list() const
@@ -98,12 +122,19 @@ QString FileSetStore::prepare() const
 
 void FileSetStore::open(Database &db, const QString &fileName, Database::OpenMode mode) const
 {
+    if (mode == Database::OpenMode::Existing)
+        exists(fileName);
     db.open(place(fileName), m_settings.databasePassword, mode);
 }
 
 void FileSetStore::create(Database &db, const QString &fileName, const std::function<void()> &build) const
 {
-    db.createAtomically(place(fileName), m_settings.databasePassword, build);
+    if (exists(fileName))
+        throw SqlError::storage(SqlError::Cause::Exists, QStringLiteral("文件已经存在: %1").arg(place(fileName)));
+    db.createAtomically(place(fileName), m_settings.databasePassword, [&] {
+        build();
+        ensureSetIdentity(db);
+    });
 }
 
 void FileSetStore::rename(const QString &from, const QString &to) const
@@ -122,7 +153,8 @@ void FileSetStore::drop(const QString &fileName) const
     // a set's name is no place for folders
     if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(u'\\'))
         return;
-    for (const char *suffix : {"", "-wal", "-shm"})
+    // with what a stopped restore left of its copy: it must not come back as the set
+    for (const char *suffix : {"", "-wal", "-shm", ".restore", ".restore-wal", ".restore-shm", ".restore.part"})
         QFile::remove(place(fileName) + QLatin1String(suffix));
 }
 
@@ -145,6 +177,7 @@ CopyOutcome FileSetStore::backup(const QString &fileName, const QString &target,
 {
     if (CopyOutcome refused = refuseInstallationFile(m_settings, target); !refused.ok())
         return refused;
+    exists(fileName);
     return backupSetFile(place(fileName), target, m_settings.databasePassword, progress);
 }
 
@@ -163,6 +196,7 @@ QString FileSetStore::verify(const QString &backupFile) const
 CopyOutcome FileSetStore::restore(const QString &fileName, const QString &source, Database *open,
                                   const CopyProgress &progress, const QDateTime &stamp) const
 {
+    exists(fileName);
     return restoreSet(source, place(fileName), m_settings.databasePassword, open, progress, stamp);
 }
 
@@ -196,7 +230,10 @@ QString ServerSetStore::place(const QString &fileName) const
 
 bool ServerSetStore::exists(const QString &fileName) const
 {
-    return PgConnection::exists(m_settings.server, databaseOf(fileName));
+    if (PgConnection::exists(m_settings.server, databaseOf(fileName)))
+        return true;
+    // a half-finished restore is finished (or undone) rather than taken for no set
+    return finishInterruptedRestoreAndTell(m_settings, fileName) && PgConnection::exists(m_settings.server, databaseOf(fileName));
 }
 
 QStringList ServerSetStore::list() const
@@ -211,14 +248,22 @@ QString ServerSetStore::prepare() const
 
 void ServerSetStore::open(Database &db, const QString &fileName, Database::OpenMode mode) const
 {
-    db.openServer(m_settings.server, databaseOf(fileName), mode);
+    try {
+        db.openServer(m_settings.server, databaseOf(fileName), mode);
+    } catch (const SqlError &e) {
+        // a half-finished restore is finished (or undone) rather than taken for no set
+        if (mode != Database::OpenMode::Existing || e.cause() != SqlError::Cause::Missing
+            || !finishInterruptedRestoreAndTell(m_settings, fileName))
+            throw;
+        db.openServer(m_settings.server, databaseOf(fileName), mode);
+    }
 }
 
 void ServerSetStore::create(Database &db, const QString &fileName, const std::function<void()> &build) const
 {
     const ServerSettings &server = m_settings.server;
     const QString name = databaseOf(fileName);
-    if (PgConnection::exists(server, name))
+    if (exists(fileName))
         throw SqlError::storage(SqlError::Cause::Exists, QStringLiteral("服务器上已经有数据库 %1").arg(name));
     // "-" never occurs in a set's database name: this one is no set's.
     const QString part = name.left(58) + QStringLiteral("-part");
@@ -228,6 +273,7 @@ void ServerSetStore::create(Database &db, const QString &fileName, const std::fu
     db.openServer(server, part, Database::OpenMode::Create);
     try {
         build();
+        ensureSetIdentity(db);
         db.close();
         PgConnection::rename(server, part, name);
     } catch (...) {
@@ -280,6 +326,7 @@ CopyOutcome ServerSetStore::backup(const QString &fileName, const QString &targe
 {
     if (CopyOutcome refused = refuseInstallationFile(m_settings, target); !refused.ok())
         return refused;
+    exists(fileName);
     return dumpServerSet(m_settings.server, databaseOf(fileName), target, progress);
 }
 
@@ -298,6 +345,7 @@ QString ServerSetStore::verify(const QString &backupFile) const
 CopyOutcome ServerSetStore::restore(const QString &fileName, const QString &source, Database *open,
                                     const CopyProgress &progress, const QDateTime &stamp) const
 {
+    exists(fileName);
     return restoreServerSet(source, m_settings.server, databaseOf(fileName), open, progress, stamp);
 }
 

@@ -4,6 +4,7 @@
 #include "admin/schema_upgrade.h"
 #include "db/app_settings.h"
 #include "db/database.h"
+#include "db/set_identity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -79,6 +80,13 @@ protected:
     explicit SetStore(AppSettings settings);
     AppSettings m_settings;
 };
+
+// The set's identity (db/set_identity.h) is asked of the admin layer too.
+using jxc::ensureSetIdentity;
+using jxc::setIdentity;
+// What the set is, for the question before another set replaces this one: company, last
+// document date, identity.
+QString describeSet(Database &db);
 
 class FileSetStore : public SetStore
 {

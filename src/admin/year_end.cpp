@@ -7,6 +7,7 @@
 #include "db/datamodule.h"
 #include "db/schema.h"
 #include "db/set_lock.h"
+#include "db/step_point.h"
 #include "db/sql_error.h"
 
 namespace jxc::admin {
@@ -158,14 +159,17 @@ AdminOutcome settleYear(int year, const QString &backupPath, const QString &toda
             out.error = failed;
             return out;
         }
+        stepPoint("year-end", 1);
 
         const int steps = int(stockDocumentTables().size()) + 6;
         Database &db = books();
         retryOnConflict(db, [&] {
             int step = 0;
             const auto tick = [&] {
+                ++step;
                 if (progress)
-                    progress(++step, steps);
+                    progress(step, steps);
+                stepPoint("year-end", 1 + step);
             };
             // Every other writer of the set waits until this ends, and one that waited sees
             // the year settled: no audit or entry lands in it halfway.

@@ -1,5 +1,6 @@
 #include "app/jxc_application.h"
 
+#include "db/interrupted_restore.h"
 #include "db/sql_error.h"
 #include "ui/message_service.h"
 
@@ -8,6 +9,9 @@ namespace jxc {
 JxcApplication::JxcApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // A restore stopped between its renames is finished when the set is opened: the user is
+    // told which way it went.
+    setRestoreNotice([](const QString &text) { showMsg(text); });
 }
 
 bool JxcApplication::notify(QObject *receiver, QEvent *event)

@@ -43,9 +43,10 @@ const std::vector<CommandHelp> &commandHelp()
          "备份恢复到服务器上的临时数据库后比较各表行数); DEST 为文件夹时\n"
          "备份文件名为帐套名称 + 时间 + .DAT; 已有的文件只在给了 --replace 时覆盖,\n"
          "本安装的帐套、帐套登记和保留的帐套从不覆盖"},
-        {"restore", "jxc-cli restore [--data DIR] [--db FILE] SOURCE",
+        {"restore", "jxc-cli restore [--data DIR] [--db FILE] [--other-set] SOURCE",
          "SOURCE 须是本系统的帐套文件 (服务器上: 本系统的 pg_dump 备份, 先恢复到新数据库并检查);\n"
-         "原帐套文件以带日期的名称保留在旁边"},
+         "原帐套文件以带日期的名称保留在旁边; 帐套正被其他程序打开时拒绝;\n"
+         "另一个帐套的备份 (帐套标识不同) 要加 --other-set, 否则拒绝 (退出码 2)"},
         {"sets", "jxc-cli sets [--data DIR] [--drop NAME]",
          "列出恢复时保留的原帐套 (名称, 原帐套, 恢复时间, 是否使用中); --drop NAME 删除其中一个 (使用中的不删)"},
         {"year-end", "jxc-cli year-end [--data DIR] [--db FILE] YEAR",

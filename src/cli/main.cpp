@@ -11,9 +11,11 @@
 #include "cli/help_text.h"
 #include "cli/import_docs.h"
 #include "cli/admin_commands.h"
+#include "cli/restore_command.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
+#include "db/interrupted_restore.h"
 #include "db/schema.h"
 #include "db/schema_versions.h"
 #include "stats/report_registry.h"
@@ -61,6 +63,7 @@ struct Options {
     QStringList given; // the valued options given, by name
     QString drop;
     bool replace = false;
+    bool otherSet = false;
     QStringList rest;
 };
 
@@ -76,7 +79,7 @@ Options parse(const QStringList &args, bool &ok)
             {u"--date", &o.date}, {u"--note", &o.note}, {u"--paid", &o.paid}, {u"--mode", &o.mode},
             {u"--operator", &o.operatorName}, {u"--format", &o.format}, {u"--kind", &o.kind}, {u"--amount", &o.amount}, {u"--drop", &o.drop}};
         const std::pair<const char16_t *, bool *> flags[] = {
-            {u"--pending", &o.pending}, {u"--audited", &o.audited}, {u"--audit", &o.audit}, {u"--help", &o.help}, {u"--replace", &o.replace}};
+            {u"--pending", &o.pending}, {u"--audited", &o.audited}, {u"--audit", &o.audit}, {u"--help", &o.help}, {u"--replace", &o.replace}, {u"--other-set", &o.otherSet}};
         QString *target = nullptr;
         for (const auto &[name, field] : valued) {
             const QString n = QString::fromUtf16(name);
@@ -400,17 +403,7 @@ int restore(const Options &o)
 {
     if (o.rest.size() != 1 || !plainFileName(o.db))
         return usage();
-    const AppSettings s = settingsFor(o);
-    const auto store = admin::SetStore::of(s);
-    const admin::CopyOutcome r = store->restore(o.db, QFileInfo(o.rest.first()).absoluteFilePath(), nullptr);
-    if (!r.ok()) {
-        err() << "恢复失败: " << r.error << "\n";
-        return 1;
-    }
-    out() << "恢复完成: " << r.target << "\n";
-    if (!r.kept.isEmpty())
-        out() << store->keptName() << "保留为: " << r.kept << "\n";
-    return 0;
+    return cli::restoreCommand(settingsFor(o), o.db, o.rest.first(), o.otherSet, out(), err(), exitCode);
 }
 
 int yearEnd(const Options &o)
@@ -549,6 +542,11 @@ int main(int argc, char **argv)
     // engine's -wal/-shm files take the set's own mode, and pg_dump inherits this.
     ::umask(077);
     QCoreApplication app(argc, argv);
+    // what a restore stopped between its renames left is finished when a set is opened
+    setRestoreNotice([](const QString &done) {
+        err() << done << "\n";
+        err().flush();
+    });
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();

@@ -1,4 +1,5 @@
 #include "db/datamodule.h"
+#include "db/interrupted_restore.h"
 
 #include "db/spreadsheet.h"
 
@@ -104,10 +105,25 @@ void TF_DataModule::closeAllQueries(Conn conn)
 
 void TF_DataModule::openSet(Database &db, const QString &fileName, Database::OpenMode mode) const
 {
-    if (m_settings.onServer)
-        db.openServer(m_settings.server, m_settings.server.databaseName(fileName), mode);
-    else
-        db.open(m_settings.dataFolder() + u'/' + fileName, m_settings.databasePassword, mode);
+    const auto open = [&] {
+        if (m_settings.onServer)
+            db.openServer(m_settings.server, m_settings.server.databaseName(fileName), mode);
+        else
+            db.open(m_settings.dataFolder() + u'/' + fileName, m_settings.databasePassword, mode);
+    };
+    if (mode == Database::OpenMode::Create) {
+        open();
+        return;
+    }
+    // A restore stopped between its two renames left the set under other names: the swap
+    // is finished (or undone) when the set is missing.
+    try {
+        open();
+    } catch (const SqlError &e) {
+        if (e.cause() != SqlError::Cause::Missing || !finishInterruptedRestoreAndTell(m_settings, fileName))
+            throw;
+        open();
+    }
 }
 
 void TF_DataModule::openBooks(const QString &fileName)

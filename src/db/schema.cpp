@@ -2,6 +2,7 @@
 
 #include "db/datamodule.h"
 #include "db/schema_versions.h"
+#include "db/set_identity.h"
 
 namespace jxc::schema {
 
@@ -865,6 +866,7 @@ void initAccountSet()
     Database &db = F_DataModule->ADOConn;
     Transaction tx(db);
     recordVersion(db, latestVersion(SetKind::Books));
+    ensureSetIdentity(db);
     tx.commit();
 }
 

@@ -6,6 +6,7 @@
 
 #include "admin/backup_restore.h"
 #include "admin/roles.h"
+#include "admin/set_store.h"
 #include "admin/ui/step_progress.h"
 #include "admin/ui/rights_tree.h"
 #include "admin/ui/tf_admin.h"
@@ -172,6 +173,44 @@ TEST_F(AdminWindows, BackupWindowBacksUpRestoresAndKeepsItsSettings)
     EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("恢复完成！"))) << m_msg.last().toStdString();
     EXPECT_EQ(getSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn='100002'")), QString());
     EXPECT_EQ(QDir(m_settings.dataFolder()).entryList({QStringLiteral("jxc.mdb.*.bak")}, QDir::Files).size(), 1);
+}
+
+// A backup of another set (another identity) is taken only when the user says so, after
+// being told what it is.
+TEST_F(AdminWindows, BackupWindowAsksBeforeAnotherSetsBackupReplacesTheBooks)
+{
+    const QString own = admin::ensureSetIdentity(F_DataModule->ADOConn);
+    addSet(QStringLiteral("jxc_100002.mdb"));
+    QString otherId;
+    {
+        Database other;
+        F_DataModule->openSet(other, QStringLiteral("jxc_100002.mdb"));
+        // a copy of the set file is the same set: this one is made another
+        other.execute(QStringLiteral("delete from jxc_version where v_version=0"));
+        otherId = admin::ensureSetIdentity(other);
+        other.execute(QStringLiteral("update jxc_company set c_name='别家公司'"));
+    }
+    const QString backup = folder(QStringLiteral("backups")) + QStringLiteral("/other.DAT");
+    ASSERT_TRUE(admin::backupSetOf(m_settings, QStringLiteral("jxc_100002.mdb"), backup).ok());
+    TF_Backup w(TF_Backup::Form::Full);
+    w.show();
+    child<QTabWidget>(&w, "PageControl")->setCurrentIndex(1);
+    child<QLineEdit>(&w, "tPath1")->setText(backup);
+    // yes to the restore, no to the other set: nothing changes
+    m_msg.answers = {MsgAnswer::Yes, MsgAnswer::No};
+    click(&w, "btnOK");
+    ASSERT_GE(m_msg.messages.size(), 3);
+    const QString asked = m_msg.messages.at(m_msg.messages.size() - 2);
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("所选备份是另一个帐套的：\r\n公司 别家公司, 最后单据日期 (没有单据), 帐套标识 ") + otherId))
+        << asked.toStdString();
+    EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("恢复失败，当前帐套没有改动！"))) << m_msg.last().toStdString();
+    EXPECT_EQ(admin::setIdentity(F_DataModule->ADOConn), own);
+    // yes to both: the other set's books, with its identity
+    m_msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    click(&w, "btnOK");
+    EXPECT_TRUE(m_msg.last().startsWith(QStringLiteral("恢复完成！"))) << m_msg.last().toStdString();
+    EXPECT_EQ(admin::setIdentity(F_DataModule->ADOConn), otherId);
+    EXPECT_EQ(getSqlValue(QStringLiteral("select c_name from jxc_company")), QStringLiteral("别家公司"));
 }
 
 TEST_F(AdminWindows, SimpleBackupKeepsTheAutomaticBackupSetting)

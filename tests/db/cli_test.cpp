@@ -223,14 +223,16 @@ TEST_F(CliSets, ABrokenBackupIsRefusedAndTheSetStaysAsItWas)
     ASSERT_EQ(before, QStringLiteral("ghs_sn\n100001\n100002\n100003\n"));
     const QStringList setsBefore = sets();
 
+    // exit codes by cause: 10 cut short or damaged, 5 no account set
     const struct {
         const char *name;
         QByteArray content;
+        int code;
     } cases[] = {
-        {"cut.DAT", bytes.left(bytes.size() / 2)},
-        {"text.DAT", "not a backup\n"},
-        {"empty.DAT", QByteArray()},
-        {"sqlite.DAT", QByteArray("SQLite format 3").append(QByteArray(4096, '\0'))},
+        {"cut.DAT", bytes.left(bytes.size() / 2), 10},
+        {"text.DAT", "not a backup\n", 5},
+        {"empty.DAT", QByteArray(), 10},
+        {"sqlite.DAT", QByteArray("SQLite format 3").append(QByteArray(4096, '\0')), 5},
     };
     for (const auto &c : cases) {
         const QString path = backups() + u'/' + QLatin1String(c.name);
@@ -239,13 +241,13 @@ TEST_F(CliSets, ABrokenBackupIsRefusedAndTheSetStaysAsItWas)
         f.write(c.content);
         f.close();
         r = run({QStringLiteral("restore"), path});
-        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.code, c.code) << c.name << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("恢复失败: "))) << c.name << r.err.toStdString();
         EXPECT_EQ(run({QStringLiteral("sql"), partners}).out, before) << c.name;
         EXPECT_EQ(sets(), setsBefore) << c.name << ": nothing half-restored is left";
     }
     r = run({QStringLiteral("restore"), backups() + QStringLiteral("/gone.DAT")});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 3);
     EXPECT_EQ(run({QStringLiteral("sql"), partners}).out, before);
     // the whole backup still restores
     r = run({QStringLiteral("restore"), backups() + QStringLiteral("/good.DAT")});

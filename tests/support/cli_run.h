@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStringList>
+#include <functional>
 
 namespace jxc::test {
 
@@ -14,12 +15,23 @@ struct CliResult {
     QString err;
 };
 
+// More for one run: variables of its environment ("NAME=value") and what the child does
+// before jxc-cli starts in it (limits).
+struct CliExtra {
+    QStringList env;
+    std::function<void()> inChild;
+};
+
 // Readies `p` to run jxc-cli with the given password (and program folder, when not
 // empty); `p.start(args)` then runs it. A null password leaves $JXC_DB_PASSWORD unset:
 // jxc.ini decides.
-inline void prepareCli(QProcess &p, const QString &password, const QString &home = {})
+inline void prepareCli(QProcess &p, const QString &password, const QString &home = {}, const CliExtra &extra = {})
 {
+    if (extra.inChild)
+        p.setChildProcessModifier(extra.inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &pair : extra.env)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     if (!home.isEmpty())
         env.insert(QStringLiteral("JXC_HOME"), home);
     if (password.isNull())
@@ -30,11 +42,13 @@ inline void prepareCli(QProcess &p, const QString &password, const QString &home
     p.setProgram(QStringLiteral(JXC_CLI_PATH));
 }
 
-// Runs jxc-cli as prepareCli readies it and waits for it to end.
-inline CliResult runCli(const QStringList &args, const QString &password, const QString &home = {})
+// Runs jxc-cli as prepareCli readies it and waits for it to end. A run that did not end by
+// itself (killed) gives code -1.
+inline CliResult runCli(const QStringList &args, const QString &password, const QString &home = {},
+                        const CliExtra &extra = {})
 {
     QProcess p;
-    prepareCli(p, password, home);
+    prepareCli(p, password, home, extra);
     p.setArguments(args);
     p.start();
     p.waitForFinished(120000);
@@ -61,10 +75,10 @@ inline void writeEngineIni(const QString &home, const AppSettings &s)
 }
 
 // Runs jxc-cli on the books of `s`: its program folder, pointed at its engine.
-inline CliResult runCliOn(const AppSettings &s, const QStringList &args)
+inline CliResult runCliOn(const AppSettings &s, const QStringList &args, const CliExtra &extra = {})
 {
     writeEngineIni(s.programFolder, s);
-    return runCli(args, s.databasePassword, s.programFolder);
+    return runCli(args, s.databasePassword, s.programFolder, extra);
 }
 
 } // namespace jxc::test

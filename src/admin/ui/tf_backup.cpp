@@ -263,6 +263,9 @@ void TF_Backup::restore()
                   this))
         return;
     m_progress1->setValue(0);
+    const admin::OtherSetQuestion ask([this](const QString &backup, const QString &replaced) {
+        return askYesNo(admin::otherSetQuestion(backup, replaced), this);
+    });
     const admin::CopyOutcome r = admin::restoreOpenBooks(file, followOnBar(m_progress1));
     if (!r.ok()) {
         m_progress1->setValue(0);

@@ -131,6 +131,9 @@ void TF_Ztgl_Copy::btnOKClick()
             if (!askYesNo(QStringLiteral("恢复将用所选文件中的数据替换该帐套的全部数据，\r\n原帐套文件将以带日期的名称保留。\r\n\r\n确定要恢复吗？"), this))
                 return;
         }
+        const admin::OtherSetQuestion ask([this](const QString &backup, const QString &replaced) {
+            return askYesNo(admin::otherSetQuestion(backup, replaced), this);
+        });
         const admin::SetResult r = m_restore ? admin::restoreRegisteredSet(m_sn, path, session().ztDbName, progress)
                                              : admin::backupRegisteredSet(m_sn, path, progress);
         if (!r.ok()) {
