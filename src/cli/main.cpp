@@ -5,12 +5,12 @@
 #include "admin/sample_books.h"
 #include "admin/set_store.h"
 #include "admin/year_end.h"
+#include "cli/report_command.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
 #include "db/schema_versions.h"
-#include "stats/report_registry.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -70,8 +70,10 @@ int usage()
              "      (帐套文件夹的上一级, 文件名 + _v旧版本_ + 时间 + .DAT), 再逐步升级, 每步一个事务;\n"
              "      其他命令打开较旧的帐套时也先这样升级; check 报告帐套的版本\n"
              "  jxc-cli report NAME [--data DIR] [--db FILE] [--from DATE] [--to DATE] [--partner CODE]\n"
-             "                 [--class NAME] [--key TEXT]\n"
-             "      以制表符分隔的文本输出统计窗口的行 (第一行为列名); 不给 NAME 时列出所有名称\n"
+             "                 [--class NAME] [--key TEXT] [--format tsv|csv|json]\n"
+             "      输出统计和查询窗口的行, 边查边输出: tsv (默认, 第一行为列名), csv, 或 json (以列名为键的对象数组);\n"
+             "      yskgl/yfkgl 为应收/应付款汇总表, 给 --partner 时为该单位的明细表 (含期初行);\n"
+             "      kccx 为库存查询 (--class, --key), kcbj 为库存报警 (--key); 不给 NAME 时列出所有名称\n"
              "退出码: 0 成功, 1 语句或其他错误, 2 用法不对, 3 文件不存在, 4 文件已存在,\n"
              "  5 不是本系统的数据库或密码不对, 6 没有权限, 7 只读, 8 磁盘已满, 9 帐套被锁定,\n"
              "  10 文件已损坏, 11 未完成的帐套文件 (建立时被中断), 12 连接不上数据库服务器,\n"
@@ -86,7 +88,7 @@ struct Options {
     QString dataDir;
     QString db = QStringLiteral("jxc.mdb");
     QString size = QStringLiteral("small");
-    QString from, to, partner, className, key;
+    QString from, to, partner, className, key, format;
     QStringList rest;
 };
 
@@ -98,7 +100,8 @@ Options parse(const QStringList &args, bool &ok)
         const QString &a = args[i];
         const std::pair<const char16_t *, QString *> valued[] = {
             {u"--data", &o.dataDir}, {u"--db", &o.db}, {u"--size", &o.size}, {u"--from", &o.from},
-            {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key}};
+            {u"--to", &o.to}, {u"--partner", &o.partner}, {u"--class", &o.className}, {u"--key", &o.key},
+            {u"--format", &o.format}};
         QString *target = nullptr;
         for (const auto &[name, field] : valued) {
             const QString n = QString::fromUtf16(name);
@@ -501,53 +504,13 @@ int upgrade(const Options &o)
     return r.newer ? kNewer : !r.mend.isEmpty() ? kMend : 1;
 }
 
-QDate dateOption(const QString &text, bool &ok)
-{
-    if (text.isEmpty())
-        return {};
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) {
-        err() << "日期应写作 yyyy-MM-dd: " << text << "\n";
-        ok = false;
-    }
-    return d;
-}
-
 int report(const Options &o)
 {
-    stats::registerAllReports();
-    if (o.rest.isEmpty()) {
-        for (const QString &name : stats::reportNames())
-            out() << name << "\n";
-        return 0;
-    }
-    if (o.rest.size() != 1 || !plainFileName(o.db))
+    if (!o.rest.isEmpty() && !plainFileName(o.db))
         return usage();
-    const stats::ReportProducer *producer = stats::findReport(o.rest.first());
-    if (!producer) {
-        err() << "没有这个统计: " << o.rest.first() << "\n";
-        return 2;
-    }
-    bool ok = true;
-    stats::ReportFilter f;
-    f.from = dateOption(o.from, ok);
-    f.to = dateOption(o.to, ok);
-    if (!ok)
-        return 2;
-    f.partner = o.partner;
-    f.className = o.className;
-    f.key = o.key;
     const AppSettings s = settingsFor(o);
-    TF_DataModule dm(s, false);
-    if (const int rc = openForWork(s, dm.ADOConn, o.db))
-        return rc;
-    const QString refusal = stats::reportRefusal(o.rest.first(), f);
-    if (!refusal.isEmpty()) {
-        err() << refusal << "\n";
-        return 2;
-    }
-    out() << stats::reportText((*producer)(f));
-    return 0;
+    return cli::reportCommand({o.rest, o.from, o.to, o.partner, o.className, o.key, o.format}, s,
+                              [&](Database &db) { return openForWork(s, db, o.db); }, usage, err());
 }
 
 } // namespace
