@@ -444,13 +444,13 @@ void PgConnection::readFields(const void *result, std::vector<FieldInfo> &fields
         f.name = QString::fromUtf8(PQfname(r, c));
         types[size_t(c)] = PQftype(r, c);
         f.type = typeOf(types[size_t(c)]);
-        const Oid table = tables ? PQftable(r, c) : InvalidOid;
-        if (table != InvalidOid)
+        const Oid table = PQftable(r, c);
+        if (tables && table != InvalidOid)
             f.table = tableName(table, PQftablecol(r, c), &f.origin);
         if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
             f.type = ColumnType::Counter;
         // A comparison's truth is a number, as on a file; only a bit column reads True/False.
-        if (types[size_t(c)] == kBool && f.table.isEmpty())
+        if (types[size_t(c)] == kBool && table == InvalidOid)
             f.type = ColumnType::Integer;
     }
 }
