@@ -21,7 +21,8 @@ inline benchmark::ConsoleReporter::OutputOptions consoleOptions(int argc, char *
     return color ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
 }
 
-// Console output as usual, plus the time per iteration of each benchmark for the summary.
+// Console output as usual, plus the time per iteration of each benchmark for the summary: the
+// median of its repetitions where it was repeated.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -33,7 +34,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0)
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.error_occurred || (r.run_type != Run::RT_Iteration && !median) || r.iterations <= 0)
                 continue;
             // "BM_X", or "BM_X/8000" for a benchmark run over arguments.
             const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);

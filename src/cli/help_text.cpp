@@ -56,8 +56,10 @@ const std::vector<CommandHelp> &commandHelp()
          "(帐套文件夹的上一级, 文件名 + _v旧版本_ + 时间 + .DAT), 再逐步升级, 每步一个事务;\n"
          "其他命令打开较旧的帐套时也先这样升级; check 报告帐套的版本"},
         {"report", "jxc-cli report NAME [--data DIR] [--db FILE] [--from DATE] [--to DATE] [--partner CODE]\n"
-                   "                 [--class NAME] [--key TEXT]",
-         "以制表符分隔的文本输出统计窗口的行 (第一行为列名); 不给 NAME 时列出所有名称"},
+                   "                 [--class NAME] [--key TEXT] [--format tsv|csv|json]",
+         "输出统计和查询窗口的行, 边查边输出: tsv (默认, 第一行为列名), csv, 或 json (以列名为键的对象数组);\n"
+         "yskgl/yfkgl 为应收/应付款汇总表, 给 --partner 时为该单位的明细表 (含期初行);\n"
+         "kccx 为库存查询 (--class, --key), kcbj 为库存报警 (--key); 不给 NAME 时列出所有名称"},
         {"doc",
          "jxc-cli doc new KIND --date YYYY-MM-DD [--partner CODE] [--note TEXT] [--paid X] [--mode N] GOODS:QTY[:PRICE] ...\n"
          "  jxc-cli doc audit NUMBER [--paid X] [--mode N] [--note TEXT]\n"

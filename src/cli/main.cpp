@@ -12,13 +12,13 @@
 #include "cli/import_docs.h"
 #include "cli/admin_commands.h"
 #include "cli/restore_command.h"
+#include "cli/report_command.h"
 #include "common/session_context.h"
 #include "db/app_settings.h"
 #include "db/datamodule.h"
 #include "db/interrupted_restore.h"
 #include "db/schema.h"
 #include "db/schema_versions.h"
-#include "stats/report_registry.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -452,53 +452,13 @@ int upgrade(const Options &o)
     return r.newer ? kNewer : !r.mend.isEmpty() ? kMend : 1;
 }
 
-QDate dateOption(const QString &text, bool &ok)
-{
-    if (text.isEmpty())
-        return {};
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) {
-        err() << "日期应写作 yyyy-MM-dd: " << text << "\n";
-        ok = false;
-    }
-    return d;
-}
-
 int report(const Options &o)
 {
-    stats::registerAllReports();
-    if (o.rest.isEmpty()) {
-        for (const QString &name : stats::reportNames())
-            out() << name << "\n";
-        return 0;
-    }
-    if (o.rest.size() != 1 || !plainFileName(o.db))
+    if (!o.rest.isEmpty() && !plainFileName(o.db))
         return usage();
-    const stats::ReportProducer *producer = stats::findReport(o.rest.first());
-    if (!producer) {
-        err() << "没有这个统计: " << o.rest.first() << "\n";
-        return 2;
-    }
-    bool ok = true;
-    stats::ReportFilter f;
-    f.from = dateOption(o.from, ok);
-    f.to = dateOption(o.to, ok);
-    if (!ok)
-        return 2;
-    f.partner = o.partner;
-    f.className = o.className;
-    f.key = o.key;
     const AppSettings s = settingsFor(o);
-    TF_DataModule dm(s, false);
-    if (const int rc = openForWork(s, dm.ADOConn, o.db))
-        return rc;
-    const QString refusal = stats::reportRefusal(o.rest.first(), f);
-    if (!refusal.isEmpty()) {
-        err() << refusal << "\n";
-        return 2;
-    }
-    out() << stats::reportText((*producer)(f));
-    return 0;
+    return cli::reportCommand({o.rest, o.from, o.to, o.partner, o.className, o.key, o.format}, s,
+                              [&](Database &db) { return openForWork(s, db, o.db); }, usage, err());
 }
 
 // doc, entry and import: on the books, through the windows' flow.

@@ -673,16 +673,9 @@ Database::Prepared Database::prepare(const QString &jet, const QVariantList &par
     return p;
 }
 
-Recordset Database::query(const QString &jet, const QVariantList &params)
+namespace {
+std::vector<FieldInfo> resultFields(sqlite3_stmt *s)
 {
-    if (m_pg) {
-        std::vector<FieldInfo> fields;
-        std::vector<std::vector<QVariant>> rows;
-        runOnServer(jet, params, &fields, &rows);
-        return Recordset(this, std::move(fields), std::move(rows));
-    }
-    Prepared p = prepare(jet, params);
-    sqlite3_stmt *s = p.stmt;
     const int n = sqlite3_column_count(s);
     std::vector<FieldInfo> fields(n);
     for (int c = 0; c < n; ++c) {
@@ -696,34 +689,55 @@ Recordset Database::query(const QString &jet, const QVariantList &params)
         if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
             f.type = ColumnType::Counter;
     }
+    return fields;
+}
+
+// The current row's values into `row` (sized to the fields).
+void readRow(sqlite3_stmt *s, const std::vector<FieldInfo> &fields, std::vector<QVariant> &row)
+{
+    const int n = int(fields.size());
+    for (int c = 0; c < n; ++c) {
+        QVariant &v = row[c];
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_NULL:
+            v = fields[c].type == ColumnType::Bit ? QVariant(false) : QVariant();
+            break;
+        case SQLITE_INTEGER:
+            if (fields[c].type == ColumnType::Bit)
+                v = sqlite3_column_int64(s, c) != 0;
+            else
+                v = qlonglong(sqlite3_column_int64(s, c));
+            break;
+        case SQLITE_FLOAT:
+            v = sqlite3_column_double(s, c);
+            break;
+        case SQLITE_BLOB:
+            v = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+            break;
+        default:
+            v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+            break;
+        }
+    }
+}
+} // namespace
+
+Recordset Database::query(const QString &jet, const QVariantList &params)
+{
+    if (m_pg) {
+        std::vector<FieldInfo> fields;
+        std::vector<std::vector<QVariant>> rows;
+        runOnServer(jet, params, &fields, &rows);
+        return Recordset(this, std::move(fields), std::move(rows));
+    }
+    Prepared p = prepare(jet, params);
+    sqlite3_stmt *s = p.stmt;
+    std::vector<FieldInfo> fields = resultFields(s);
     std::vector<std::vector<QVariant>> rows;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        std::vector<QVariant> row(n);
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-                if (fields[c].type == ColumnType::Bit)
-                    row[c] = sqlite3_column_int64(s, c) != 0;
-                else
-                    row[c] = qlonglong(sqlite3_column_int64(s, c));
-                break;
-            case SQLITE_FLOAT:
-                row[c] = sqlite3_column_double(s, c);
-                break;
-            case SQLITE_BLOB:
-                row[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-                break;
-            default:
-                row[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                           sqlite3_column_bytes(s, c));
-                break;
-            }
-            if (fields[c].type == ColumnType::Bit && row[c].isNull())
-                row[c] = false;
-        }
+        std::vector<QVariant> row(fields.size());
+        readRow(s, fields, row);
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -735,6 +749,50 @@ Recordset Database::query(const QString &jet, const QVariantList &params)
     if (p.tr->kind != jet::Translation::Kind::Query)
         schemaChanged();
     return Recordset(this, std::move(fields), std::move(rows));
+}
+
+void Database::forEachRow(const QString &jet, const QVariantList &params,
+                          const std::function<void(const std::vector<FieldInfo> &)> &onFields,
+                          const std::function<void(const std::vector<QVariant> &)> &onRow)
+{
+    if (m_pg) {
+        const jet::TranslatedStatement ts = translate(jet, params);
+        if (ts.translation->kind != jet::Translation::Kind::Query)
+            throw SqlError(QStringLiteral("只能逐行读取查询的结果"), jet, ts.translation->target);
+        QVariantList all;
+        all.reserve(qsizetype(ts.lifted.size()) + params.size());
+        for (const QVariant &v : ts.lifted)
+            all << v;
+        all << params;
+        m_pg->stream(ts.translation->targetUtf8, all, jet, int(ts.lifted.size()), onFields, onRow);
+        return;
+    }
+    Prepared p = prepare(jet, params);
+    sqlite3_stmt *s = p.stmt;
+    if (p.tr->kind != jet::Translation::Kind::Query) {
+        release(s, p.tr->targetUtf8);
+        throw SqlError(QStringLiteral("只能逐行读取查询的结果"), jet, p.tr->target);
+    }
+    int rc = SQLITE_DONE;
+    try {
+        const std::vector<FieldInfo> fields = resultFields(s);
+        onFields(fields);
+        // One row buffer for the whole result: each row replaces the one before.
+        std::vector<QVariant> row(fields.size());
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            readRow(s, fields, row);
+            onRow(row);
+        }
+    } catch (...) {
+        release(s, p.tr->targetUtf8);
+        throw;
+    }
+    if (rc != SQLITE_DONE) {
+        const SqlError e = engineError(rc, jet, p.tr->target);
+        release(s, p.tr->targetUtf8);
+        throw e;
+    }
+    release(s, p.tr->targetUtf8);
 }
 
 int Database::execute(const QString &jet, const QVariantList &params)

@@ -55,6 +55,13 @@ public:
 
     // Runs a select and reads all rows.
     Recordset query(const QString &jet, const QVariantList &params = {});
+    // Runs a select and hands each row to `onRow` as the engine yields it, the fields to
+    // `onFields` first; the result is never held whole. The row's values are valid during the
+    // call only (the same buffer takes the next row). The callbacks run no statements of their
+    // own on this connection: a server's connection is busy with the result until its end.
+    void forEachRow(const QString &jet, const QVariantList &params,
+                    const std::function<void(const std::vector<FieldInfo> &)> &onFields,
+                    const std::function<void(const std::vector<QVariant> &)> &onRow);
     // Runs any other statement; returns the number of rows changed.
     int execute(const QString &jet, const QVariantList &params = {});
     // Plain SQLite text, not translated (tests, benchmarks, pragmas).

@@ -364,13 +364,21 @@ QByteArray inlineParams(pg_conn *c, const QByteArray &sql, const std::vector<QBy
     }
     return out;
 }
-} // namespace
 
-int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
-                      std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed)
-{
-    std::vector<Oid> types(static_cast<size_t>(params.size()), 0);
+// Parameters as libpq takes them: text values (null for null) and, for the first `typed`,
+// the type a literal of the statement's own text has.
+struct PgParams {
+    std::vector<Oid> types;
     QByteArray signature;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    std::vector<const char *> ptrs;
+};
+
+PgParams pgParams(const QVariantList &params, int typed)
+{
+    PgParams p;
+    p.types.assign(static_cast<size_t>(params.size()), 0);
     for (int i = 0; i < typed && i < params.size(); ++i) {
         switch (params[i].typeId()) {
         case QMetaType::Int:
@@ -378,87 +386,163 @@ int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool ut
         case QMetaType::LongLong:
         case QMetaType::ULongLong: {
             const qlonglong v = params[i].toLongLong();
-            types[size_t(i)] = v >= INT32_MIN && v <= INT32_MAX ? kInt4 : kInt8;
+            p.types[size_t(i)] = v >= INT32_MIN && v <= INT32_MAX ? kInt4 : kInt8;
             break;
         }
         case QMetaType::Double:
         case QMetaType::Float:
-            types[size_t(i)] = kNumeric;
+            p.types[size_t(i)] = kNumeric;
             break;
         case QMetaType::Bool:
-            types[size_t(i)] = kBool;
+            p.types[size_t(i)] = kBool;
             break;
         default:
             break;
         }
-        signature += char('0' + types[size_t(i)] % 64);
+        p.signature += char('0' + p.types[size_t(i)] % 64);
     }
-    std::vector<QByteArray> values(params.size());
-    std::vector<bool> nulls(params.size());
-    std::vector<const char *> ptrs(params.size());
+    p.values.resize(size_t(params.size()));
+    p.nulls.resize(size_t(params.size()));
+    p.ptrs.resize(size_t(params.size()));
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QVariant &v = params[i];
-        nulls[i] = v.isNull() || !v.isValid();
-        if (!nulls[i])
-            values[i] = paramText(v);
-        ptrs[i] = nulls[i] ? nullptr : values[i].constData();
+        p.nulls[size_t(i)] = v.isNull() || !v.isValid();
+        if (!p.nulls[size_t(i)])
+            p.values[size_t(i)] = paramText(v);
+        p.ptrs[size_t(i)] = p.nulls[size_t(i)] ? nullptr : p.values[size_t(i)].constData();
     }
+    return p;
+}
+
+} // namespace
+
+QByteArray PgConnection::preparedName(const QByteArray &sql, const std::vector<unsigned> &types, const QByteArray &signature,
+                                      const QString &jet)
+{
+    // One shape of text may come with literals of other kinds: prepared per kinds.
+    const QByteArray key = signature.isEmpty() ? sql : sql + '\0' + signature;
+    auto it = m_prepared.constFind(key);
+    if (it != m_prepared.constEnd())
+        return it.value();
+    const QByteArray name = "jxc" + QByteArray::number(++m_nextPrepared);
+    Result p(PQprepare(m_conn, name.constData(), sql.constData(), int(types.size()), types.data()));
+    if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
+        raise(p.get(), jet, sql);
+    m_prepared.insert(key, name);
+    return name;
+}
+
+void PgConnection::readFields(const void *result, std::vector<FieldInfo> &fields, std::vector<unsigned> &types,
+                              bool tables)
+{
+    const auto *r = static_cast<const PGresult *>(result);
+    const int n = PQnfields(r);
+    fields.assign(size_t(n), FieldInfo{});
+    types.assign(size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        FieldInfo &f = fields[size_t(c)];
+        f.name = QString::fromUtf8(PQfname(r, c));
+        types[size_t(c)] = PQftype(r, c);
+        f.type = typeOf(types[size_t(c)]);
+        const Oid table = PQftable(r, c);
+        if (tables && table != InvalidOid)
+            f.table = tableName(table, PQftablecol(r, c), &f.origin);
+        if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            f.type = ColumnType::Counter;
+        // A comparison's truth is a number, as on a file; only a bit column reads True/False.
+        if (types[size_t(c)] == kBool && table == InvalidOid)
+            f.type = ColumnType::Integer;
+    }
+}
+
+namespace {
+void readRow(const PGresult *r, int row, const std::vector<FieldInfo> &fields, const std::vector<unsigned> &types,
+             std::vector<QVariant> &cells)
+{
+    const size_t n = fields.size();
+    cells.resize(n);
+    for (size_t c = 0; c < n; ++c) {
+        QVariant v = cellValue(r, row, int(c), types[c]);
+        if (types[c] == kBool && fields[c].type == ColumnType::Integer)
+            v = PQgetisnull(r, row, int(c)) ? QVariant() : QVariant(qlonglong(v.toBool() ? 1 : 0));
+        cells[c] = std::move(v);
+    }
+}
+} // namespace
+
+int PgConnection::run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
+                      std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed)
+{
+    const PgParams p = pgParams(params, typed);
     Result r;
     if (utility) {
-        const QByteArray text = params.isEmpty() ? sql : inlineParams(m_conn, sql, values, nulls);
+        const QByteArray text = params.isEmpty() ? sql : inlineParams(m_conn, sql, p.values, p.nulls);
         r.reset(PQexec(m_conn, text.constData()));
     } else {
-        // One shape of text may come with literals of other kinds: prepared per kinds.
-        const QByteArray key = signature.isEmpty() ? sql : sql + '\0' + signature;
-        auto it = m_prepared.constFind(key);
-        QByteArray name;
-        if (it != m_prepared.constEnd()) {
-            name = it.value();
-        } else {
-            name = "jxc" + QByteArray::number(++m_nextPrepared);
-            Result p(PQprepare(m_conn, name.constData(), sql.constData(), int(types.size()), types.data()));
-            if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
-                raise(p.get(), jet, sql);
-            m_prepared.insert(key, name);
-        }
-        r.reset(PQexecPrepared(m_conn, name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
+        const QByteArray name = preparedName(sql, p.types, p.signature, jet);
+        r.reset(PQexecPrepared(m_conn, name.constData(), int(p.ptrs.size()), p.ptrs.data(), nullptr, nullptr, 0));
     }
     const ExecStatusType st = PQresultStatus(r.get());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
         raise(r.get(), jet, sql);
     if (st == PGRES_TUPLES_OK && fields && rows) {
-        const int n = PQnfields(r.get());
-        fields->assign(size_t(n), FieldInfo{});
-        std::vector<Oid> types(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) {
-            FieldInfo &f = (*fields)[size_t(c)];
-            f.name = QString::fromUtf8(PQfname(r.get(), c));
-            types[size_t(c)] = PQftype(r.get(), c);
-            f.type = typeOf(types[size_t(c)]);
-            const Oid table = PQftable(r.get(), c);
-            if (table != InvalidOid)
-                f.table = tableName(table, PQftablecol(r.get(), c), &f.origin);
-            if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
-                f.type = ColumnType::Counter;
-            // A comparison's truth is a number, as on a file; only a bit column reads True/False.
-            if (types[size_t(c)] == kBool && f.table.isEmpty())
-                f.type = ColumnType::Integer;
-        }
+        std::vector<unsigned> types;
+        readFields(r.get(), *fields, types, true);
         const int count = PQntuples(r.get());
         rows->reserve(size_t(count));
         for (int row = 0; row < count; ++row) {
-            std::vector<QVariant> cells(static_cast<size_t>(n));
-            for (int c = 0; c < n; ++c) {
-                QVariant v = cellValue(r.get(), row, c, types[size_t(c)]);
-                if (types[size_t(c)] == kBool && (*fields)[size_t(c)].type == ColumnType::Integer)
-                    v = PQgetisnull(r.get(), row, c) ? QVariant() : QVariant(qlonglong(v.toBool() ? 1 : 0));
-                cells[size_t(c)] = std::move(v);
-            }
+            std::vector<QVariant> cells;
+            readRow(r.get(), row, *fields, types, cells);
             rows->push_back(std::move(cells));
         }
     }
     const char *tuples = PQcmdTuples(r.get());
     return tuples && *tuples ? QByteArray(tuples).toInt() : 0;
+}
+
+void PgConnection::stream(const QByteArray &sql, const QVariantList &params, const QString &jet, int typed,
+                          const std::function<void(const std::vector<FieldInfo> &)> &onFields,
+                          const std::function<void(const std::vector<QVariant> &)> &onRow)
+{
+    const PgParams p = pgParams(params, typed);
+    const QByteArray name = preparedName(sql, p.types, p.signature, jet);
+    if (!PQsendQueryPrepared(m_conn, name.constData(), int(p.ptrs.size()), p.ptrs.data(), nullptr, nullptr, 0))
+        raise(nullptr, jet, sql);
+    // One row at a time from the server: the result is never held whole.
+    PQsetSingleRowMode(m_conn);
+    // The connection takes the next statement only after every result of this one is read.
+    const auto drain = [this] {
+        while (PGresult *rest = PQgetResult(m_conn))
+            PQclear(rest);
+    };
+    std::vector<FieldInfo> fields;
+    std::vector<unsigned> types;
+    std::vector<QVariant> cells;
+    bool told = false;
+    try {
+        while (PGresult *raw = PQgetResult(m_conn)) {
+            Result r(raw);
+            const ExecStatusType st = PQresultStatus(r.get());
+            if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK) {
+                Result failed = std::move(r);
+                drain();
+                raise(failed.get(), jet, sql);
+            }
+            if (!told) {
+                // No look-up of the columns' tables: the connection is busy with this result.
+                readFields(r.get(), fields, types, false);
+                onFields(fields);
+                told = true;
+            }
+            for (int row = 0; row < PQntuples(r.get()); ++row) {
+                readRow(r.get(), row, fields, types, cells);
+                onRow(cells);
+            }
+        }
+    } catch (...) {
+        drain();
+        throw;
+    }
 }
 
 QString PgConnection::tableName(unsigned oid, int column, QString *origin)

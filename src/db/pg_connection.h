@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
+#include <functional>
 #include <vector>
 
 struct pg_conn;
@@ -41,6 +42,12 @@ public:
     // server could not tell "-$1" apart otherwise.
     int run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
             std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed = 0);
+    // Runs one translated select and hands its rows to `onRow` one at a time as the server
+    // sends them (the fields first, once); the result is never held whole. A row's values
+    // are valid during the call. The fields carry no table or origin (nothing is written back).
+    void stream(const QByteArray &sql, const QVariantList &params, const QString &jet, int typed,
+                const std::function<void(const std::vector<FieldInfo> &)> &onFields,
+                const std::function<void(const std::vector<QVariant> &)> &onRow);
     // Plain text, several statements allowed, no parameters.
     void exec(const QByteArray &sql, const QString &jet = {});
     qint64 lastInsertId();
@@ -80,6 +87,9 @@ public:
 
 private:
     [[noreturn]] void raise(const void *result, const QString &jet, const QByteArray &sql) const;
+    QByteArray preparedName(const QByteArray &sql, const std::vector<unsigned> &types, const QByteArray &signature,
+                            const QString &jet);
+    void readFields(const void *result, std::vector<FieldInfo> &fields, std::vector<unsigned> &types, bool tables);
     QString tableName(unsigned oid, int column, QString *origin);
     void installFunctions();
 

@@ -12,7 +12,7 @@ Database &books()
 }
 } // namespace
 
-Recordset stock(const QString &classSn, const QString &text)
+BoundSql stockSql(const QString &classSn, const QString &text)
 {
     // The class with every class below it in the tree; the root (no code) lists every goods
     // that has a class.
@@ -20,9 +20,15 @@ Recordset stock(const QString &classSn, const QString &text)
     const SqlCondition key = containsText({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
                                            QStringLiteral("a.gg_name"), QStringLiteral("a.dw_name"), QStringLiteral("a.color_name")},
                                           text.trimmed());
-    return books().query(QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ")
-                             + cls.sql + QStringLiteral(" and ") + key.sql + QStringLiteral(" order by a.g_sn"),
-                         cls.params + key.params);
+    return {QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ") + cls.sql
+                + QStringLiteral(" and ") + key.sql + QStringLiteral(" order by a.g_sn"),
+            cls.params + key.params};
+}
+
+Recordset stock(const QString &classSn, const QString &text)
+{
+    const BoundSql b = stockSql(classSn, text);
+    return books().query(b.sql, b.params);
 }
 
 bool belowMinimum(double stock, double minimum)
@@ -41,14 +47,20 @@ Recordset movements(const QString &goods, const QString &from, const QString &to
     return books().query(sql + QStringLiteral(" order by id desc"), params);
 }
 
-Recordset alarms(const QString &text)
+BoundSql alarmsSql(const QString &text)
 {
     const SqlCondition key = containsText(
         {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("gg_name")}, text.trimmed());
-    return books().query(QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods "
-                                        "where g_kc<g_zdkc and ")
-                             + key.sql + QStringLiteral(" order by g_kc"),
-                         key.params);
+    return {QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods "
+                           "where g_kc<g_zdkc and ")
+                + key.sql + QStringLiteral(" order by g_kc"),
+            key.params};
+}
+
+Recordset alarms(const QString &text)
+{
+    const BoundSql b = alarmsSql(text);
+    return books().query(b.sql, b.params);
 }
 
 } // namespace jxc::stockviews

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/recordset.h"
+#include "master/master_result.h"
 
 #include <QString>
 
@@ -13,6 +14,7 @@ namespace stockviews {
 // Goods of the class and the classes below it in the tree (empty: every goods with a class)
 // whose code, name, short code, model (规格), unit or colour contains `text` as typed, by code.
 Recordset stock(const QString &classSn, const QString &text);
+BoundSql stockSql(const QString &classSn, const QString &text);
 // Whether a goods row is below its minimum stock (strictly).
 bool belowMinimum(double stock, double minimum);
 // Movements of one goods in the range, newest first; `kind` a gl_flag, empty for every kind
@@ -21,6 +23,7 @@ Recordset movements(const QString &goods, const QString &from, const QString &to
 // Goods below their minimum stock whose code, name, short code or model (规格) contains
 // `text` as typed, lowest stock first.
 Recordset alarms(const QString &text);
+BoundSql alarmsSql(const QString &text);
 
 } // namespace stockviews
 } // namespace jxc

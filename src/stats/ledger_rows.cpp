@@ -202,10 +202,17 @@ RowsStatement ledgerRowsStatement(LedgerRows id, const RowsFilter &f)
     return st;
 }
 
+RowsStatement ledgerRowsListStatement(LedgerRows id, const RowsFilter &f)
+{
+    RowsStatement st = ledgerRowsStatement(id, f);
+    st.sql += QStringLiteral(" order by id desc");
+    return st;
+}
+
 Recordset ledgerRows(LedgerRows id, const RowsFilter &f)
 {
-    const RowsStatement st = ledgerRowsStatement(id, f);
-    return F_DataModule->ADOConn.query(st.sql + QStringLiteral(" order by id desc"), st.params);
+    const RowsStatement st = ledgerRowsListStatement(id, f);
+    return F_DataModule->ADOConn.query(st.sql, st.params);
 }
 
 RowsTotals rowsTotals(const Recordset &rows)

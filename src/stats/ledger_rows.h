@@ -65,6 +65,8 @@ struct RowsStatement {
     QVariantList params;
 };
 RowsStatement ledgerRowsStatement(LedgerRows id, const RowsFilter &filter);
+// The same in the windows' order, newest first.
+RowsStatement ledgerRowsListStatement(LedgerRows id, const RowsFilter &filter);
 
 // The rows, newest posting first: the ledger's columns the windows show (id, gl_flag,
 // gl_djh, gl_kdrq, g_sn, g_name, dw_name, gg_name, color_name, gl_dj, gl_pjjj, gl_sl, gl_zje,

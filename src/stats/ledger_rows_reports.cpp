@@ -10,8 +10,15 @@ void registerLedgerRowReports()
 {
     for (LedgerRows id : allLedgerRows()) {
         const LedgerRowsConfig &c = ledgerRowsConfig(id);
-        registerReport(
-            c.name, [id](const ReportFilter &f) { return reportTable(ledgerRows(id, rowsFilter(f)), ledgerRowsConfig(id).columns); },
+        registerStatementReport(
+            c.name,
+            [id](const ReportFilter &f) {
+                const RowsStatement st = ledgerRowsListStatement(id, rowsFilter(f));
+                ReportStatement r{st.sql, st.params, {}};
+                for (const RowsColumn &col : ledgerRowsConfig(id).columns)
+                    r.columns.push_back({col.field, col.caption});
+                return r;
+            },
             [id](const QString &partner) { return partnerRefusal(id, partner); });
     }
     // The charts window offers no partner choice.

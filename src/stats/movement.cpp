@@ -167,8 +167,16 @@ MovementStatement movementSummaryStatement(const MovementFilter &f)
                               "order by x.gl_kdrq desc,x.id desc)")
             .arg(QLatin1String(column), QLatin1String(cmp));
     };
+    // Grouped by the code alone, so the engine reads the goods in code order and sums each
+    // one's rows of the range from the goods/date index that carries kind, quantity and
+    // amount. The goods' other columns are one value per code, taken with max(): a server
+    // refuses a column the group does not name, and grouping by them made the engine sort
+    // every ledger row of the range (3.6 times the plain statement). A derived table summing
+    // the ledger per goods first was slower still: the engine reads it through the date
+    // index and sorts it.
     QString sql = QStringLiteral(
-                      "select b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name,k.gc_name,nz(%1,0) as gl_kc,"
+                      "select b.g_sn,max(b.g_name) as g_name,max(b.dw_name) as dw_name,max(b.gg_name) as gg_name,"
+                      "max(b.color_name) as color_name,max(k.gc_name) as gc_name,nz(%1,0) as gl_kc,"
                       "nz(%2,0) as gl_kczje,nz(sum(%3),0) as rksl,nz(sum(%4),0) as rkzje,nz(sum(%5),0) as cksl,"
                       "nz(sum(%6),0) as ckzje,nz(%7,0) as glkc,nz(%8,0) as glkczje "
                       "from (jxc_goods b left join jxc_goodsclass k on b.gc_sn=k.gc_sn) left join jxc_goodslist a on "
@@ -178,9 +186,7 @@ MovementStatement movementSummaryStatement(const MovementFilter &f)
                            lastRow("gl_kc", "<="), lastRow("gl_kczje", "<="));
     QVariantList params{f.from, f.from, rangeEnd(f), rangeEnd(f), f.from, rangeEnd(f)};
     sql += goodsCondition(f, params);
-    // Grouped by the code alone: the goods are read in code order, one line each.
-    // Every column shown is grouped: a server refuses a column the group does not name.
-    sql += QStringLiteral(" group by b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name,k.gc_name order by b.g_sn");
+    sql += QStringLiteral(" group by b.g_sn order by b.g_sn");
     return {sql, params};
 }
 

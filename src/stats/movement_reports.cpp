@@ -7,23 +7,12 @@ namespace jxc::stats {
 namespace {
 
 // The window's rows under the band-qualified captions ("上期结存/数量").
-ReportTable movementTable(const QVector<MovementColumn> &columns, const Recordset &rs)
+ReportStatement movementStatement(const QVector<MovementColumn> &columns, const MovementStatement &st)
 {
-    ReportTable t;
-    std::vector<int> fields;
-    for (const MovementColumn &c : columns) {
-        t.header << c.qualifiedCaption();
-        fields.push_back(rs.fieldIndex(c.field));
-    }
-    t.rows.reserve(size_t(rs.recordCount()));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        std::vector<QVariant> row;
-        row.reserve(fields.size());
-        for (int f : fields)
-            row.push_back(f < 0 ? QVariant() : rs.cell(r, f));
-        t.rows.push_back(std::move(row));
-    }
-    return t;
+    ReportStatement r{st.sql, st.params, {}};
+    for (const MovementColumn &c : columns)
+        r.columns.push_back({c.field, c.qualifiedCaption()});
+    return r;
 }
 
 // As the windows open: this month up to today, unless told otherwise.
@@ -40,11 +29,11 @@ MovementFilter movementFilter(const ReportFilter &r)
 // Movement detail and summary.
 void registerMovementReports()
 {
-    registerReport(QStringLiteral("jxcmx"), [](const ReportFilter &f) {
-        return movementTable(movementDetailColumns(), movementDetail(movementFilter(f)));
+    registerStatementReport(QStringLiteral("jxcmx"), [](const ReportFilter &f) {
+        return movementStatement(movementDetailColumns(), movementDetailStatement(movementFilter(f)));
     });
-    registerReport(QStringLiteral("jxchz"), [](const ReportFilter &f) {
-        return movementTable(movementSummaryColumns(), movementSummary(movementFilter(f)));
+    registerStatementReport(QStringLiteral("jxchz"), [](const ReportFilter &f) {
+        return movementStatement(movementSummaryColumns(), movementSummaryStatement(movementFilter(f)));
     });
 }
 
