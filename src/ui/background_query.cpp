@@ -75,6 +75,7 @@ struct BackgroundQuery::Shared {
     std::mutex m;
     std::condition_variable cv;
     bool quit = false;
+    bool closeAsked = false;
     std::optional<Job> job;
     quint64 stopGen = 0;  // jobs up to this one stop
     qint64 wanted = 0;    // rows asked for of the current job
@@ -92,9 +93,19 @@ void BackgroundQuery::Shared::work()
     QString openTarget;
     std::unique_lock lock(m);
     for (;;) {
-        cv.wait(lock, [&] { return quit || job.has_value(); });
+        cv.wait(lock, [&] { return quit || closeAsked || job.has_value(); });
         if (quit)
             break;
+        if (closeAsked) {
+            closeAsked = false;
+            this->db = nullptr;
+            lock.unlock();
+            db.close();
+            openTarget.clear();
+            lock.lock();
+            if (!job)
+                continue;
+        }
         const Job j = std::move(*job);
         job.reset();
         lock.unlock();
@@ -294,6 +305,18 @@ void BackgroundQuery::readAll()
             loop.quit();
     });
     loop.exec();
+}
+
+void BackgroundQuery::release()
+{
+    {
+        std::lock_guard g(m_shared->m);
+        m_shared->stopGen = m_gen;
+        m_shared->closeAsked = true;
+        if (m_shared->running && m_shared->db)
+            m_shared->db->interrupt();
+    }
+    m_shared->cv.notify_all();
 }
 
 void BackgroundQuery::cancel()

@@ -39,6 +39,10 @@ public:
     // Reads every row left (export, print), handling events meanwhile.
     void readAll();
     void cancel();
+    // Stops the statement and closes the connection (the window closes): no reading
+    // snapshot stays open behind a backup or a restore, and the next query opens the books
+    // as they are then.
+    void release();
 
     // The first step: its rows and the totals are in. Until then the last result stays.
     bool isBusy() const { return m_busy; }

@@ -334,6 +334,7 @@ TEST_F(MovementWindows, LongQueryIsCancelledAndTheWindowStaysUsable)
         march(w);
         ASSERT_EQ(footer(w.grid(), "gl_djh"), QStringLiteral("记录数：8"));
 
+        w.resize(1366, 768);
         gate.arm();
         bool sawNotice = false;
         QObject::connect(w.progress(), &QueryProgress::appeared, &w, [&] {
@@ -342,6 +343,10 @@ TEST_F(MovementWindows, LongQueryIsCancelledAndTheWindowStaysUsable)
             test::waitFor([&] { return gate.hasEntered(); });
             sawNotice = w.progress()->isVisible() && w.backgroundQuery()->isBusy();
             EXPECT_EQ(w.progress()->cancelButton()->text(), QStringLiteral("取消"));
+            // The notice whole over the window at 1366×768, kept for a look by eye.
+            EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
+            QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+            w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/TF_Jxcmx_querying.png"));
             QTest::mouseClick(w.progress()->cancelButton(), Qt::LeftButton);
             gate.release();
         });

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -263,10 +264,13 @@ bool MovementWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void MovementWindow::reject()
+void MovementWindow::hideEvent(QHideEvent *event)
 {
-    m_query->cancel(); // a statement still running stops with the window
-    QDialog::reject();
+    // A statement still running or paused between steps stops with the window, and its
+    // connection closes: nothing holds the books open behind a backup or a restore.
+    if (!event->spontaneous())
+        m_query->release();
+    QDialog::hideEvent(event);
 }
 
 void MovementWindow::keyPressEvent(QKeyEvent *event)
