@@ -147,7 +147,7 @@ public:
             session().adminName = QStringLiteral("admin");
         loadSessionParams();
         masterData();
-        const QDate first = m_lastDay.addDays(-364);
+        const QDate first = firstDay();
         for (QDate day = first; day <= m_lastDay; day = day.addDays(1)) {
             Transaction tx(F_DataModule->ADOConn);
             for (int i = 0; i < m_scale.receiptsPerDay; ++i)
@@ -238,8 +238,14 @@ private:
                 samplePartner(kCustomers, int(std::size(kCustomers)), i, chance(0.3) ? pick(100, 5000) : 0, QStringLiteral("客户"))));
             ++m_report.customers;
         }
+        // The partners' opening amounts stand at the start of the books, before their year of
+        // business, not on the day the books were made.
+        execSql(QStringLiteral("update jxc_ysyfk set k_rq=? where k_djtxt=?"),
+                {firstDay().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("期初金额")});
         tx.commit();
     }
+
+    QDate firstDay() const { return m_lastDay.addDays(-364); }
 
     // A goods not yet on the document (a document names each goods once).
     int distinctGoods(QSet<int> &used)

@@ -112,6 +112,21 @@ QString safetyBackupPath(const QString &folder, const QDateTime &stamp)
     return f + QStringLiteral("系统数据库") + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss")) + QStringLiteral(".Dat");
 }
 
+QString safetyBackupPath(const QString &folder, const QString &setName, const QDateTime &stamp)
+{
+    QString name = setName.trimmed();
+    for (QChar &c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = u'_';
+    if (name.isEmpty())
+        return safetyBackupPath(folder, stamp);
+    QString f = folder;
+    if (!f.endsWith(u'/') && !f.endsWith(u'\\'))
+        f += u'/';
+    return f + QStringLiteral("系统数据库_") + name + u'_' + stamp.toString(QStringLiteral("yy_MM_dd_HH_mm_ss"))
+           + QStringLiteral(".Dat");
+}
+
 QString settleRefusal(int year)
 {
     const QString y = QString::number(year);

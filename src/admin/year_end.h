@@ -38,6 +38,11 @@ struct AdminOutcome {
 // Where the verified backup before a cleanup or settlement goes: folder + "系统数据库" +
 // "yy_MM_dd_hh_mm_ss" + ".Dat".
 QString safetyBackupPath(const QString &folder, const QDateTime &stamp = QDateTime::currentDateTime());
+// The same with the set it holds, so backups of several sets in one folder tell themselves
+// apart: folder + "系统数据库_" + set name + "_" + "yy_MM_dd_hh_mm_ss" + ".Dat". Characters a
+// file name cannot hold become "_".
+QString safetyBackupPath(const QString &folder, const QString &setName,
+                         const QDateTime &stamp = QDateTime::currentDateTime());
 
 // Settles `year` on the open books, in one transaction that every other writer of the set
 // waits for, after a verified backup to `backupPath` (none when empty: the caller made one):

@@ -421,10 +421,15 @@ void TF_MainForm::startUp()
 
 void TF_MainForm::onLoggedIn()
 {
+    showSessionPanes();
+    m_timer1->start(200);
+}
+
+void TF_MainForm::showSessionPanes()
+{
     const SessionContext &s = session();
     m_paneAdmin->setText(QStringLiteral("操作员：") + s.adminName);
     m_paneRj->setText(QStringLiteral("当前帐套:") + s.ztName);
-    m_timer1->start(200);
 }
 
 void TF_MainForm::formActivate()
@@ -432,6 +437,7 @@ void TF_MainForm::formActivate()
     if (session().adminName.isEmpty() || m_activating)
         return;
     m_activating = true;
+    showSessionPanes();
     try {
         loadSessionParams();
         const QString url = homePageUrl();
@@ -534,6 +540,8 @@ void TF_MainForm::showWindow(const QString &name, QDialog *w)
         windowRunner()(name, w);
     else
         w->exec();
+    // The window may have renamed the operator or the set in use.
+    showSessionPanes();
 }
 
 void TF_MainForm::openWindow(const QString &name)
@@ -559,7 +567,15 @@ void TF_MainForm::lockScreen()
 {
     if (!m_xtsd)
         m_xtsd = new TF_Xtsd(this);
+    // Nothing of the books stays readable behind the lock: the groups and their figures
+    // are hidden until it opens again.
+    QWidget *content = centralWidget();
+    const bool shown = content && content->isVisible();
+    if (shown)
+        content->hide();
     m_xtsd->exec();
+    if (shown)
+        content->show();
 }
 
 void TF_MainForm::bringToFront()

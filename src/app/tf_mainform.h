@@ -72,6 +72,7 @@ private:
     QWidget *buildGroupPanel(int group);
     void buildStatusBar();
     void onLoggedIn();
+    void showSessionPanes(); // operator and set in the status bar, as the session has them
     void timer1Timer();
     void timerBackUpTimer();
     void updateClock();

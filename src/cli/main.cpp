@@ -496,6 +496,19 @@ int documents(const QString &cmd, const Options &o)
 
 } // namespace
 
+// The error with both statements, the translated one named after the engine it was
+// written for: a statement refused by the server is no SQLite text.
+static QString errorText(const SqlError &e, bool server)
+{
+    QString s = e.message();
+    if (!e.original().isEmpty())
+        s += QStringLiteral("\n语句: ") + e.original();
+    if (!e.translated().isEmpty()) {
+        s += (server ? QStringLiteral("\nPostgreSQL: ") : QStringLiteral("\nSQLite: ")) + e.translated();
+    }
+    return s;
+}
+
 int main(int argc, char **argv)
 {
     // Sets, registry, backups, kept copies and the key file are the owner's alone; the
@@ -559,7 +572,13 @@ int main(int argc, char **argv)
         return rc;
     } catch (const SqlError &e) {
         out().flush();
-        err() << e.fullText() << "\n";
+        bool server = false;
+        try {
+            server = settingsFor(o).onServer;
+        } catch (const SqlError &) {
+            // settings that cannot be read name no server
+        }
+        err() << errorText(e, server) << "\n";
         return exitCode(e.cause());
     }
 }

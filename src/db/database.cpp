@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "db/sqlite_functions.h"
 
+#include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -1036,6 +1037,145 @@ void Transaction::commit()
         return;
     m_done = true; // a failed commit has rolled back itself
     m_db.commit();
+}
+
+// ---------------------------------------------------------------- rows as they come
+
+namespace {
+// Rows a cursor on the server hands over at a time: few round trips, little held.
+constexpr int kServerBatch = 500;
+QAtomicInt cursorCount;
+} // namespace
+
+void Database::queryEach(const QString &jet, const QVariantList &params,
+                         const std::function<void(const std::vector<FieldInfo> &)> &shape,
+                         const std::function<bool(std::vector<QVariant> &&)> &row)
+{
+    if (m_pg) {
+        const jet::TranslatedStatement ts = translate(jet, params);
+        const jet::Translation &tr = *ts.translation;
+        if (tr.kind != jet::Translation::Kind::Query)
+            throw SqlError(QStringLiteral("只能逐行读取查询语句"), jet, tr.target);
+        QVariantList all;
+        for (const QVariant &v : ts.lifted)
+            all << v;
+        all << params;
+        const QByteArray cursor = "jxc_each" + QByteArray::number(cursorCount.fetchAndAddRelaxed(1));
+        // A cursor lives in a transaction; a read alone opens one of its own.
+        const bool own = m_depth == 0;
+        if (own) {
+            m_pg->exec("BEGIN", jet);
+            ++m_depth;
+        }
+        try {
+            m_pg->run("DECLARE " + cursor + " NO SCROLL CURSOR FOR " + tr.targetUtf8, all, true, nullptr, nullptr, jet,
+                      int(ts.lifted.size()));
+            const QByteArray fetch = "FETCH " + QByteArray::number(kServerBatch) + " FROM " + cursor;
+            bool first = true, more = true;
+            while (more) {
+                std::vector<FieldInfo> fields;
+                std::vector<std::vector<QVariant>> rows;
+                m_pg->run(fetch, {}, true, &fields, &rows, jet);
+                if (first)
+                    shape(fields);
+                first = false;
+                for (auto &r : rows) {
+                    if (!row(std::move(r))) {
+                        more = false;
+                        break;
+                    }
+                }
+                if (rows.size() < size_t(kServerBatch))
+                    more = false;
+            }
+            m_pg->exec("CLOSE " + cursor, jet);
+            if (own) {
+                --m_depth;
+                m_pg->exec("COMMIT", jet);
+            }
+        } catch (...) {
+            if (own && m_depth > 0) {
+                --m_depth;
+                try {
+                    m_pg->exec("ROLLBACK");
+                } catch (const SqlError &) {
+                    // a lost connection has ended the transaction itself
+                }
+            }
+            throw;
+        }
+        return;
+    }
+    Prepared p = prepare(jet, params);
+    sqlite3_stmt *s = p.stmt;
+    const int n = sqlite3_column_count(s);
+    std::vector<FieldInfo> fields(n);
+    for (int c = 0; c < n; ++c) {
+        FieldInfo &f = fields[c];
+        f.name = QString::fromUtf8(sqlite3_column_name(s, c));
+        if (const char *t = sqlite3_column_table_name(s, c))
+            f.table = QString::fromUtf8(t);
+        if (const char *o = sqlite3_column_origin_name(s, c))
+            f.origin = QString::fromUtf8(o);
+        f.type = columnTypeFromDecl(sqlite3_column_decltype(s, c));
+        if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            f.type = ColumnType::Counter;
+    }
+    int rc = SQLITE_DONE;
+    try {
+        shape(fields);
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::vector<QVariant> values(n);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    if (fields[c].type == ColumnType::Bit)
+                        values[c] = sqlite3_column_int64(s, c) != 0;
+                    else
+                        values[c] = qlonglong(sqlite3_column_int64(s, c));
+                    break;
+                case SQLITE_FLOAT:
+                    values[c] = sqlite3_column_double(s, c);
+                    break;
+                case SQLITE_BLOB:
+                    values[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+                    break;
+                default:
+                    values[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                                  sqlite3_column_bytes(s, c));
+                    break;
+                }
+                if (fields[c].type == ColumnType::Bit && values[c].isNull())
+                    values[c] = false;
+            }
+            if (!row(std::move(values))) {
+                rc = SQLITE_DONE;
+                break;
+            }
+        }
+    } catch (...) {
+        sqlite3_reset(s);
+        release(s, p.tr->targetUtf8);
+        throw;
+    }
+    if (rc != SQLITE_DONE) {
+        const SqlError e = engineError(rc, jet, p.tr->target);
+        sqlite3_reset(s);
+        release(s, p.tr->targetUtf8);
+        throw e;
+    }
+    sqlite3_reset(s);
+    release(s, p.tr->targetUtf8);
+}
+
+void Database::interrupt()
+{
+    if (m_pg)
+        m_pg->cancel();
+    else if (m_db)
+        sqlite3_interrupt(m_db);
 }
 
 } // namespace jxc

@@ -62,6 +62,15 @@ public:
     void forEachRow(const QString &jet, const QVariantList &params,
                     const std::function<void(const std::vector<FieldInfo> &)> &onFields,
                     const std::function<void(const std::vector<QVariant> &)> &onRow);
+    // Runs a select and hands each row to `row` as the engine yields it, holding none of
+    // them; `row` returns false to stop early. `shape` hears the fields before the first row.
+    // On the server the rows come through a cursor, a batch at a time.
+    void queryEach(const QString &jet, const QVariantList &params,
+                   const std::function<void(const std::vector<FieldInfo> &)> &shape,
+                   const std::function<bool(std::vector<QVariant> &&)> &row);
+    // Stops the statement this connection runs, from any thread: it fails as interrupted.
+    // Nothing happens when none runs.
+    void interrupt();
     // Runs any other statement; returns the number of rows changed.
     int execute(const QString &jet, const QVariantList &params = {});
     // Plain SQLite text, not translated (tests, benchmarks, pragmas).

@@ -246,6 +246,7 @@ PgConnection::PgConnection(const ServerSettings &server, const QString &name, bo
         }
         exec("SET client_min_messages = warning");
         installFunctions();
+        m_cancel = PQgetCancel(m_conn);
     } catch (...) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -255,7 +256,16 @@ PgConnection::PgConnection(const ServerSettings &server, const QString &name, bo
 
 PgConnection::~PgConnection()
 {
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
     PQfinish(m_conn);
+}
+
+void PgConnection::cancel()
+{
+    char why[256];
+    if (m_cancel)
+        PQcancel(m_cancel, why, int(sizeof why));
 }
 
 void PgConnection::installFunctions()

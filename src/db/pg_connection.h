@@ -14,6 +14,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_cancel;
 
 namespace jxc {
 
@@ -51,6 +52,8 @@ public:
     // Plain text, several statements allowed, no parameters.
     void exec(const QByteArray &sql, const QString &jet = {});
     qint64 lastInsertId();
+    // Asks the server to stop the statement running on this connection; safe from any thread.
+    void cancel();
     // Drops the prepared statements (after the tables changed).
     void forgetPrepared();
 
@@ -96,6 +99,7 @@ private:
     ServerSettings m_server;
     QString m_name;
     pg_conn *m_conn = nullptr;
+    pg_cancel *m_cancel = nullptr; // made at connect: PQcancel alone is safe from other threads
     QHash<QByteArray, QByteArray> m_prepared; // statement text -> prepared name
     int m_nextPrepared = 0;
     struct Relation {

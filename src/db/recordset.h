@@ -62,6 +62,9 @@ public:
     QString cellText(int row, int col) const;
     static QString valueText(const QVariant &v, ColumnType type);
 
+    // Rows read later from the same statement, added at the end (grids that read on demand).
+    void appendRow(std::vector<QVariant> &&row) { m_rows.push_back(std::move(row)); }
+
     // ---- editing
     void append();
     void edit();

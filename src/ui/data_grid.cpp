@@ -1,10 +1,12 @@
 #include "ui/data_grid.h"
 
 #include "db/recordset.h"
+#include "ui/background_query.h"
 #include "ui/grid_footer.h"
 #include "ui/record_table_model.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QFontMetrics>
 #include <algorithm>
 #include <QLineEdit>
@@ -41,6 +43,9 @@ DataGrid::DataGrid(QWidget *parent)
     layout->addWidget(m_footer);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::afterReset);
+    // Rows fetched later (scrolling) may hold longer values than those fitted first.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { widenFor(first, last); });
     connect(m_model, &RecordTableModel::checkToggled, this, &DataGrid::checkToggled);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         syncCurrentRow();
@@ -92,7 +97,8 @@ void DataGrid::fit(bool growOnly)
             continue;
         const int before = m_view->columnWidth(c);
         m_view->resizeColumnToContents(c);
-        int w = m_view->columnWidth(c);
+        // The view measures the rows in sight; the rows fetched below them count as well.
+        int w = std::max(m_view->columnWidth(c), contentsWidth(c, 0, m_model->rowCount() - 1));
         if (m_model->hasSum(c))
             w = std::max(w, fm.horizontalAdvance(m_footer->text(c)) + GridFooter::kTextMargin);
         w = std::min(w, kMaxWidth);
@@ -114,6 +120,56 @@ void DataGrid::fit(bool growOnly)
         if (missing > 0)
             m_view->setColumnWidth(c, m_view->columnWidth(c) + missing + 2);
     }
+}
+
+int DataGrid::contentsWidth(int column, int firstRow, int lastRow) const
+{
+    if (m_model->kindOf(column) == ColumnKind::Check)
+        return 0;
+    const QFontMetrics fm(m_view->font());
+    int widest = 0;
+    for (int r = firstRow; r <= lastRow; ++r)
+        widest = std::max(widest, fm.horizontalAdvance(m_model->displayText(r, column)));
+    // The cell's margins and grid line, as the view's own fitting leaves them.
+    return widest > 0 ? widest + 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 8 : 0;
+}
+
+void DataGrid::widenFor(int firstRow, int lastRow)
+{
+    constexpr int kMaxWidth = 360;
+    for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
+        if (m_model->visibleColumn(c).width > 0 || m_view->isColumnHidden(c))
+            continue;
+        const int w = std::min(contentsWidth(c, firstRow, lastRow), kMaxWidth);
+        if (w > m_view->columnWidth(c)) {
+            m_view->setColumnWidth(c, w);
+            m_fittedWidth.insert(m_model->visibleColumn(c).field, w);
+        }
+    }
+}
+
+void DataGrid::setBackgroundQuery(BackgroundQuery *query)
+{
+    if (m_background == query)
+        return;
+    if (m_background)
+        disconnect(m_background, nullptr, this, nullptr);
+    m_background = query;
+    if (!query)
+        return;
+    connect(query, &BackgroundQuery::firstReady, this, &DataGrid::showQueryResult);
+    connect(query, &BackgroundQuery::stopped, this, &DataGrid::showQueryResult);
+    connect(query, &BackgroundQuery::rowsAdded, m_model, &RecordTableModel::rowsAppended);
+    showQueryResult();
+}
+
+void DataGrid::showQueryResult()
+{
+    BackgroundQuery *q = m_background;
+    m_view->setSortingEnabled(false);
+    m_model->setOnDemand(
+        q->rows(), [q] { return !q->atEnd(); }, [q, this] { q->fetchMore(m_model->fetchStep()); }, q->count(),
+        q->sums());
 }
 
 void DataGrid::setColumnVisible(const QString &field, bool visible)

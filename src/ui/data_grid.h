@@ -12,6 +12,7 @@ class QTableView;
 
 namespace jxc {
 
+class BackgroundQuery;
 class GridFooter;
 class Query;
 class Recordset;
@@ -43,6 +44,9 @@ public:
     void setRecordset(Recordset *rs);
     void setRecordset(Recordset &&rs);
     void refresh();
+    // The rows of a statement run in the background, read as the view scrolls to them, the
+    // footer from the engine's count and sums; follows each new result of the query.
+    void setBackgroundQuery(BackgroundQuery *query);
 
     void setFilterFields(const QStringList &fields);
     void setFilterText(const QString &text);
@@ -81,12 +85,16 @@ signals:
 private:
     void afterReset();
     void fit(bool growOnly);
+    void widenFor(int firstRow, int lastRow);
+    int contentsWidth(int column, int firstRow, int lastRow) const;
+    void showQueryResult();
     void syncCurrentRow();
 
     QTableView *m_view;
     RecordTableModel *m_model;
     GridFooter *m_footer;
     QMenu *m_menu = nullptr;
+    BackgroundQuery *m_background = nullptr;
     bool m_inReset = false;
     bool m_fitted = false; // widths fitted to the first rows; later rows only widen
     QHash<QString, int> m_fittedWidth; // by field: the widest contents fitted so far

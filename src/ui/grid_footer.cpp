@@ -53,7 +53,7 @@ QString GridFooter::text(int column) const
     if (m_model->hasSum(column))
         return m_model->summaryText(column);
     if (!m_countField.isEmpty())
-        return field == m_countField ? QString::number(m_model->matchedRowCount()) : QString();
+        return field == m_countField ? QString::number(m_model->totalRowCount()) : QString();
     for (int c = 0; c < m_model->visibleColumnCount(); ++c) {
         if (!m_model->hasSum(c) && !m_fixed.contains(fieldOf(c)))
             return c == column ? m_model->countText() : QString();

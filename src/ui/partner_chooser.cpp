@@ -53,7 +53,9 @@ void PartnerChooser::reload()
 
 void PartnerChooser::ensureLoaded()
 {
-    if (!query().isActive())
+    // The shared query may be open on another window's statement (without the departments
+    // or the columns this one shows).
+    if (!query().isActive() || query().sql() != m_config.sql)
         reload();
     else
         m_grid->setQuery(&query());

@@ -54,6 +54,8 @@ RecordTableModel::~RecordTableModel() = default;
 
 void RecordTableModel::setQuery(Query *query)
 {
+    m_hasMore = {};
+    m_more = {};
     m_query = query;
     m_external = nullptr;
     m_owned.reset();
@@ -62,6 +64,8 @@ void RecordTableModel::setQuery(Query *query)
 
 void RecordTableModel::setRecordset(Recordset *rs)
 {
+    m_hasMore = {};
+    m_more = {};
     m_query = nullptr;
     m_external = rs;
     m_owned.reset();
@@ -70,6 +74,8 @@ void RecordTableModel::setRecordset(Recordset *rs)
 
 void RecordTableModel::setRecordset(Recordset &&rs)
 {
+    m_hasMore = {};
+    m_more = {};
     m_query = nullptr;
     m_external = nullptr;
     m_owned = std::make_unique<Recordset>(std::move(rs));
@@ -78,10 +84,48 @@ void RecordTableModel::setRecordset(Recordset &&rs)
 
 void RecordTableModel::clearSource()
 {
+    m_hasMore = {};
+    m_more = {};
     m_query = nullptr;
     m_external = nullptr;
     m_owned.reset();
     refresh();
+}
+
+void RecordTableModel::setOnDemand(Recordset *rs, std::function<bool()> hasMore, std::function<void()> more,
+                                   qint64 count, const QHash<QString, double> &sums)
+{
+    m_query = nullptr;
+    m_external = rs;
+    m_owned.reset();
+    m_hasMore = std::move(hasMore);
+    m_more = std::move(more);
+    m_asked = false;
+    m_totalCount = count;
+    m_totalSums = sums;
+    m_sortColumn = -1;
+    refresh();
+}
+
+void RecordTableModel::rowsAppended()
+{
+    const Recordset *rs = recordset();
+    const int n = rs ? rs->recordCount() : 0;
+    const bool asked = m_asked;
+    m_asked = false;
+    if (!m_filterText.isEmpty()) {
+        m_haystackValid = false;
+        beginResetModel();
+        rebuild(false);
+        endResetModel();
+        return;
+    }
+    for (int r = int(m_order.size()); r < n; ++r) {
+        m_order.push_back(r);
+        m_matched.push_back(r);
+    }
+    if (asked)
+        fetchUpTo(m_fetched + m_fetchStep - 1);
 }
 
 Recordset *RecordTableModel::recordset() const
@@ -357,7 +401,7 @@ void RecordTableModel::computeSums()
                                                              ? v.toString()
                                                              : Recordset::valueText(v, ColumnType::Unknown)));
         }
-        m_sums[i] = total;
+        m_sums[i] = m_more ? m_totalSums.value(m_columns[i].field.toLower()) : total;
         if (quantity)
             m_sumPatterns[i] = NumberPattern(quantitySummaryPattern(decimals));
     }
@@ -374,6 +418,8 @@ void RecordTableModel::rebuild(bool resort)
 
 void RecordTableModel::sort(int column, Qt::SortOrder order)
 {
+    if (m_more)
+        return; // the rows not read yet could not take their place
     beginResetModel();
     m_sortColumn = column >= 0 && column < int(m_visible.size()) ? m_visible[column] : -1;
     m_sortOrder = order;
@@ -476,7 +522,12 @@ QString RecordTableModel::summaryText(int column) const
 
 QString RecordTableModel::countText() const
 {
-    return QStringLiteral("记录数：") + QString::number(m_matched.size());
+    return QStringLiteral("记录数：") + QString::number(totalRowCount());
+}
+
+qint64 RecordTableModel::totalRowCount() const
+{
+    return m_more && m_filterText.isEmpty() ? m_totalCount : qint64(m_matched.size());
 }
 
 // ---------------------------------------------------------------- model interface
@@ -584,14 +635,21 @@ bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, 
 
 bool RecordTableModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_fetched < int(m_matched.size());
+    if (parent.isValid())
+        return false;
+    return m_fetched < int(m_matched.size()) || (m_more && m_hasMore && m_hasMore());
 }
 
 void RecordTableModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid())
         return;
-    fetchUpTo(m_fetched + m_fetchStep - 1);
+    if (m_fetched < int(m_matched.size())) {
+        fetchUpTo(m_fetched + m_fetchStep - 1);
+    } else if (m_more && !m_asked && m_hasMore && m_hasMore()) {
+        m_asked = true; // they come through rowsAppended()
+        m_more();
+    }
 }
 
 } // namespace jxc

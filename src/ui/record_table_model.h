@@ -5,6 +5,8 @@
 #include "ui/number_pattern.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <functional>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -31,6 +33,14 @@ public:
     void setRecordset(Recordset *rs);     // not owned; must outlive the model or be replaced
     void setRecordset(Recordset &&rs);    // owned
     void clearSource();
+    // Rows read on demand: the Recordset grows at its end (rowsAppended) after more() was
+    // asked for them, while hasMore() holds. The count and sums shown are the engine's,
+    // over every row of the statement, not over the rows read. No sort: the statement's
+    // order stands.
+    void setOnDemand(Recordset *rs, std::function<bool()> hasMore, std::function<void()> more, qint64 count,
+                     const QHash<QString, double> &sums);
+    bool isOnDemand() const { return bool(m_more); }
+    void rowsAppended();
     Recordset *recordset() const;         // nullptr when there are no rows to show
     void refresh();
 
@@ -53,6 +63,7 @@ public:
     void setCellRule(CellRule rule) { m_rule = std::move(rule); }
     void setCheckEditable(bool editable) { m_checkEditable = editable; }
     void setFetchStep(int rows) { m_fetchStep = rows > 0 ? rows : 1; }
+    int fetchStep() const { return m_fetchStep; }
 
     // ---- rows passing the filter (fetched by the view or not)
     int matchedRowCount() const { return int(m_matched.size()); }
@@ -70,7 +81,9 @@ public:
     bool hasSum(int column) const;
     double sum(int column) const;            // over the matched rows
     QString summaryText(int column) const;   // formatted sum, "" for columns without one
-    QString countText() const;               // "记录数：" + matched rows
+    QString countText() const;               // "记录数：" + totalRowCount()
+    // Rows the footer counts: those matched, or the statement's whole count when read on demand.
+    qint64 totalRowCount() const;
 
     // ---- QAbstractTableModel
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -119,6 +132,12 @@ private:
     int m_fetchStep = 256;
     int m_sortColumn = -1;      // index into m_columns
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+
+    std::function<bool()> m_hasMore; // rows read on demand
+    std::function<void()> m_more;
+    bool m_asked = false; // more rows asked for, not yet come
+    qint64 m_totalCount = 0;
+    QHash<QString, double> m_totalSums; // by lower-case field
 
     std::vector<double> m_sums; // per entry of m_columns
     std::vector<NumberPattern> m_sumPatterns; // quantity footers: the decimals their rows show

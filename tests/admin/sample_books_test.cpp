@@ -69,6 +69,10 @@ TEST_F(SampleBooks, LookLikeARealFirmsBooks)
                     "color_name not in (select color_name from jxc_color)"), "0");
     EXPECT_EQ(count("select count(*) from jxc_goods where g_sn<>'00000000' and (color_name='' or gg_name='')"), "0");
 
+    // The partners' opening amounts stand on the first day of the books, before their business.
+    EXPECT_EQ(count("select min(k_rq)&'~'&max(k_rq) from jxc_ysyfk where k_djtxt='期初金额'"), "2025-07-01~2025-07-01");
+    EXPECT_GT(count("select count(*) from jxc_ysyfk where k_djtxt='期初金额' and k_qcje<>0").toInt(), 0);
+
     EXPECT_EQ(count("select count(*) from jxc_jhd where j_chkrq<j_jhrq or j_chkrq>'2026-06-30'"), "0");
     EXPECT_EQ(count("select count(*) from jxc_lsxsd where ls_chkrq<ls_xsrq or ls_chkrq>'2026-06-30'"), "0");
     EXPECT_GT(count("select count(*) from (select distinct ls_chkrq from jxc_lsxsd)").toInt(), 300); // not all one day

@@ -104,6 +104,24 @@ protected:
     QString backupPath() const { return admin::safetyBackupPath(m_dir.path(), QDateTime(QDate(2026, 1, 5), QTime(9, 0, 0))); }
 };
 
+// The backup before a cleanup or settlement names the set it holds; what a file name cannot
+// hold becomes "_"; without a name it is named as before.
+TEST(SafetyBackupPath, NamesTheSetItHolds)
+{
+    const QDateTime at(QDate(2026, 1, 5), QTime(9, 0, 0));
+    const struct {
+        const char *set;
+        const char *path;
+    } cases[] = {
+        {"默认帐套", "/b/系统数据库_默认帐套_26_01_05_09_00_00.Dat"},
+        {" 分公司 ", "/b/系统数据库_分公司_26_01_05_09_00_00.Dat"},
+        {"东/西:店*?", "/b/系统数据库_东_西_店___26_01_05_09_00_00.Dat"},
+        {"", "/b/系统数据库26_01_05_09_00_00.Dat"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(admin::safetyBackupPath(QStringLiteral("/b"), QString::fromUtf8(c.set), at), QString::fromUtf8(c.path)) << c.set;
+}
+
 TEST_F(YearEnd, CarriesFiguresAndKeepsEveryLaterOne)
 {
     SetUpBooks();

@@ -305,7 +305,8 @@ TEST_F(AdminWindows, CleanupWindowHandsOverToTheGuideOrEmptiesTheBooks)
     EXPECT_TRUE(m_msg.messages.at(m_msg.messages.size() - 2).startsWith(QStringLiteral("备份成功！备份文件保存在") + m_dir.path()));
     EXPECT_EQ(m_msg.last(), QStringLiteral("删除完成！"));
     EXPECT_EQ(rowsText(QStringLiteral("select a_name,a_pwd from jxc_admin")), QStringLiteral("admin|"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("系统数据库*.Dat")}, QDir::Files).size(), 1);
+    // The backup names the set it holds.
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("系统数据库_默认帐套_*.Dat")}, QDir::Files).size(), 1);
 }
 
 TEST_F(AdminWindows, AccountSetWindowAddsRenamesBacksUpRestoresAndDeletes)

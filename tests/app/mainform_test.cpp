@@ -1,4 +1,5 @@
 // The main window: buttons and their rights, start-up and login, keys, timers, backup, exit.
+#include "admin/operators.h"
 #include "app/backup.h"
 #include "app/main_menu.h"
 #include "app/program_files.h"
@@ -588,6 +589,14 @@ void MainFormTest::changeOfOperator()
     QCOMPARE(mf.findChild<QLabel *>(QStringLiteral("RzStatusPane_Admin"))->text(), QStringLiteral("操作员：李四"));
     QCOMPARE(mf.startTimer()->interval(), 200);
     QCOMPARE(terminated, 0);
+
+    // 李四 renames himself in the operators window: once it closes the status bar names him anew.
+    QVERIFY(bool(admin::modifyOperator(QStringLiteral("100002"),
+                                       {QStringLiteral("李小四"), QStringLiteral("100009"), {}, {}, 0})));
+    QCOMPARE(session().adminName, QStringLiteral("李小四"));
+    mf.openWindow(QStringLiteral("TF_Admin"));
+    QCOMPARE(m_windowsShown, QStringList{QStringLiteral("TF_Admin")});
+    QCOMPARE(mf.findChild<QLabel *>(QStringLiteral("RzStatusPane_Admin"))->text(), QStringLiteral("操作员：李小四"));
 }
 
 void MainFormTest::startTimerShowsTipAndAlarm_data()
@@ -731,9 +740,19 @@ void MainFormTest::keysOfTheMainWindow()
     QVERIFY(m_opened[0].isLocalFile());
     QCOMPARE(QFileInfo(m_opened[0].toLocalFile()).fileName(), QStringLiteral("readme.htm"));
     QVERIFY(QFileInfo::exists(m_opened[0].toLocalFile()));
+    {
+        // It tells what the program does: the administrator's first password is asked for
+        // at the login, not left to be set afterwards.
+        QFile help(m_opened[0].toLocalFile());
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(help.readAll());
+        QVERIFY(text.contains(QStringLiteral("登录时系统会先请您为 admin 设置密码")));
+        QVERIFY(!text.contains(QStringLiteral("请登录后立即")));
+    }
 
     // F2: the lock screen, which only the password opens.
-    ModalDriver lock(QStringLiteral("TF_Xtsd"), [this](QWidget *w) {
+    ModalDriver lock(QStringLiteral("TF_Xtsd"), [this, &mf](QWidget *w) {
+        QVERIFY(!mf.centralWidget()->isVisible()); // nothing readable behind the lock
         auto *pwd = w->findChild<QLineEdit *>(QStringLiteral("tpwd"));
         pwd->setText(QStringLiteral("nope"));
         QTest::keyClick(w, Qt::Key_F5);
@@ -745,6 +764,7 @@ void MainFormTest::keysOfTheMainWindow()
     QTest::keyClick(&mf, Qt::Key_F2);
     QVERIFY(lock.ran());
     QVERIFY(!lock.forcedClose());
+    QVERIFY(mf.centralWidget()->isVisible());
     QCOMPARE(session().adminName, QStringLiteral("admin")); // the lock does not end the session
 
     // Keys reach the main window before its controls.

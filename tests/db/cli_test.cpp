@@ -84,6 +84,23 @@ TEST_F(Cli, ErrorsGoToStandardErrorWithBothStatements)
     EXPECT_FALSE(QFile::exists(data() + QStringLiteral("/jxc_9.mdb")));
 }
 
+// On books of either engine: the translated statement of an error is named after the engine
+// it was written for.
+class CliOnBooks : public jxc::test::BooksFixture
+{
+};
+
+TEST_F(CliOnBooks, ARefusedStatementNamesTheEngineItWasWrittenFor)
+{
+    m_dm.reset();
+    const Result r = jxc::test::runCliOn(m_settings, {QStringLiteral("sql"), QStringLiteral("select nope from jxc_goods where g_sn='1'")});
+    EXPECT_NE(r.code, 0);
+    const bool server = jxc::test::testOnServer();
+    EXPECT_TRUE(r.err.contains(server ? QStringLiteral("\nPostgreSQL: ") : QStringLiteral("\nSQLite: "))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(server ? QStringLiteral("\nSQLite: ") : QStringLiteral("\nPostgreSQL: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\n语句: select nope from jxc_goods"))) << r.err.toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -390,10 +390,17 @@ TEST_F(StockWindows, StockQueryDetailAndAlarm)
 
     TF_Kccx_Mx detail(QStringLiteral("10010001"), QStringLiteral("螺丝"), nullptr);
     detail.range()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const auto quantityTotal = [&] {
+        return detail.grid()->footerText(detail.grid()->model()->visibleColumnOf(QStringLiteral("gl_sl")));
+    };
     detail.setKind(QStringLiteral("cj"));
     EXPECT_EQ(detail.grid()->rowCount(), 1);
+    EXPECT_EQ(quantityTotal(), QStringLiteral("10")); // one kind: the goods it brought
     detail.setKind(QString());
     EXPECT_EQ(detail.grid()->rowCount(), 2); // the receipt and the count
+    // Receipts and issues together, stored with their documents' signs, add up to nothing
+    // a user could read: no total under 数量.
+    EXPECT_EQ(quantityTotal(), QString());
     // A range whose start lies after its end is refused; the rows shown stay.
     msgs.messages.clear();
     detail.range()->setRange(QDate(2024, 3, 31), QDate(2024, 3, 1));

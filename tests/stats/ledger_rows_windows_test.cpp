@@ -209,7 +209,7 @@ TEST_F(StatsWindows, ClassPanelIncludesSubClasses)
 }
 
 // Typing in the partner box filters the picker on name, short code or code; Enter takes the
-// partner it shows and queries; a department is offered under "d" + its code.
+// partner it shows and queries; a department is offered under its own code, as a department.
 TEST_F(StatsWindows, PartnerTypedAndTakenWithEnter)
 {
     LedgerRowsWindow w(LedgerRows::Fhdzd);
@@ -224,10 +224,25 @@ TEST_F(StatsWindows, PartnerTypedAndTakenWithEnter)
     EXPECT_EQ(w.partnerBox()->text(), QStringLiteral("东方商场"));
     EXPECT_EQ(w.grid()->rowCount(), 2);
 
+    // Chinese comes through the input method.
+    const auto typeChinese = [&](const QString &text) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QCoreApplication::sendEvent(w.partnerBox(), &e);
+    };
     w.partnerBox()->clear();
-    QTest::keyClicks(w.partnerBox(), QStringLiteral("d10000"));
+    typeChinese(QStringLiteral("部"));
     EXPECT_EQ(w.picker()->grid()->rowCount(), 4); // the four departments
-    QTest::keyClicks(w.partnerBox(), QStringLiteral("2"));
+    // Shown by the codes and the word the user knows, not the "d" they are chosen by.
+    const DataGrid *picked = w.picker()->grid();
+    QStringList shown;
+    for (int r = 0; r < picked->rowCount(); ++r)
+        shown << picked->model()->displayText(r, picked->model()->visibleColumnOf(QStringLiteral("kh_code"))) + u' '
+                     + picked->model()->displayText(r, picked->model()->visibleColumnOf(QStringLiteral("kh_kind")));
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("100001 部门|100002 部门|100003 部门|100004 部门"));
+    EXPECT_EQ(picked->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("编号"));
+    w.partnerBox()->clear();
+    typeChinese(QStringLiteral("设备"));
     QTest::keyClick(w.partnerBox(), Qt::Key_Return);
     EXPECT_EQ(w.partnerCode(), QStringLiteral("d100002"));
     EXPECT_EQ(w.partnerBox()->text(), QStringLiteral("设备部"));

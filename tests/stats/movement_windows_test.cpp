@@ -4,12 +4,17 @@
 #include "movement_fixture.h"
 
 #include "support/look_checks.h"
+#include "support/wait_for.h"
 #include "support/widget_lookup.h"
 
 #include "stats/ui/movement_band_bar.h"
 #include "stats/ui/movement_window.h"
 #include "stats/ui/movement_windows.h"
+#include "db/database.h"
+#include "ui/background_query.h"
 #include "ui/data_grid.h"
+#include "ui/query_progress.h"
+#include "ui/record_table_model.h"
 #include "ui/date_preset_menu.h"
 #include "ui/date_range_edit.h"
 #include "ui/goods_class_tree.h"
@@ -25,7 +30,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <sqlite3.h>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -264,6 +272,148 @@ TEST_F(MovementWindows, ReversedRangeIsRefusedAndKeysMatchAsTyped)
         goods.removeDuplicates();
         EXPECT_EQ(goods, QStringList{QStringLiteral("10010001")}); // the model M4 of 螺丝, case ignored
         EXPECT_EQ(m_msgs.messages.size(), 1);
+    }
+}
+
+// A statement held in the engine until the test lets it go: the worker's connection stops in
+// its progress handler at the first statement after arm(), so "a long query" needs no clock.
+struct EngineGate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool armed = false, entered = false, released = false;
+    int stepsAfterRelease = 0; // the engine's progress calls once let go
+
+    void arm()
+    {
+        std::lock_guard g(m);
+        armed = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard g(m);
+            released = true;
+        }
+        cv.notify_all();
+    }
+    bool hasEntered()
+    {
+        std::lock_guard g(m);
+        return entered;
+    }
+    int steps()
+    {
+        std::lock_guard g(m);
+        return stepsAfterRelease;
+    }
+    static int onProgress(void *self)
+    {
+        auto *gate = static_cast<EngineGate *>(self);
+        std::unique_lock l(gate->m);
+        if (gate->released)
+            ++gate->stepsAfterRelease;
+        if (gate->armed && !gate->released) {
+            gate->entered = true;
+            gate->cv.wait(l, [gate] { return gate->released; });
+        }
+        return 0;
+    }
+};
+
+// A query still running after half a second shows the notice with 取消; 取消 stops the
+// statement in the engine (it ends as interrupted, not by running out), the window handles
+// its events meanwhile and answers the next query whole.
+TEST_F(MovementWindows, LongQueryIsCancelledAndTheWindowStaysUsable)
+{
+    EngineGate gate;
+    BackgroundQuery::setConnectionHook(
+        [&gate](Database &db) { sqlite3_progress_handler(db.handle(), 20, &EngineGate::onProgress, &gate); });
+    {
+        TF_Jxcmx w;
+        w.show();
+        march(w);
+        ASSERT_EQ(footer(w.grid(), "gl_djh"), QStringLiteral("记录数：8"));
+
+        w.resize(1366, 768);
+        gate.arm();
+        bool sawNotice = false;
+        QObject::connect(w.progress(), &QueryProgress::appeared, &w, [&] {
+            // The window's own timer brought the notice while the statement is held in the
+            // worker: the window was not waiting for it.
+            test::waitFor([&] { return gate.hasEntered(); });
+            sawNotice = w.progress()->isVisible() && w.backgroundQuery()->isBusy();
+            EXPECT_EQ(w.progress()->cancelButton()->text(), QStringLiteral("取消"));
+            // The notice whole over the window at 1366×768, kept for a look by eye.
+            EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
+            QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+            w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/TF_Jxcmx_querying.png"));
+            QTest::mouseClick(w.progress()->cancelButton(), Qt::LeftButton);
+            gate.release();
+        });
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_TRUE(sawNotice);
+        EXPECT_EQ(w.backgroundQuery()->outcome(), BackgroundQuery::Outcome::Cancelled);
+        // Stopped by the engine where it stood: not one step more once let go (run on, the
+        // statement would have gone through the progress handler again).
+        EXPECT_EQ(gate.steps(), 0);
+        EXPECT_FALSE(w.progress()->isVisible());
+        EXPECT_EQ(w.grid()->rowCount(), 0);
+        EXPECT_EQ(footer(w.grid(), "gl_djh"), QStringLiteral("记录数：0"));
+
+        // Usable: the next query runs whole.
+        child<QLineEdit>(w, "tkey")->setText(QStringLiteral("螺母"));
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_EQ(w.backgroundQuery()->outcome(), BackgroundQuery::Outcome::Finished);
+        EXPECT_EQ(column(w.grid(), "gl_djh"), QStringLiteral("CJ240315010001|XS240325010001"));
+        EXPECT_EQ(footer(w.grid(), "rksl") + u'|' + footer(w.grid(), "cksl"), QStringLiteral("5|5"));
+    }
+    BackgroundQuery::setConnectionHook({});
+}
+
+// The grid reads a few rows at a time as it scrolls; the count and sums under it are the
+// engine's over every row of the range from the first look (the same figures as above,
+// worked by hand from the ledger).
+TEST_F(MovementWindows, FootersAreTheWholeRangesWhileOnlyAFewRowsAreRead)
+{
+    struct Case {
+        std::function<MovementWindow *()> make;
+        int step;
+        QStringList footerFields;
+        QString footers;
+        const char *lastField;
+        QString lastColumn;
+    };
+    const Case cases[] = {
+        {[] { return new TF_Jxcmx; }, 3, {"gl_djh", "rksl", "rkje", "cksl", "ckje"}, QStringLiteral("记录数：8|23|112.25|10|84.50"),
+         "rksl", QStringLiteral("16|1|0|2|5|-1|0|0")},
+        {[] { return new TF_Jxchz; }, 2, {"g_sn", "gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"},
+         QStringLiteral("记录数：4|23|62.50|23|112.25|10|84.50|36|103.00"), "glkc", QStringLiteral("28|0|8|0")},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<MovementWindow> w(c.make());
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->grid()->model()->setFetchStep(c.step);
+        w->show();
+        march(*w);
+        const auto footers = [&] {
+            QStringList out;
+            for (const QString &f : c.footerFields)
+                out << footer(w->grid(), f.toLatin1().constData());
+            return out.join(u'|');
+        };
+        RecordTableModel *m = w->grid()->model();
+        EXPECT_EQ(m->rowCount(), c.step);
+        EXPECT_EQ(w->backgroundQuery()->rows()->recordCount(), c.step); // no more read from the engine
+        EXPECT_EQ(footers(), c.footers);
+
+        // Scrolled to the end, step by step.
+        while (m->canFetchMore({})) {
+            const int before = m->rowCount();
+            m->fetchMore({});
+            test::waitFor([&] { return m->rowCount() > before || !m->canFetchMore({}); });
+        }
+        EXPECT_EQ(column(w->grid(), c.lastField), c.lastColumn);
+        EXPECT_EQ(footers(), c.footers);
     }
 }
 

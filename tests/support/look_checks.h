@@ -317,11 +317,70 @@ inline QList<LookFault> elidedChartTexts(QWidget *window)
     return faults;
 }
 
+// Figures cut in their cells (the first rows of each grid): "￥40…" reads as another amount.
+inline QList<LookFault> cutFigures(QWidget *window)
+{
+    QList<LookFault> faults;
+    for (DataGrid *grid : window->findChildren<DataGrid *>()) {
+        if (!grid->isVisibleTo(window) || grid->window() != window)
+            continue;
+        const RecordTableModel *m = grid->model();
+        const QFontMetrics fm(grid->view()->font());
+        for (int c = 0; c < m->visibleColumnCount(); ++c) {
+            if ((m->kindOf(c) != ColumnKind::Amount && m->kindOf(c) != ColumnKind::Quantity) || grid->view()->isColumnHidden(c))
+                continue;
+            for (int r = 0; r < std::min(m->rowCount(), 50); ++r) {
+                const QString t = m->displayText(r, c);
+                if (fm.horizontalAdvance(t) + 8 > grid->view()->columnWidth(c)) {
+                    faults << LookFault{describe(grid, t), QStringLiteral("figure cut off under ") + m->visibleColumn(c).caption};
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+// Tab captions shortened for want of room, and band captions over grouped columns (any
+// widget offering bandCount() / captionFits(int) / bandCaption(int)) drawn cut.
+inline QList<LookFault> cutCaptions(QWidget *window)
+{
+    QList<LookFault> faults;
+    for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+        if (!bar->isVisibleTo(window) || bar->window() != window)
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            const QString text = QString(bar->tabText(i)).remove(u'&');
+            const int need = bar->fontMetrics().horizontalAdvance(text) + 8;
+            if (!text.isEmpty() && bar->tabRect(i).width() < need)
+                faults << LookFault{describe(bar, text),
+                                    QStringLiteral("tab caption cut: needs %1 px, has %2").arg(need).arg(bar->tabRect(i).width())};
+        }
+    }
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->window() != window || w->metaObject()->indexOfMethod("captionFits(int)") < 0)
+            continue;
+        int bands = 0;
+        QMetaObject::invokeMethod(w, "bandCount", Q_RETURN_ARG(int, bands));
+        for (int b = 0; b < bands; ++b) {
+            bool fits = true;
+            QString caption;
+            QMetaObject::invokeMethod(w, "captionFits", Q_RETURN_ARG(bool, fits), Q_ARG(int, b));
+            QMetaObject::invokeMethod(w, "bandCaption", Q_RETURN_ARG(QString, caption), Q_ARG(int, b));
+            if (!fits)
+                faults << LookFault{describe(w, caption), QStringLiteral("band caption cut off")};
+        }
+    }
+    return faults;
+}
+
 // Everything above that a window can show wrong, for the sweep over every window.
 inline QList<LookFault> wholeLookFaults(QWidget *window)
 {
     return clippedTexts(window) + squeezedTexts(window) + headerFaults(window) + hiddenSummedColumns(window)
-           + elidedChartTexts(window);
+           + elidedChartTexts(window) + cutCaptions(window) + cutFigures(window);
 }
 
 inline QString faultText(const QList<LookFault> &faults)

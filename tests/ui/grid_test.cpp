@@ -289,6 +289,28 @@ TEST(GridStepsTest, HandsRowsToTheViewInStepsButCountsAndSumsAll)
     EXPECT_FALSE(m->canFetchMore({}));
 }
 
+// Only the rows handed to the view are measured; a longer value in a later step widens its
+// column when that step comes, instead of being cut.
+TEST(GridFitTest, ColumnsWidenForLongerValuesInLaterSteps)
+{
+    std::vector<FieldInfo> fields{{"txt", "t", "txt", ColumnType::Text}};
+    std::vector<std::vector<QVariant>> rows;
+    const QString longer = QStringLiteral("第一百五十行的备注写得比前面的都长得多");
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({i == 150 ? longer : QStringLiteral("行%1").arg(i)});
+    DataGrid grid;
+    grid.resize(600, 300);
+    grid.setColumns({GridColumn::text("txt", "备注")});
+    grid.model()->setFetchStep(100);
+    grid.show();
+    grid.setRecordset(Recordset(nullptr, fields, std::move(rows)));
+    const QFontMetrics fm(grid.view()->font());
+    EXPECT_LT(grid.view()->columnWidth(0), fm.horizontalAdvance(longer)) << "the row not fetched is not measured";
+    grid.model()->fetchMore({});
+    EXPECT_EQ(grid.model()->rowCount(), 200);
+    EXPECT_GE(grid.view()->columnWidth(0), fm.horizontalAdvance(longer));
+}
+
 TEST(GridColumnsTest, WithoutColumnsShowsEveryFieldByItsKind)
 {
     DataGrid grid;

@@ -5,6 +5,7 @@
 #include "admin/ui/step_progress.h"
 #include "admin/year_end.h"
 #include "common/services.h"
+#include "common/session_context.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 #include "master/ui/modal_runner.h"
@@ -259,7 +260,7 @@ bool TF_Guide::clearData()
     admin::AdminOutcome r;
     {
         StepProgressDialog progress(QStringLiteral("正在备份并清理数据，请稍候……"), this);
-        r = admin::cleanupBooks(kind, admin::safetyBackupPath(F_DataModule->settings().programFolder), progress.callback());
+        r = admin::cleanupBooks(kind, admin::safetyBackupPath(F_DataModule->settings().programFolder, session().ztName), progress.callback());
     }
     if (!r.ok()) {
         showMsg(r.error, this);

@@ -2,6 +2,7 @@
 
 #include "admin/ui/step_progress.h"
 #include "admin/year_end.h"
+#include "common/session_context.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 #include "master/ui/modal_runner.h"
@@ -133,7 +134,7 @@ void TF_Nzjs::btnOKClick()
     admin::AdminOutcome r;
     {
         StepProgressDialog progress(QStringLiteral("正在结算") + y + QStringLiteral("年，请稍候……"), this);
-        r = admin::settleYear(m_year->value(), admin::safetyBackupPath(F_DataModule->settings().programFolder),
+        r = admin::settleYear(m_year->value(), admin::safetyBackupPath(F_DataModule->settings().programFolder, session().ztName),
                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), progress.callback());
     }
     reload();

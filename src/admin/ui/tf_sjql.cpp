@@ -4,6 +4,7 @@
 #include "admin/ui/step_progress.h"
 #include "admin/year_end.h"
 #include "common/services.h"
+#include "common/session_context.h"
 #include "db/datamodule.h"
 #include "db/sql_error.h"
 #include "master/ui/modal_runner.h"
@@ -120,7 +121,7 @@ void TF_Sjql::btnOK2Click()
     admin::AdminOutcome r;
     {
         StepProgressDialog progress(QStringLiteral("正在备份并清理数据，请稍候……"), this);
-        r = admin::cleanupBooks(kind, admin::safetyBackupPath(F_DataModule->settings().programFolder), progress.callback());
+        r = admin::cleanupBooks(kind, admin::safetyBackupPath(F_DataModule->settings().programFolder, session().ztName), progress.callback());
     }
     if (!r.ok()) {
         showMsg(r.error, this);

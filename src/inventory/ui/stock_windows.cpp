@@ -200,9 +200,7 @@ TF_Kccx_Mx::TF_Kccx_Mx(const QString &goods, const QString &goodsName, QWidget *
     lay->addLayout(top);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGridView"));
-    m_grid->setColumns({docNumber("gl_djh", "单据号"), date("gl_kdrq", "开单日期"), text("g_sn", "商品编号"),
-                        text("g_name", "商品名称"),    text("dw_name", "单位"),      text("gg_name", "规格型号"),
-                        text("color_name", "颜色"),    quantity("gl_sl", "数量", true), text("ghs_name", "相关单位")});
+    setColumnsFor(QString());
     lay->addWidget(m_grid, 1);
     connect(m_range, &DateRangeEdit::presetChosen, this, &TF_Kccx_Mx::search);
     connect(find, &QPushButton::clicked, this, &TF_Kccx_Mx::search);
@@ -211,10 +209,22 @@ TF_Kccx_Mx::TF_Kccx_Mx(const QString &goods, const QString &goodsName, QWidget *
     search();
 }
 
+void TF_Kccx_Mx::setColumnsFor(const QString &kind)
+{
+    // Receipts and issues are stored with the signs of their documents, so a sum over every
+    // kind reads as neither the stock moved nor the goods handled: 数量 is summed only
+    // under one kind of document.
+    m_grid->setColumns({docNumber("gl_djh", "单据号"), date("gl_kdrq", "开单日期"), text("g_sn", "商品编号"),
+                        text("g_name", "商品名称"), text("dw_name", "单位"), text("gg_name", "规格型号"),
+                        text("color_name", "颜色"), quantity("gl_sl", "数量", !kind.isEmpty()),
+                        text("ghs_name", "相关单位")});
+}
+
 void TF_Kccx_Mx::setKind(const QString &kind)
 {
     // 所有单据 lifts the filter: every kind shows, stock-takings and opening rows too.
     m_kind = kind;
+    setColumnsFor(kind);
     search();
 }
 

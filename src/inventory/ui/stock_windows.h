@@ -59,6 +59,7 @@ public slots:
     void exportGrid();
 
 private:
+    void setColumnsFor(const QString &kind);
     QString m_goods;
     QString m_kind;
     DateRangeEdit *m_range;

@@ -55,20 +55,29 @@ GridColumn gridColumn(const RowsColumn &c)
 }
 
 // The picker of the partners a window lists: enabled suppliers or customers, and the
-// departments under "d" + their code where the window takes them.
+// departments where the window takes them. A department is chosen under "d" + its code, but
+// shown as the user knows it: its own code, named a department.
 PartnerConfig pickerConfig(const LedgerRowsConfig &c)
 {
     PartnerConfig p = c.customers ? PartnerConfig::customer() : PartnerConfig::supplier();
     const QString pre = c.customers ? QStringLiteral("kh") : QStringLiteral("ghs");
     const QString table = c.customers ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx");
-    p.sql = QStringLiteral("select %1_sn,%1_name,%1_tele,%1_address,%1_lxr,%1_jm from %2 where %1_forbid=0").arg(pre, table);
+    p.sql = QStringLiteral("select %1_sn,%1_sn as %1_code,'%3' as %1_kind,%1_name,%1_tele,%1_address,%1_lxr,%1_jm "
+                           "from %2 where %1_forbid=0")
+                .arg(pre, table, p.noun);
     if (c.departments)
-        p.sql += QStringLiteral(" union select 'd'+de_sn as %1_sn,de_name as %1_name,'' as %1_tele,'' as %1_address,"
-                                "'' as %1_lxr,'' as %1_jm from jxc_dept")
+        p.sql += QStringLiteral(" union select 'd'+de_sn as %1_sn,de_sn as %1_code,'部门' as %1_kind,de_name as %1_name,"
+                                "'' as %1_tele,'' as %1_address,'' as %1_lxr,'' as %1_jm from jxc_dept")
                      .arg(pre);
     p.sql += QStringLiteral(" order by %1_sn").arg(pre);
-    p.filterFields = {pre + QStringLiteral("_name"), pre + QStringLiteral("_jm"), pre + QStringLiteral("_sn")};
+    const QString code = pre + QStringLiteral("_code");
+    p.filterFields = {pre + QStringLiteral("_name"), pre + QStringLiteral("_jm"), code};
     p.pickerColumns.removeIf([](const GridColumn &g) { return g.kind == ColumnKind::Amount; });
+    for (GridColumn &g : p.pickerColumns)
+        if (g.field == pre + QStringLiteral("_sn"))
+            g.field = code;
+    if (c.departments)
+        p.pickerColumns.insert(2, GridColumn::text(pre + QStringLiteral("_kind"), QStringLiteral("类别")));
     return p;
 }
 

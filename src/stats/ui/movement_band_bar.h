@@ -28,7 +28,10 @@ public:
     const QVector<Band> &bands() const { return m_bands; }
     // Where a band is drawn, in the bar's coordinates (cut to the visible part of the grid).
     QRect bandRect(int band) const;
-    bool captionFits(int band) const;
+    // Whether a band's caption is drawn whole (the look checks find these by name).
+    Q_INVOKABLE bool captionFits(int band) const;
+    Q_INVOKABLE int bandCount() const { return int(m_bands.size()); }
+    Q_INVOKABLE QString bandCaption(int band) const { return m_bands.value(band).caption; }
 
     QSize sizeHint() const override;
 

@@ -3,7 +3,9 @@
 #include "db/datamodule.h"
 #include "docflow/ui/doc_lists.h"
 #include "stats/ui/movement_band_bar.h"
+#include "ui/background_query.h"
 #include "ui/data_grid.h"
+#include "ui/query_progress.h"
 #include "ui/date_range_edit.h"
 #include "ui/goods_class_tree.h"
 #include "ui/grid_footer.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -123,6 +126,11 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
     gridBox->addWidget(m_bands);
     gridBox->addWidget(m_grid, 1);
     lay->addLayout(gridBox, 3);
+    // A year of the ledger takes the engine a while: it runs beside the window, which shows
+    // the rows as they are read and may stop it.
+    m_query = new BackgroundQuery(this);
+    m_grid->setBackgroundQuery(m_query);
+    m_progress = new QueryProgress(m_query, m_grid);
 
     const ListButtons foot = addListButtons(this, lay);
 
@@ -160,9 +168,17 @@ stats::MovementFilter MovementWindow::filter() const
 
 void MovementWindow::search()
 {
-    if (!m_range->checkOrder())
+    if (m_query->isBusy() || !m_range->checkOrder())
         return;
-    m_grid->setRecordset(m_cfg.query(filter()));
+    QStringList sums;
+    for (const MovementColumn &c : m_cfg.columns)
+        if (c.sum)
+            sums << c.field;
+    const stats::MovementStatement st = m_cfg.statement(filter());
+    m_query->start(st.sql, st.params, sums, m_grid->model()->fetchStep());
+    m_query->waitFirst();
+    if (m_query->outcome() == BackgroundQuery::Outcome::Failed)
+        showMsg(m_query->error(), this);
     growFigureColumns();
 }
 
@@ -176,7 +192,7 @@ void MovementWindow::growFigureColumns()
     const QFontMetrics cells(view->font());
     const RecordTableModel *model = m_grid->model();
     const int least = fm.horizontalAdvance(QStringLiteral("￥0,000.00")) + GridFooter::kTextMargin;
-    const int rows = std::min(model->matchedRowCount(), 1000);
+    const int rows = std::min(model->rowCount(), 1000); // the rows fetched, not all there are
     for (int c = 0; c < m_cfg.columns.size(); ++c) {
         if (m_cfg.columns[c].kind < MovementColumn::Quantity)
             continue;
@@ -210,6 +226,7 @@ void MovementWindow::print()
             columns << gridColumn(c, c.band == kGoodsBand ? c.caption : c.band + c.caption);
     ListLayoutSpec spec = doclists::fromColumns(m_cfg.printName, m_cfg.title, columns, true);
     spec.landscape = true;
+    m_query->readAll(); // the list prints every row, not those read so far
     std::optional<Report> r = ReportFiles::gridList(spec, *m_grid);
     if (!r)
         return;
@@ -220,6 +237,7 @@ void MovementWindow::print()
 
 void MovementWindow::exportGrid()
 {
+    m_query->readAll();
     Recordset *rows = m_grid->model()->recordset();
     if (!rows || m_grid->isEmpty())
         return;
@@ -246,8 +264,19 @@ bool MovementWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void MovementWindow::hideEvent(QHideEvent *event)
+{
+    // A statement still running or paused between steps stops with the window, and its
+    // connection closes: nothing holds the books open behind a backup or a restore.
+    if (!event->spontaneous())
+        m_query->release();
+    QDialog::hideEvent(event);
+}
+
 void MovementWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && m_query->isBusy())
+        return m_query->cancel();
     if (event->key() == Qt::Key_Escape && m_classPanel->isVisible())
         return m_classPanel->hide();
     if (takeQueryKey(event, [this] { search(); }))
@@ -263,7 +292,7 @@ TF_Jxcmx::TF_Jxcmx(QWidget *parent)
                       {QStringLiteral("gl_djh"), QStringLiteral("gl_kdrq"), QStringLiteral("g_name"), QStringLiteral("dnote"),
                        QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje"),
                        QStringLiteral("gl_kc"), QStringLiteral("gl_kczje")},
-                      &stats::movementDetail},
+                      &stats::movementDetailStatement},
                      parent)
 {
 }
@@ -274,7 +303,7 @@ TF_Jxchz::TF_Jxchz(QWidget *parent)
                       {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("gl_kc"),
                        QStringLiteral("gl_kczje"), QStringLiteral("rksl"), QStringLiteral("rkzje"), QStringLiteral("cksl"),
                        QStringLiteral("ckzje"), QStringLiteral("glkc"), QStringLiteral("glkczje")},
-                      &stats::movementSummary},
+                      &stats::movementSummaryStatement},
                      parent)
 {
 }

@@ -12,7 +12,9 @@ class QWidget;
 
 namespace jxc {
 
+class BackgroundQuery;
 class DataGrid;
+class QueryProgress;
 class DateRangeEdit;
 class GoodsClassTree;
 class MovementBandBar;
@@ -24,7 +26,7 @@ struct MovementWindowConfig {
     QString printName;
     QVector<stats::MovementColumn> columns;
     QStringList printFields; // the columns a printed page has room for
-    std::function<Recordset(const stats::MovementFilter &)> query;
+    std::function<stats::MovementStatement(const stats::MovementFilter &)> statement;
 };
 
 // The movement detail and summary: the range with its quick dates, the goods class panel,
@@ -39,6 +41,8 @@ public:
     DateRangeEdit *range() const { return m_range; }
     GoodsClassTree *classTree() const { return m_classPanel->tree(); }
     MovementBandBar *bandBar() const { return m_bands; }
+    BackgroundQuery *backgroundQuery() const { return m_query; }
+    QueryProgress *progress() const { return m_progress; }
     QWidget *classPanel() const { return m_classPanel; }
     stats::MovementFilter filter() const;
 
@@ -52,6 +56,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -64,6 +69,8 @@ private:
     GoodsClassPanel *m_classPanel;
     MovementBandBar *m_bands;
     DataGrid *m_grid;
+    BackgroundQuery *m_query;
+    QueryProgress *m_progress;
     QString m_classSn;
 };
 

@@ -1,0 +1,71 @@
+// A statement run beside its caller on either engine: the first rows at once, the rest as
+// they are asked for, the count and sums from the engine over every row; a cancel ends it.
+#include "movement_fixture.h"
+
+#include "stats/movement.h"
+#include "ui/background_query.h"
+
+using namespace jxc;
+
+namespace {
+
+class BackgroundQueryTest : public test::MovementBooks
+{
+protected:
+    static QString sums(const BackgroundQuery &q, const QStringList &fields)
+    {
+        QStringList out;
+        for (const QString &f : fields)
+            out << QString::number(q.sums().value(f));
+        return out.join(u'|');
+    }
+};
+
+// March of the hand-made ledger: 8 rows, 23 received worth 112.25, 10 issued worth 84.50.
+TEST_F(BackgroundQueryTest, ReadsOnDemandAndTotalsInTheEngine)
+{
+    BackgroundQuery q;
+    const stats::MovementStatement st =
+        stats::movementDetailStatement({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QString(), QString()});
+    const QStringList fields{QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")};
+    q.start(st.sql, st.params, fields, 3);
+    ASSERT_TRUE(q.waitFirst()) << q.error().toStdString();
+    EXPECT_EQ(q.rows()->recordCount(), 3);
+    EXPECT_FALSE(q.atEnd());
+    EXPECT_EQ(q.count(), 8);
+    EXPECT_EQ(sums(q, fields), QStringLiteral("23|112.25|10|84.5"));
+    EXPECT_EQ(fieldsText(*q.rows(), {QStringLiteral("gl_djh")}),
+              QStringLiteral("CJ240305010001\nPD240308010001\nXS240310010001"));
+
+    q.readAll();
+    EXPECT_TRUE(q.atEnd());
+    EXPECT_EQ(q.rows()->recordCount(), 8);
+    EXPECT_EQ(fieldsText(*q.rows(), {QStringLiteral("gl_djh"), QStringLiteral("cksl")}).section(u'\n', 5),
+              QStringLiteral("PD240320010001|0\nLY240320010001|2\nXS240325010001|5"));
+
+    // A new statement replaces the last, whose rows were all read; an empty one gives nothing.
+    const stats::MovementStatement none =
+        stats::movementDetailStatement({QStringLiteral("2023-01-01"), QStringLiteral("2023-01-31"), QString(), QString()});
+    q.start(none.sql, none.params, fields, 3);
+    ASSERT_TRUE(q.waitFirst()) << q.error().toStdString();
+    EXPECT_EQ(q.rows()->recordCount(), 0);
+    EXPECT_TRUE(q.atEnd());
+    EXPECT_EQ(q.count(), 0);
+}
+
+// A statement the engine refuses ends as failed with its message; the next one runs.
+TEST_F(BackgroundQueryTest, ARefusedStatementFailsAndTheNextRuns)
+{
+    BackgroundQuery q;
+    q.start(QStringLiteral("select nope from jxc_goods order by g_sn"), {}, {}, 10);
+    EXPECT_FALSE(q.waitFirst());
+    EXPECT_EQ(q.outcome(), BackgroundQuery::Outcome::Failed);
+    EXPECT_TRUE(q.error().contains(QStringLiteral("nope"))) << q.error().toStdString();
+    EXPECT_EQ(q.rows(), nullptr);
+    q.start(QStringLiteral("select g_sn from jxc_goods where g_sn<>? order by g_sn"), {QStringLiteral("00000000")}, {}, 10);
+    ASSERT_TRUE(q.waitFirst()) << q.error().toStdString();
+    EXPECT_EQ(fieldsText(*q.rows(), {QStringLiteral("g_sn")}), QStringLiteral("10010001\n10010002\n10020001\n10020002"));
+    EXPECT_EQ(q.count(), 4);
+}
+
+} // namespace
