@@ -141,9 +141,24 @@ void openServerBooks()
     QElapsedTimer t;
     t.start();
     jxc::Database &db = g_server.books();
+    // The indexes of the filled tables go while the rows are copied and are made again after,
+    // exactly as they were defined (the keys stay).
+    std::vector<jxc::FieldInfo> fields;
+    std::vector<std::vector<QVariant>> indexes;
+    QByteArray tableList;
+    for (const char *table : kFilledTables)
+        tableList += QByteArray(tableList.isEmpty() ? "" : ",") + table;
+    db.server()->run("SELECT i.indexname,i.indexdef FROM pg_indexes i WHERE i.schemaname=current_schema() AND "
+                     "i.tablename=ANY(string_to_array($1,',')) AND NOT EXISTS (SELECT 1 FROM pg_constraint c "
+                     "WHERE c.conname=i.indexname)",
+                     {tableList}, false, &fields, &indexes, QStringLiteral("indexes"));
     db.begin();
+    for (const auto &ix : indexes)
+        db.server()->exec("DROP INDEX \"" + ix[0].toString().toUtf8() + '"');
     for (const char *table : kFilledTables)
         copyTable(g_file.books().handle(), db, table);
+    for (const auto &ix : indexes)
+        db.server()->exec(ix[1].toString().toUtf8());
     db.commit();
     // Statistics for the planner, and the visibility map for index-only reads.
     db.executeNative(QStringLiteral("VACUUM ANALYZE"));
@@ -272,6 +287,9 @@ int main(int argc, char **argv)
         return 1;
     jxc::session().adminName = QStringLiteral("admin");
     jxc::session().roleSn = QStringLiteral("100001");
+    // The random ledger takes some goods below nothing early on: withdrawing the receipt again
+    // (untimed, between the audits) must not be refused for it.
+    jxc::session().cs_kc = QStringLiteral("1");
     const bool server = serverGiven();
     try {
         openFileBooks();

@@ -40,6 +40,11 @@ public:
     // server could not tell "-$1" apart otherwise.
     int run(const QByteArray &sql, const QVariantList &params, bool utility, std::vector<FieldInfo> *fields,
             std::vector<std::vector<QVariant>> *rows, const QString &jet, int typed = 0);
+    // Sets `columns` of many rows of `table` found by their ids, in one statement: each
+    // column's values as one array of the server type `types` names. Each row holds its
+    // values, then its id.
+    int updateRows(const QByteArray &table, const QList<QByteArray> &columns, const QList<QByteArray> &types,
+                   const std::vector<QVariantList> &rows, const QString &jet);
     // Plain text, several statements allowed, no parameters.
     void exec(const QByteArray &sql, const QString &jet = {});
     qint64 lastInsertId();
