@@ -2,6 +2,7 @@
 #define SQLITE_HAS_CODEC 1
 #include "admin/backup_restore.h"
 
+#include "admin/page_copy.h"
 #include "admin/set_store.h"
 
 #include "common/session_context.h"
@@ -268,7 +269,9 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
     try {
         QMap<QString, qint64> counts;
         QString error;
-        {
+        // The file's own pages when they can be had whole (the copy is then the file: the
+        // check of the copy is its verification); else the engine copies them.
+        if (!copySetFile(source, part, key, progress, &error) && error.isEmpty()) {
             // The counts and the copy come from one state of the books; the pages the counts
             // read stay in the cache for the copy.
             sqlite3 *db = source.handle();
