@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 #include <functional>
 #include <sqlite3.h>
 
@@ -261,12 +263,15 @@ public:
 
     void run()
     {
-        for (const DocTables &k : docTables()) {
-            if (!m_db.hasTable(QLatin1String(k.head)) || !m_db.hasTable(QLatin1String(k.lines)))
-                continue;
-            duplicates(k);
-            orphans(k);
-            posted(k);
+        std::vector<const DocTables *> kinds;
+        for (const DocTables &k : docTables())
+            if (m_db.hasTable(QLatin1String(k.head)) && m_db.hasTable(QLatin1String(k.lines)))
+                kinds.push_back(&k);
+        findOrphans(kinds);
+        for (const DocTables *k : kinds) {
+            duplicates(*k);
+            orphans(*k);
+            posted(*k);
         }
     }
 
@@ -316,32 +321,77 @@ private:
 
     bool ambiguous(const QString &number) const { return m_ambiguous.contains(number.toLower()); }
 
+    // The ledger rows of missing or pending documents of every kind, in one pass over each
+    // ledger: the ledger joined to the heads of all kinds, counted per number, instead of a
+    // pass per kind with a count per row. Kept per kind (in the order of the ids) so they are
+    // reported kind by kind.
+    void findOrphans(const std::vector<const DocTables *> &kinds)
+    {
+        QStringList stockHeads, moneyHeads, flags, moneyKinds;
+        for (const DocTables *k : kinds) {
+            // Per number of this kind: how many heads carry it, how many of them are not audited.
+            const QString head = QStringLiteral("select '%3' as kind,gl_djh,count(*) as heads,sum(iif(nz(%1,0)<>1,1,0)) "
+                                                "as pending from %2 where gl_djh is not null group by gl_djh")
+                                     .arg(QLatin1String(k->status), QLatin1String(k->head));
+            for (const QString &f : k->flags) {
+                stockHeads << head.arg(f.toLower());
+                flags << f;
+            }
+            if (*k->moneyKind) {
+                moneyHeads << head.arg(QString::fromLatin1(k->moneyKind).toUpper());
+                moneyKinds << QLatin1String(k->moneyKind);
+            }
+        }
+        const auto kindOf = [&](const QString &flag, bool money) -> int {
+            for (int i = 0; i < int(kinds.size()); ++i)
+                if (money ? flag.compare(QLatin1String(kinds[i]->moneyKind), Qt::CaseInsensitive) == 0
+                          : kinds[i]->flags.contains(flag, Qt::CaseInsensitive))
+                    return i;
+            return -1;
+        };
+        m_stockOrphans.assign(kinds.size(), {});
+        m_moneyOrphans.assign(kinds.size(), {});
+        m_kinds = kinds;
+        if (!flags.isEmpty()) {
+            const Recordset rs = m_db.query(QStringLiteral(
+                "select l.id,l.gl_djh,l.g_sn,l.gl_kdrq,l.gl_flag,h.heads from jxc_goodslist l left join (%1) h on "
+                "lcase(l.gl_flag)=h.kind and l.gl_djh=h.gl_djh where l.gl_flag in %2 and l.gl_djh<>'' and "
+                "(h.heads is null or h.pending>0) order by l.id").arg(stockHeads.join(QStringLiteral(" union all ")),
+                                                                      inList(flags)));
+            for (int r = 0; r < rs.recordCount(); ++r) {
+                const int kind = kindOf(rs.cell(r, 4).toString(), false);
+                if (kind >= 0)
+                    m_stockOrphans[size_t(kind)].push_back(
+                        {QStringLiteral("jxc_goodslist"), rs.cell(r, 0).toString(), rs.cell(r, 1).toString(),
+                         rs.cell(r, 2).toString(), QString(), rs.cell(r, 3).toString(), rs.cell(r, 5).toInt() == 0});
+            }
+        }
+        if (!moneyKinds.isEmpty()) {
+            const Recordset ms = m_db.query(QStringLiteral(
+                "select k.id,k.gl_djh,k.k_ghskh,k.k_type,k.k_rq,h.heads,k.k_djlx from jxc_ysyfk k left join (%1) h on "
+                "ucase(k.k_djlx)=h.kind and k.gl_djh=h.gl_djh where k.k_djlx in %2 and (h.heads is null or h.pending>0) "
+                "order by k.id").arg(moneyHeads.join(QStringLiteral(" union all ")), inList(moneyKinds)));
+            for (int r = 0; r < ms.recordCount(); ++r) {
+                const int kind = kindOf(ms.cell(r, 6).toString(), true);
+                if (kind >= 0)
+                    m_moneyOrphans[size_t(kind)].push_back(
+                        {QStringLiteral("jxc_ysyfk"), ms.cell(r, 0).toString(), ms.cell(r, 1).toString(),
+                         ms.cell(r, 2).toString(), ms.cell(r, 3).toString(), ms.cell(r, 4).toString(),
+                         ms.cell(r, 5).toInt() == 0});
+            }
+        }
+    }
+
     void orphans(const DocTables &k)
     {
-        const QString head = QLatin1String(k.head);
-        const QString status = QLatin1String(k.status);
-        const QString stock = QStringLiteral(
-            "select l.id,l.gl_djh,l.g_sn,l.gl_kdrq,(select count(*) from %1 h where h.gl_djh=l.gl_djh) as heads "
-            "from jxc_goodslist l where l.gl_flag in %2 and l.gl_djh<>'' and ((select count(*) from %1 h where "
-            "h.gl_djh=l.gl_djh)=0 or exists (select 1 from %1 h where h.gl_djh=l.gl_djh and nz(h.%3,0)<>1)) "
-            "order by l.id").arg(head, inList(k.flags), status);
-        const Recordset rs = m_db.query(stock);
-        for (int r = 0; r < rs.recordCount(); ++r)
-            if (!ambiguous(rs.cell(r, 1).toString()))
-                orphan({QStringLiteral("jxc_goodslist"), rs.cell(r, 0).toString(), rs.cell(r, 1).toString(),
-                    rs.cell(r, 2).toString(), QString(), rs.cell(r, 3).toString(), rs.cell(r, 4).toInt() == 0});
-        if (!*k.moneyKind)
+        const auto at = std::find(m_kinds.begin(), m_kinds.end(), &k);
+        if (at == m_kinds.end())
             return;
-        const QString money = QStringLiteral(
-            "select k.id,k.gl_djh,k.k_ghskh,k.k_type,k.k_rq,(select count(*) from %1 h where h.gl_djh=k.gl_djh) "
-            "from jxc_ysyfk k where k.k_djlx=? and ((select count(*) from %1 h where h.gl_djh=k.gl_djh)=0 or "
-            "exists (select 1 from %1 h where h.gl_djh=k.gl_djh and nz(h.%2,0)<>1)) order by k.id").arg(head, status);
-        const Recordset ms = m_db.query(money, {QLatin1String(k.moneyKind)});
-        for (int r = 0; r < ms.recordCount(); ++r)
-            if (!ambiguous(ms.cell(r, 1).toString()))
-                orphan({QStringLiteral("jxc_ysyfk"), ms.cell(r, 0).toString(), ms.cell(r, 1).toString(),
-                    ms.cell(r, 2).toString(), ms.cell(r, 3).toString(), ms.cell(r, 4).toString(),
-                    ms.cell(r, 5).toInt() == 0});
+        const size_t i = size_t(at - m_kinds.begin());
+        for (const std::vector<Orphan> *found : {&m_stockOrphans[i], &m_moneyOrphans[i]})
+            for (const Orphan &o : *found)
+                if (!ambiguous(o.djh))
+                    orphan(o);
     }
 
     void orphan(const Orphan &o)
@@ -412,6 +462,8 @@ private:
 
     Database &m_db;
     QSet<QString> m_ambiguous; // numbers (lower case) that more than one head carries
+    std::vector<const DocTables *> m_kinds;
+    std::vector<std::vector<Orphan>> m_stockOrphans, m_moneyOrphans; // per kind of m_kinds
 };
 
 // Reads that must agree with one another: what others commit meanwhile stays out of them.
