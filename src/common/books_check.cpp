@@ -3,6 +3,7 @@
 #include "common/ledger.h"
 #include "db/datamodule.h"
 #include "db/number_text.h"
+#include "db/whole_file_cache.h"
 
 #include <QHash>
 #include <QSet>
@@ -88,6 +89,12 @@ public:
     QStringList idleGoods() const { return m_idleGoods; }
 
 private:
+    // Two codes the database takes for one, as its "=" does: a server's text ignores case.
+    bool sameCode(const QString &a, const QString &b) const
+    {
+        return m_db.onServer() ? a.compare(b, Qt::CaseInsensitive) == 0 : a == b;
+    }
+
     void add(const QString &table, const QString &key, const QString &column, const QVariant &stored, double expected,
              bool &dirty)
     {
@@ -108,31 +115,39 @@ private:
 
         const Recordset codes = m_db.query(QStringLiteral(
             "select distinct g_sn from jxc_goodslist where g_sn is not null and gl_kdrq>='' order by g_sn"));
-        for (int c = 0; c < codes.recordCount(); ++c) {
-            const QString code = codes.cell(c, 0).toString();
-            // The same read reCalcKc makes for a re-run from the first row.
+        // The rows of many goods in one ordered read (a range of codes at a time, so what is held
+        // stays small), each goods re-run as reCalcKc re-runs it from the first row.
+        constexpr int kGoodsPerRead = 64;
+        const int codeCount = codes.recordCount();
+        for (int first = 0; first < codeCount; first += kGoodsPerRead) {
+            const int last = std::min(first + kGoodsPerRead, codeCount) - 1;
             const Recordset rows = m_db.query(
-                QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
-                               "where g_sn=? and gl_kdrq>=? order by gl_kdrq,id"),
-                {code, QString()});
-            ledger::StockFigures f;
-            bool dirty = false;
-            for (int r = 0; r < rows.recordCount(); ++r) {
-                const QString flag = rows.cell(r, 1).toString();
-                f = ledger::applyStockRow(f, flag, num(rows.cell(r, 2)), num(rows.cell(r, 3)), num(rows.cell(r, 4)));
-                const QString id = rows.cell(r, 0).toString();
-                add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kc"), rows.cell(r, 5), f.kc, dirty);
-                add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_pjjj"), rows.cell(r, 6), f.pjjj, dirty);
-                add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kczje"), rows.cell(r, 7), f.kczje, dirty);
+                QStringLiteral("select g_sn,id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
+                               "where g_sn>=? and g_sn<=? and gl_kdrq>=? order by g_sn,gl_kdrq,id"),
+                {codes.cell(first, 0), codes.cell(last, 0), QString()});
+            int r = 0;
+            for (int c = first; c <= last; ++c) {
+                const QString code = codes.cell(c, 0).toString();
+                ledger::StockFigures f;
+                bool dirty = false;
+                for (; r < rows.recordCount() && sameCode(rows.cell(r, 0).toString(), code); ++r) {
+                    const QString flag = rows.cell(r, 2).toString();
+                    f = ledger::applyStockRow(f, flag, num(rows.cell(r, 3)), num(rows.cell(r, 4)),
+                                              num(rows.cell(r, 5)));
+                    const QString id = rows.cell(r, 1).toString();
+                    add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kc"), rows.cell(r, 6), f.kc, dirty);
+                    add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_pjjj"), rows.cell(r, 7), f.pjjj, dirty);
+                    add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kczje"), rows.cell(r, 8), f.kczje, dirty);
+                }
+                const auto range = records.equal_range(codeKey(code));
+                for (auto it = range.first; it != range.second; ++it) {
+                    const QString sn = goods.cell(*it, 0).toString();
+                    add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_kc"), goods.cell(*it, 1), f.kc, dirty);
+                    add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_pjjj"), goods.cell(*it, 2), f.pjjj, dirty);
+                }
+                if (dirty)
+                    m_out.goods << code;
             }
-            const auto range = records.equal_range(codeKey(code));
-            for (auto it = range.first; it != range.second; ++it) {
-                const QString sn = goods.cell(*it, 0).toString();
-                add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_kc"), goods.cell(*it, 1), f.kc, dirty);
-                add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_pjjj"), goods.cell(*it, 2), f.pjjj, dirty);
-            }
-            if (dirty)
-                m_out.goods << code;
         }
 
         // A goods whose rows are all gone has moved nothing: its stock is 0.
@@ -501,6 +516,7 @@ QStringList checkEngine()
     // the set to check, only the ledgers.
     if (db.onServer())
         return found;
+    const WholeFileCache cache(db.handle());
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &s, nullptr);
     if (rc == SQLITE_OK) {
@@ -580,6 +596,8 @@ CheckResult checkBooks()
 CheckResult checkAll()
 {
     Database &db = booksDb();
+    // The check reads most of the file, some of it more than once.
+    const WholeFileCache cache(db.handle());
     Snapshot snapshot(db);
     CheckResult out = checkDocuments();
     phaseDone(QStringLiteral("documents"));
