@@ -8,7 +8,8 @@
 // socket folder: scripts/pg_cluster.sh start DIR; the password, if any, from
 // $JXC_DB_PASSWORD). Without JXC_TEST_PGHOST only the SQLCipher side runs.
 //
-// Options: --goods=N loads N goods instead of 1,000.
+// Options: --goods=N loads N goods instead of 1,000 (the tests run it with 100: a 100,000-row
+// ledger, the two engines' figures compared, a failed audit failing the run).
 
 #include "common/session_context.h"
 #include "db/datamodule.h"
@@ -330,10 +331,12 @@ int main(int argc, char **argv)
 
     std::printf("\nsummary (%d lines, %d ledger rows re-run per audit, %d ledger rows)\n", receiptaudit::kLines,
                 receiptaudit::kLines * (millionledger::kRowsPerGoods + 1), g_goods * millionledger::kRowsPerGoods);
-    printRatio(rep, "ratio postgresql/sqlcipher", "BM_AuditPostgresql", "BM_AuditSqlcipher", "  (no target yet)");
+    printRatio(rep, "ratio postgresql/sqlcipher", "BM_AuditPostgresql", "BM_AuditSqlcipher", "  (target <= 1.5)");
+    // An audit that failed (the tests run this on a small ledger) fails the run.
+    const bool failed = !rep.perIteration.count("BM_AuditSqlcipher") || (server && !rep.perIteration.count("BM_AuditPostgresql"));
 
     dropServerBooks();
     g_file.dm.reset();
     benchmark::Shutdown();
-    return 0;
+    return failed ? 1 : 0;
 }
