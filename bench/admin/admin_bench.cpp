@@ -132,7 +132,7 @@ void BM_Check(benchmark::State &state)
             break;
         }
         const jxc::books::CheckResult found = jxc::books::checkAll();
-        benchmark::DoNotOptimize(found.differences.size());
+        state.counters["differences"] = double(found.differences.size());
     }
 }
 
@@ -231,6 +231,19 @@ int main(int argc, char **argv)
     const QString keptBooks = qEnvironmentVariable("JXC_BENCH_LARGE_BOOKS");
     if (goods > 0) {
         millionledger::fill(books.books(), goods);
+        // The audited documents the rows come from, a head per number and a line per row, so
+        // the check reads them as it reads kept books (and finds nothing).
+        sqlite3 *h = books.books().handle();
+        for (const char *sql :
+             {"insert into jxc_jhd (gl_djh,ghs_sn,j_status) select gl_djh,min(ghs_sn),1 from jxc_goodslist "
+              "where gl_flag='cj' group by gl_djh",
+              "insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_dj) select gl_djh,g_sn,gl_sl,gl_dj from jxc_goodslist "
+              "where gl_flag='cj' order by id",
+              "insert into jxc_lsxsd (gl_djh,ls_status) select distinct gl_djh,1 from jxc_goodslist where gl_flag='xs'",
+              "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_dj) select gl_djh,g_sn,gl_sl,gl_dj from jxc_goodslist "
+              "where gl_flag='xs' order by id"})
+            plain::exec(h, sql);
+        books.books().checkpoint();
     } else if (!keptBooks.isEmpty() && QFile::exists(keptBooks)) {
         const QString path = bookPath();
         books.books().close();
