@@ -103,6 +103,9 @@ void openBooks()
     g_books->create();
     jxc::session().adminName = QStringLiteral("admin");
     jxc::session().roleSn = QStringLiteral("100001");
+    // The random ledger takes some goods below nothing early on: withdrawing the receipt again
+    // (untimed, between the audits) must not be refused for it.
+    jxc::session().cs_kc = QStringLiteral("1");
     QElapsedTimer t;
     t.start();
     fillBooks();

@@ -8,7 +8,8 @@
 // socket folder: scripts/pg_cluster.sh start DIR; the password, if any, from
 // $JXC_DB_PASSWORD). Without JXC_TEST_PGHOST only the SQLCipher side runs.
 //
-// Options: --goods=N loads N goods instead of 1,000.
+// Options: --goods=N loads N goods instead of 1,000 (the tests run it with 100: a 100,000-row
+// ledger, the two engines' figures compared, a failed audit failing the run).
 
 #include "common/session_context.h"
 #include "db/datamodule.h"
@@ -141,9 +142,24 @@ void openServerBooks()
     QElapsedTimer t;
     t.start();
     jxc::Database &db = g_server.books();
+    // The indexes of the filled tables go while the rows are copied and are made again after,
+    // exactly as they were defined (the keys stay).
+    std::vector<jxc::FieldInfo> fields;
+    std::vector<std::vector<QVariant>> indexes;
+    QByteArray tableList;
+    for (const char *table : kFilledTables)
+        tableList += QByteArray(tableList.isEmpty() ? "" : ",") + table;
+    db.server()->run("SELECT i.indexname,i.indexdef FROM pg_indexes i WHERE i.schemaname=current_schema() AND "
+                     "i.tablename=ANY(string_to_array($1,',')) AND NOT EXISTS (SELECT 1 FROM pg_constraint c "
+                     "WHERE c.conname=i.indexname)",
+                     {tableList}, false, &fields, &indexes, QStringLiteral("indexes"));
     db.begin();
+    for (const auto &ix : indexes)
+        db.server()->exec("DROP INDEX \"" + ix[0].toString().toUtf8() + '"');
     for (const char *table : kFilledTables)
         copyTable(g_file.books().handle(), db, table);
+    for (const auto &ix : indexes)
+        db.server()->exec(ix[1].toString().toUtf8());
     db.commit();
     // Statistics for the planner, and the visibility map for index-only reads.
     db.executeNative(QStringLiteral("VACUUM ANALYZE"));
@@ -272,6 +288,9 @@ int main(int argc, char **argv)
         return 1;
     jxc::session().adminName = QStringLiteral("admin");
     jxc::session().roleSn = QStringLiteral("100001");
+    // The random ledger takes some goods below nothing early on: withdrawing the receipt again
+    // (untimed, between the audits) must not be refused for it.
+    jxc::session().cs_kc = QStringLiteral("1");
     const bool server = serverGiven();
     try {
         openFileBooks();
@@ -312,10 +331,12 @@ int main(int argc, char **argv)
 
     std::printf("\nsummary (%d lines, %d ledger rows re-run per audit, %d ledger rows)\n", receiptaudit::kLines,
                 receiptaudit::kLines * (millionledger::kRowsPerGoods + 1), g_goods * millionledger::kRowsPerGoods);
-    printRatio(rep, "ratio postgresql/sqlcipher", "BM_AuditPostgresql", "BM_AuditSqlcipher", "  (no target yet)");
+    printRatio(rep, "ratio postgresql/sqlcipher", "BM_AuditPostgresql", "BM_AuditSqlcipher", "  (target <= 1.5)");
+    // An audit that failed (the tests run this on a small ledger) fails the run.
+    const bool failed = !rep.perIteration.count("BM_AuditSqlcipher") || (server && !rep.perIteration.count("BM_AuditPostgresql"));
 
     dropServerBooks();
     g_file.dm.reset();
     benchmark::Shutdown();
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -4,9 +4,11 @@
 
 #include "admin/kept_sets.h"
 #include "admin/part_files.h"
+#include "admin/page_copy.h"
 #include "admin/set_store.h"
 
 #include "common/session_context.h"
+#include "db/whole_file_cache.h"
 #include "db/app_settings.h"
 #include "db/database.h"
 #include "db/datamodule.h"
@@ -179,35 +181,6 @@ qint64 pageCount(sqlite3 *db)
     return n;
 }
 
-// Every page of an encrypted file is decrypted again each time it leaves a small cache: the
-// copy and the checks read the whole file, so while they run the cache holds the whole file
-// (at most 1 GiB) and each page is decrypted once. Dropping the guard gives the memory back.
-class WholeFileCache
-{
-public:
-    WholeFileCache(sqlite3 *db, qint64 pages)
-        : m_db(db)
-    {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            m_old = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        const qint64 wanted = std::min<qint64>(pages + 1024, qint64(1) << 20);
-        if (m_old < 0 || wanted > m_old)
-            set(wanted);
-    }
-    ~WholeFileCache() { set(m_old); }
-
-private:
-    void set(qint64 size)
-    {
-        const QByteArray sql = "PRAGMA cache_size=" + QByteArray::number(size);
-        sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    sqlite3 *m_db;
-    qint64 m_old = -2000;
-};
-
 // A read transaction on the books for as long as the copy and its counts take, so that both
 // see one state of the books, however many steps the copy needs. Inside a transaction of the
 // caller that one holds already.
@@ -244,7 +217,7 @@ QString verifyCopy(const QString &path, const QString &key, const QMap<QString, 
     if (const qint64 pages = pageCount(copy); pages <= 0) {
         verdict = QString::fromUtf8(sqlite3_errmsg(copy));
     } else {
-        WholeFileCache cache(copy, pages);
+        WholeFileCache cache(copy);
         verdict = integrity(copy);
         if (verdict.isEmpty())
             verdict = compareCounts(expected, countRows(copy));
@@ -336,12 +309,14 @@ CopyOutcome backupOpenFile(Database &source, const QString &target, const QStrin
     try {
         QMap<QString, qint64> counts;
         QString error;
-        {
+        // The file's own pages when they can be had whole (the copy is then the file: the
+        // check of the copy is its verification); else the engine copies them.
+        if (!copySetFile(source, part, key, progress, &error) && error.isEmpty()) {
             // The counts and the copy come from one state of the books; the pages the counts
             // read stay in the cache for the copy.
             sqlite3 *db = source.handle();
             const ReadSnapshot snapshot(db);
-            const WholeFileCache cache(db, pageCount(db));
+            const WholeFileCache cache(db);
             counts = countRows(db);
             error = copyPages(db, part, key, progress);
         }
@@ -536,7 +511,7 @@ QString checkSetFile(const QString &path, const QString &key)
         set.open(path, key);
         QString verdict;
         {
-            const WholeFileCache cache(set.handle(), pageCount(set.handle()));
+            const WholeFileCache cache(set.handle());
             verdict = integrity(set.handle());
         }
         if (verdict.isEmpty())
@@ -837,7 +812,7 @@ QString checkRestoreSource(const QString &path, const QString &key, SqlError::Ca
         set.open(path, key);
         QString verdict;
         {
-            const WholeFileCache cache(set.handle(), pageCount(set.handle()));
+            const WholeFileCache cache(set.handle());
             verdict = integrity(set.handle());
         }
         if (!verdict.isEmpty()) {

@@ -3,9 +3,12 @@
 #include "common/ledger.h"
 #include "db/datamodule.h"
 #include "db/number_text.h"
+#include "db/whole_file_cache.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 #include <functional>
 #include <sqlite3.h>
 
@@ -86,6 +89,12 @@ public:
     QStringList idleGoods() const { return m_idleGoods; }
 
 private:
+    // Two codes the database takes for one, as its "=" does: a server's text ignores case.
+    bool sameCode(const QString &a, const QString &b) const
+    {
+        return m_db.onServer() ? a.compare(b, Qt::CaseInsensitive) == 0 : a == b;
+    }
+
     void add(const QString &table, const QString &key, const QString &column, const QVariant &stored, double expected,
              bool &dirty)
     {
@@ -106,31 +115,39 @@ private:
 
         const Recordset codes = m_db.query(QStringLiteral(
             "select distinct g_sn from jxc_goodslist where g_sn is not null and gl_kdrq>='' order by g_sn"));
-        for (int c = 0; c < codes.recordCount(); ++c) {
-            const QString code = codes.cell(c, 0).toString();
-            // The same read reCalcKc makes for a re-run from the first row.
+        // The rows of many goods in one ordered read (a range of codes at a time, so what is held
+        // stays small), each goods re-run as reCalcKc re-runs it from the first row.
+        constexpr int kGoodsPerRead = 64;
+        const int codeCount = codes.recordCount();
+        for (int first = 0; first < codeCount; first += kGoodsPerRead) {
+            const int last = std::min(first + kGoodsPerRead, codeCount) - 1;
             const Recordset rows = m_db.query(
-                QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
-                               "where g_sn=? and gl_kdrq>=? order by gl_kdrq,id"),
-                {code, QString()});
-            ledger::StockFigures f;
-            bool dirty = false;
-            for (int r = 0; r < rows.recordCount(); ++r) {
-                const QString flag = rows.cell(r, 1).toString();
-                f = ledger::applyStockRow(f, flag, num(rows.cell(r, 2)), num(rows.cell(r, 3)), num(rows.cell(r, 4)));
-                const QString id = rows.cell(r, 0).toString();
-                add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kc"), rows.cell(r, 5), f.kc, dirty);
-                add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_pjjj"), rows.cell(r, 6), f.pjjj, dirty);
-                add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kczje"), rows.cell(r, 7), f.kczje, dirty);
+                QStringLiteral("select g_sn,id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
+                               "where g_sn>=? and g_sn<=? and gl_kdrq>=? order by g_sn,gl_kdrq,id"),
+                {codes.cell(first, 0), codes.cell(last, 0), QString()});
+            int r = 0;
+            for (int c = first; c <= last; ++c) {
+                const QString code = codes.cell(c, 0).toString();
+                ledger::StockFigures f;
+                bool dirty = false;
+                for (; r < rows.recordCount() && sameCode(rows.cell(r, 0).toString(), code); ++r) {
+                    const QString flag = rows.cell(r, 2).toString();
+                    f = ledger::applyStockRow(f, flag, num(rows.cell(r, 3)), num(rows.cell(r, 4)),
+                                              num(rows.cell(r, 5)));
+                    const QString id = rows.cell(r, 1).toString();
+                    add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kc"), rows.cell(r, 6), f.kc, dirty);
+                    add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_pjjj"), rows.cell(r, 7), f.pjjj, dirty);
+                    add(QStringLiteral("jxc_goodslist"), id, QStringLiteral("gl_kczje"), rows.cell(r, 8), f.kczje, dirty);
+                }
+                const auto range = records.equal_range(codeKey(code));
+                for (auto it = range.first; it != range.second; ++it) {
+                    const QString sn = goods.cell(*it, 0).toString();
+                    add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_kc"), goods.cell(*it, 1), f.kc, dirty);
+                    add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_pjjj"), goods.cell(*it, 2), f.pjjj, dirty);
+                }
+                if (dirty)
+                    m_out.goods << code;
             }
-            const auto range = records.equal_range(codeKey(code));
-            for (auto it = range.first; it != range.second; ++it) {
-                const QString sn = goods.cell(*it, 0).toString();
-                add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_kc"), goods.cell(*it, 1), f.kc, dirty);
-                add(QStringLiteral("jxc_goods"), sn, QStringLiteral("g_pjjj"), goods.cell(*it, 2), f.pjjj, dirty);
-            }
-            if (dirty)
-                m_out.goods << code;
         }
 
         // A goods whose rows are all gone has moved nothing: its stock is 0.
@@ -261,12 +278,15 @@ public:
 
     void run()
     {
-        for (const DocTables &k : docTables()) {
-            if (!m_db.hasTable(QLatin1String(k.head)) || !m_db.hasTable(QLatin1String(k.lines)))
-                continue;
-            duplicates(k);
-            orphans(k);
-            posted(k);
+        std::vector<const DocTables *> kinds;
+        for (const DocTables &k : docTables())
+            if (m_db.hasTable(QLatin1String(k.head)) && m_db.hasTable(QLatin1String(k.lines)))
+                kinds.push_back(&k);
+        findOrphans(kinds);
+        for (const DocTables *k : kinds) {
+            duplicates(*k);
+            orphans(*k);
+            posted(*k);
         }
     }
 
@@ -316,32 +336,77 @@ private:
 
     bool ambiguous(const QString &number) const { return m_ambiguous.contains(number.toLower()); }
 
+    // The ledger rows of missing or pending documents of every kind, in one pass over each
+    // ledger: the ledger joined to the heads of all kinds, counted per number, instead of a
+    // pass per kind with a count per row. Kept per kind (in the order of the ids) so they are
+    // reported kind by kind.
+    void findOrphans(const std::vector<const DocTables *> &kinds)
+    {
+        QStringList stockHeads, moneyHeads, flags, moneyKinds;
+        for (const DocTables *k : kinds) {
+            // Per number of this kind: how many heads carry it, how many of them are not audited.
+            const QString head = QStringLiteral("select '%3' as kind,gl_djh,count(*) as heads,sum(iif(nz(%1,0)<>1,1,0)) "
+                                                "as pending from %2 where gl_djh is not null group by gl_djh")
+                                     .arg(QLatin1String(k->status), QLatin1String(k->head));
+            for (const QString &f : k->flags) {
+                stockHeads << head.arg(f.toLower());
+                flags << f;
+            }
+            if (*k->moneyKind) {
+                moneyHeads << head.arg(QString::fromLatin1(k->moneyKind).toUpper());
+                moneyKinds << QLatin1String(k->moneyKind);
+            }
+        }
+        const auto kindOf = [&](const QString &flag, bool money) -> int {
+            for (int i = 0; i < int(kinds.size()); ++i)
+                if (money ? flag.compare(QLatin1String(kinds[i]->moneyKind), Qt::CaseInsensitive) == 0
+                          : kinds[i]->flags.contains(flag, Qt::CaseInsensitive))
+                    return i;
+            return -1;
+        };
+        m_stockOrphans.assign(kinds.size(), {});
+        m_moneyOrphans.assign(kinds.size(), {});
+        m_kinds = kinds;
+        if (!flags.isEmpty()) {
+            const Recordset rs = m_db.query(QStringLiteral(
+                "select l.id,l.gl_djh,l.g_sn,l.gl_kdrq,l.gl_flag,h.heads from jxc_goodslist l left join (%1) h on "
+                "lcase(l.gl_flag)=h.kind and l.gl_djh=h.gl_djh where l.gl_flag in %2 and l.gl_djh<>'' and "
+                "(h.heads is null or h.pending>0) order by l.id").arg(stockHeads.join(QStringLiteral(" union all ")),
+                                                                      inList(flags)));
+            for (int r = 0; r < rs.recordCount(); ++r) {
+                const int kind = kindOf(rs.cell(r, 4).toString(), false);
+                if (kind >= 0)
+                    m_stockOrphans[size_t(kind)].push_back(
+                        {QStringLiteral("jxc_goodslist"), rs.cell(r, 0).toString(), rs.cell(r, 1).toString(),
+                         rs.cell(r, 2).toString(), QString(), rs.cell(r, 3).toString(), rs.cell(r, 5).toInt() == 0});
+            }
+        }
+        if (!moneyKinds.isEmpty()) {
+            const Recordset ms = m_db.query(QStringLiteral(
+                "select k.id,k.gl_djh,k.k_ghskh,k.k_type,k.k_rq,h.heads,k.k_djlx from jxc_ysyfk k left join (%1) h on "
+                "ucase(k.k_djlx)=h.kind and k.gl_djh=h.gl_djh where k.k_djlx in %2 and (h.heads is null or h.pending>0) "
+                "order by k.id").arg(moneyHeads.join(QStringLiteral(" union all ")), inList(moneyKinds)));
+            for (int r = 0; r < ms.recordCount(); ++r) {
+                const int kind = kindOf(ms.cell(r, 6).toString(), true);
+                if (kind >= 0)
+                    m_moneyOrphans[size_t(kind)].push_back(
+                        {QStringLiteral("jxc_ysyfk"), ms.cell(r, 0).toString(), ms.cell(r, 1).toString(),
+                         ms.cell(r, 2).toString(), ms.cell(r, 3).toString(), ms.cell(r, 4).toString(),
+                         ms.cell(r, 5).toInt() == 0});
+            }
+        }
+    }
+
     void orphans(const DocTables &k)
     {
-        const QString head = QLatin1String(k.head);
-        const QString status = QLatin1String(k.status);
-        const QString stock = QStringLiteral(
-            "select l.id,l.gl_djh,l.g_sn,l.gl_kdrq,(select count(*) from %1 h where h.gl_djh=l.gl_djh) as heads "
-            "from jxc_goodslist l where l.gl_flag in %2 and l.gl_djh<>'' and ((select count(*) from %1 h where "
-            "h.gl_djh=l.gl_djh)=0 or exists (select 1 from %1 h where h.gl_djh=l.gl_djh and nz(h.%3,0)<>1)) "
-            "order by l.id").arg(head, inList(k.flags), status);
-        const Recordset rs = m_db.query(stock);
-        for (int r = 0; r < rs.recordCount(); ++r)
-            if (!ambiguous(rs.cell(r, 1).toString()))
-                orphan({QStringLiteral("jxc_goodslist"), rs.cell(r, 0).toString(), rs.cell(r, 1).toString(),
-                    rs.cell(r, 2).toString(), QString(), rs.cell(r, 3).toString(), rs.cell(r, 4).toInt() == 0});
-        if (!*k.moneyKind)
+        const auto at = std::find(m_kinds.begin(), m_kinds.end(), &k);
+        if (at == m_kinds.end())
             return;
-        const QString money = QStringLiteral(
-            "select k.id,k.gl_djh,k.k_ghskh,k.k_type,k.k_rq,(select count(*) from %1 h where h.gl_djh=k.gl_djh) "
-            "from jxc_ysyfk k where k.k_djlx=? and ((select count(*) from %1 h where h.gl_djh=k.gl_djh)=0 or "
-            "exists (select 1 from %1 h where h.gl_djh=k.gl_djh and nz(h.%2,0)<>1)) order by k.id").arg(head, status);
-        const Recordset ms = m_db.query(money, {QLatin1String(k.moneyKind)});
-        for (int r = 0; r < ms.recordCount(); ++r)
-            if (!ambiguous(ms.cell(r, 1).toString()))
-                orphan({QStringLiteral("jxc_ysyfk"), ms.cell(r, 0).toString(), ms.cell(r, 1).toString(),
-                    ms.cell(r, 2).toString(), ms.cell(r, 3).toString(), ms.cell(r, 4).toString(),
-                    ms.cell(r, 5).toInt() == 0});
+        const size_t i = size_t(at - m_kinds.begin());
+        for (const std::vector<Orphan> *found : {&m_stockOrphans[i], &m_moneyOrphans[i]})
+            for (const Orphan &o : *found)
+                if (!ambiguous(o.djh))
+                    orphan(o);
     }
 
     void orphan(const Orphan &o)
@@ -412,6 +477,8 @@ private:
 
     Database &m_db;
     QSet<QString> m_ambiguous; // numbers (lower case) that more than one head carries
+    std::vector<const DocTables *> m_kinds;
+    std::vector<std::vector<Orphan>> m_stockOrphans, m_moneyOrphans; // per kind of m_kinds
 };
 
 // Reads that must agree with one another: what others commit meanwhile stays out of them.
@@ -449,6 +516,7 @@ QStringList checkEngine()
     // the set to check, only the ledgers.
     if (db.onServer())
         return found;
+    const WholeFileCache cache(db.handle());
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &s, nullptr);
     if (rc == SQLITE_OK) {
@@ -528,6 +596,8 @@ CheckResult checkBooks()
 CheckResult checkAll()
 {
     Database &db = booksDb();
+    // The check reads most of the file, some of it more than once.
+    const WholeFileCache cache(db.handle());
     Snapshot snapshot(db);
     CheckResult out = checkDocuments();
     phaseDone(QStringLiteral("documents"));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace jxc {
 namespace ledger {
@@ -156,22 +157,19 @@ int reCalcKcFrom(const QString &goodsSn, const QString &fromDate, const QString 
         : db.query(QStringLiteral("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist "
                                   "where g_sn=? and gl_kdrq>=? order by gl_kdrq,id"),
                    {goodsSn, fromDate});
-    const QString update = QStringLiteral("update jxc_goodslist set gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?");
-    QVariantList params(4); // one list for every row: no allocation per write
-    int written = 0;
+    // The changed rows are written together: on a server one statement, whatever their number.
+    std::vector<QVariantList> changed;
     for (int r = 0, n = rows.recordCount(); r < n; ++r) {
         const QVariant &flag = rows.cell(r, 1);
         f = applyStockRow(f, flag.isNull() ? QStringView() : QStringView(flag.toString()), num(rows.cell(r, 2)),
                           num(rows.cell(r, 3)), num(rows.cell(r, 4)));
         if (holds(rows.cell(r, 5), f.kc) && holds(rows.cell(r, 6), f.pjjj) && holds(rows.cell(r, 7), f.kczje))
             continue;
-        params[0] = f.kc;
-        params[1] = f.pjjj;
-        params[2] = f.kczje;
-        params[3] = rows.cell(r, 0);
-        db.execute(update, params);
-        ++written;
+        changed.push_back({f.kc, f.pjjj, f.kczje, rows.cell(r, 0)});
     }
+    db.updateRows(QStringLiteral("jxc_goodslist"),
+                  {QStringLiteral("gl_kc"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kczje")}, changed);
+    const int written = int(changed.size());
 
     // The goods record shows the last figures (the starting point when nothing follows).
     db.execute(QStringLiteral("update jxc_goods set g_pjjj=?,g_kc=? where g_sn=?"), {f.pjjj, f.kc, goodsSn});
@@ -245,17 +243,15 @@ void reCalcLjje(const QString &partner, const QString &type, const QString &date
         QStringLiteral("select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type=? and k_ghskh=? and "
                        "k_rq>=? order by k_rq,id"),
         {type, partner, date});
-    const QString update = QStringLiteral("update jxc_ysyfk set k_ljje=? where id=?");
-    QVariantList params(2);
+    std::vector<QVariantList> changed;
     for (int r = 0, n = rows.recordCount(); r < n; ++r) {
         b = ledger::applyBalanceRow(b, ledger::num(rows.cell(r, 1)), ledger::num(rows.cell(r, 2)),
                                     ledger::num(rows.cell(r, 3)));
         if (ledger::holds(rows.cell(r, 4), b))
             continue;
-        params[0] = b;
-        params[1] = rows.cell(r, 0);
-        db.execute(update, params);
+        changed.push_back({b, rows.cell(r, 0)});
     }
+    db.updateRows(QStringLiteral("jxc_ysyfk"), {QStringLiteral("k_ljje")}, changed);
 
     if (type == u"kh")
         db.execute(QStringLiteral("update jxc_khxx set kh_lwje=? where kh_sn=?"), {b, partner});

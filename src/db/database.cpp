@@ -820,6 +820,50 @@ int Database::execute(const QString &jet, const QVariantList &params)
     return changed;
 }
 
+int Database::updateRows(const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows)
+{
+    if (rows.empty())
+        return 0;
+    QString assignments;
+    for (const QString &c : columns)
+        assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + c + QStringLiteral("=?");
+    const QString jet = QStringLiteral("update %1 set %2 where id=?").arg(table, assignments);
+    if (!m_pg) {
+        int changed = 0;
+        for (const QVariantList &row : rows)
+            changed += execute(jet, row);
+        return changed;
+    }
+    countStatement(jet);
+    QList<QByteArray> names, types;
+    for (const QString &c : columns) {
+        names << c.toLower().toUtf8();
+        switch (columnType(table, c)) {
+        case ColumnType::Money:
+            types << "numeric";
+            break;
+        case ColumnType::Real:
+            types << "double precision";
+            break;
+        case ColumnType::Integer:
+        case ColumnType::Counter:
+            types << "bigint";
+            break;
+        case ColumnType::Bit:
+            types << "boolean";
+            break;
+        default:
+            types << "text";
+            break;
+        }
+    }
+    // A change outside a transaction is a transaction of its own, as for execute().
+    Transaction tx(*this, Transaction::Mode::Join);
+    const int changed = m_pg->updateRows(table.toLower().toUtf8(), names, types, rows, jet);
+    tx.commit();
+    return changed;
+}
+
 void Database::executeNative(const QString &sql)
 {
     if (!isOpen())

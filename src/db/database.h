@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,6 +74,11 @@ public:
     void interrupt();
     // Runs any other statement; returns the number of rows changed.
     int execute(const QString &jet, const QVariantList &params = {});
+    // Sets `columns` of many rows of `table`, each row's values followed by its id. On the
+    // server one statement for them all (the values travel as one array per column), so the
+    // round trips do not grow with the rows; on a file the prepared update, row by row.
+    // Returns the number of rows changed.
+    int updateRows(const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows);
     // Plain SQLite text, not translated (tests, benchmarks, pragmas).
     void executeNative(const QString &sql);
     qint64 lastInsertId() const;

@@ -555,6 +555,63 @@ void PgConnection::stream(const QByteArray &sql, const QVariantList &params, con
     }
 }
 
+namespace {
+// The text of an array of these values: each element quoted, null as NULL.
+QByteArray arrayText(const std::vector<QVariantList> &rows, int column)
+{
+    QByteArray out = "{";
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r)
+            out += ',';
+        const QVariant &v = rows[r][column];
+        if (v.isNull() || !v.isValid()) {
+            out += "NULL";
+            continue;
+        }
+        const QByteArray t = paramText(v);
+        out += '"';
+        for (const char c : t) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    out += '}';
+    return out;
+}
+
+QByteArray quotedName(const QByteArray &n)
+{
+    QByteArray q = n;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+}
+} // namespace
+
+int PgConnection::updateRows(const QByteArray &table, const QList<QByteArray> &columns, const QList<QByteArray> &types,
+                             const std::vector<QVariantList> &rows, const QString &jet)
+{
+    if (rows.empty())
+        return 0;
+    const int n = int(columns.size());
+    QByteArray set, arrays = "$" + QByteArray::number(n + 1) + "::bigint[]", names = "id";
+    for (int c = 0; c < n; ++c) {
+        const QByteArray v = "v" + QByteArray::number(c);
+        set += (c ? "," : "") + quotedName(columns[c]) + "=u." + v;
+        arrays += ",$" + QByteArray::number(c + 1) + "::" + types[c] + "[]";
+        names += "," + v;
+    }
+    const QByteArray sql = "UPDATE " + quotedName(table) + " AS t SET " + set + " FROM unnest(" + arrays + ") AS u("
+        + names + ") WHERE t.id=u.id";
+    QVariantList params;
+    params.reserve(n + 1);
+    for (int c = 0; c < n; ++c)
+        params << arrayText(rows, c);
+    params << arrayText(rows, n);
+    return run(sql, params, false, nullptr, nullptr, jet);
+}
+
 QString PgConnection::tableName(unsigned oid, int column, QString *origin)
 {
     auto it = m_relations.find(oid);

@@ -49,6 +49,11 @@ public:
     void stream(const QByteArray &sql, const QVariantList &params, const QString &jet, int typed,
                 const std::function<void(const std::vector<FieldInfo> &)> &onFields,
                 const std::function<void(const std::vector<QVariant> &)> &onRow);
+    // Sets `columns` of many rows of `table` found by their ids, in one statement: each
+    // column's values as one array of the server type `types` names. Each row holds its
+    // values, then its id.
+    int updateRows(const QByteArray &table, const QList<QByteArray> &columns, const QList<QByteArray> &types,
+                   const std::vector<QVariantList> &rows, const QString &jet);
     // Plain text, several statements allowed, no parameters.
     void exec(const QByteArray &sql, const QString &jet = {});
     qint64 lastInsertId();

@@ -158,3 +158,23 @@ TEST_F(Transactions, NestedRollsBackAloneJoinedEndsWithTheEnclosingOne)
 }
 
 } // namespace
+
+// Many rows' columns written at once, each row found by its id: text that an array's own
+// syntax uses (quotes, backslashes, commas, braces), nothing, and money as the column keeps it.
+TEST_F(DataModule, UpdateRowsWritesEachRowItsOwnValues)
+{
+    Database &db = F_DataModule->ADOConn;
+    for (const QString sn : {QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")})
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc) values (?,'x',1)"), {sn});
+    const auto idOf = [](const char *sn) {
+        return getSqlValue(QStringLiteral("select id from jxc_goods where g_sn=?"), {QString::fromLatin1(sn)}).toLongLong();
+    };
+    const std::vector<QVariantList> rows = {
+        {QStringLiteral("a \"q\" \\ b,{c} NULL"), 2.5, idOf("u1")},
+        {QVariant(), 12345.6789, idOf("u3")},
+    };
+    EXPECT_EQ(db.updateRows(QStringLiteral("jxc_goods"), {QStringLiteral("g_name"), QStringLiteral("g_kc")}, rows), 2);
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_name,g_kc from jxc_goods where g_sn in ('u1','u2','u3') order by g_sn")),
+              QStringLiteral("u1|a \"q\" \\ b,{c} NULL|2.5\nu2|x|1\nu3||12345.6789"));
+    EXPECT_EQ(db.updateRows(QStringLiteral("jxc_goods"), {QStringLiteral("g_name")}, {}), 0);
+}
