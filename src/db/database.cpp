@@ -1152,48 +1152,13 @@ void Database::queryEach(const QString &jet, const QVariantList &params,
     }
     Prepared p = prepare(jet, params);
     sqlite3_stmt *s = p.stmt;
-    const int n = sqlite3_column_count(s);
-    std::vector<FieldInfo> fields(n);
-    for (int c = 0; c < n; ++c) {
-        FieldInfo &f = fields[c];
-        f.name = QString::fromUtf8(sqlite3_column_name(s, c));
-        if (const char *t = sqlite3_column_table_name(s, c))
-            f.table = QString::fromUtf8(t);
-        if (const char *o = sqlite3_column_origin_name(s, c))
-            f.origin = QString::fromUtf8(o);
-        f.type = columnTypeFromDecl(sqlite3_column_decltype(s, c));
-        if (f.type == ColumnType::Integer && f.origin.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
-            f.type = ColumnType::Counter;
-    }
+    const std::vector<FieldInfo> fields = resultFields(s);
     int rc = SQLITE_DONE;
     try {
         shape(fields);
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::vector<QVariant> values(n);
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_NULL:
-                    break;
-                case SQLITE_INTEGER:
-                    if (fields[c].type == ColumnType::Bit)
-                        values[c] = sqlite3_column_int64(s, c) != 0;
-                    else
-                        values[c] = qlonglong(sqlite3_column_int64(s, c));
-                    break;
-                case SQLITE_FLOAT:
-                    values[c] = sqlite3_column_double(s, c);
-                    break;
-                case SQLITE_BLOB:
-                    values[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-                    break;
-                default:
-                    values[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                                  sqlite3_column_bytes(s, c));
-                    break;
-                }
-                if (fields[c].type == ColumnType::Bit && values[c].isNull())
-                    values[c] = false;
-            }
+            std::vector<QVariant> values(fields.size());
+            readRow(s, fields, values);
             if (!row(std::move(values))) {
                 rc = SQLITE_DONE;
                 break;
