@@ -3,8 +3,7 @@
 # what the program says: make_manpage.sh JXC_CLI VERSION OUT.1
 set -eu
 cli=$1 version=$2 out=$3
-# The help goes to standard error with exit code 2 (a usage message); only its text counts.
-help=$("$cli" --help 2>&1 >/dev/null || true)
+help=$("$cli" --help 2>/dev/null || true)
 [ -n "$help" ] || { echo "no help text from $cli" >&2; exit 1; }
 {
   cat <<HEAD
@@ -35,7 +34,7 @@ HEAD
     /^退出码/ { print ".SH EXIT STATUS"; section = "exit"; print esc($0); next }
     /^jxc\.ini/ { print ".SH SERVER"; section = "notes"; print esc($0); next }
     section != "" { sub(/^ +/, ""); print esc($0); next }
-    /^  jxc-cli / { sub(/^ +/, ""); print ".TP"; printf "\\fB%s", esc($0); pending = 1; next }
+    /^  jxc-cli / { if (pending) print "\\fR"; sub(/^ +/, ""); print ".TP"; printf "\\fB%s", esc($0); pending = 1; next }
     /^ +\[/ && pending { sub(/^ +/, ""); printf " %s", esc($0); next }
     /^      / { if (pending) { print "\\fR"; pending = 0 } sub(/^ +/, ""); print esc($0); next }
     { if (pending) { print "\\fR"; pending = 0 } print esc($0) }
