@@ -730,14 +730,35 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// Whether a journal beside a set may hold work the file lacks: a log with anything in it, a
+// rollback journal whose header is still there (a finished transaction under an exclusive lock
+// leaves its journal with the header zeroed).
+bool holdsWork(const QString &journal)
+{
+    QFile f(journal);
+    if (f.size() == 0)
+        return false;
+    if (!journal.endsWith(QLatin1String("-journal")))
+        return true;
+    static const char magic[] = {char(0xd9), char(0xd5), char(0x05), char(0xf9), char(0x20), char(0xa1), char(0x63), char(0xd7)};
+    return !f.open(QIODevice::ReadOnly) || f.read(8) == QByteArray(magic, 8);
+}
+
 // Renames the file with its journals (a log or rollback journal may hold work the file
-// lacks: never dropped); the shared-memory index is only an index.
+// lacks: never dropped; an empty one holds nothing); the shared-memory index is only an index.
 QString moveSet(const QString &from, const QString &to)
 {
-    for (const char *suffix : {"-wal", "-journal"})
-        if (QFileInfo::exists(from + QLatin1String(suffix)))
-            if (const QString moved = renameOver(from + QLatin1String(suffix), to + QLatin1String(suffix)); !moved.isEmpty())
-                return moved;
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QFileInfo journal(from + QLatin1String(suffix));
+        if (!journal.exists())
+            continue;
+        if (!holdsWork(journal.filePath())) {
+            QFile::remove(journal.filePath());
+            continue;
+        }
+        if (const QString moved = renameOver(journal.filePath(), to + QLatin1String(suffix)); !moved.isEmpty())
+            return moved;
+    }
     QFile::remove(from + QStringLiteral("-shm"));
     return renameOver(from, to);
 }

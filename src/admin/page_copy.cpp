@@ -68,6 +68,16 @@ QString leaveLogMode(const QString &path, const QString &key)
     return why;
 }
 
+// Why writing the copy failed; a full disk in the engine's own words, as the engine's copy
+// says it, so both ways of copying give the same cause.
+QString writeFailure(const QFile &out)
+{
+    const int e = errno;
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+        return QString::fromUtf8(sqlite3_errstr(SQLITE_FULL));
+    return e ? QString::fromLocal8Bit(std::strerror(e)) : out.errorString();
+}
+
 } // namespace
 
 bool copySetFile(Database &source, const QString &target, const QString &key,
@@ -103,7 +113,8 @@ bool copySetFile(Database &source, const QString &target, const QString &key,
             *error = in.errorString();
             return true;
         }
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered: a failed write says why at once (errno), not at some later flush.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             *error = out.errorString();
             return true;
         }
@@ -118,7 +129,7 @@ bool copySetFile(Database &source, const QString &target, const QString &key,
                 return true;
             }
             if (out.write(buffer.constData(), got) != got) {
-                *error = out.errorString();
+                *error = writeFailure(out);
                 return true;
             }
             done += got;
@@ -127,11 +138,11 @@ bool copySetFile(Database &source, const QString &target, const QString &key,
         }
         // A backup is on the disk before it counts as made.
         if (!out.flush()) {
-            *error = out.errorString();
+            *error = writeFailure(out);
             return true;
         }
         if (::fsync(out.handle()) != 0) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = writeFailure(out);
             return true;
         }
         out.close();

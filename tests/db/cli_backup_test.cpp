@@ -249,7 +249,8 @@ TEST_F(CliBackup, BooksAndTheirCopiesAreTheOwnersAlone)
         return;
     for (const QString &f : QDir(data()).entryList(QDir::Files))
         EXPECT_EQ(modeOf(data() + u'/' + f), 0600) << f.toStdString();
-    EXPECT_EQ(QDir(data()).entryList(QDir::Files).size(), 3) << "the set, the registry and the kept copy";
+    EXPECT_EQ(QDir(data()).entryList(QDir::Files).size(), 3)
+        << "the set, the registry and the kept copy: " << QDir(data()).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 TEST(PartFile, IsTheOwnersAloneAndHeldWhileItLives)
