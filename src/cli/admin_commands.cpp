@@ -36,8 +36,15 @@ Outcome backupCommand(const AppSettings &s, const QString &db, const QString &de
                       QTextStream &err)
 {
     QString target = dest;
-    if (QFileInfo(target).isDir())
-        target = QDir(target).filePath(admin::backupFileName(setName(s, db), QDateTime::currentDateTime()));
+    if (QFileInfo(target).isDir()) {
+        // The name is the program's own here: a second backup within the same second takes
+        // the next free name rather than being refused.
+        const QDir folder(target);
+        const QFileInfo name(admin::backupFileName(setName(s, db), QDateTime::currentDateTime()));
+        target = folder.filePath(name.fileName());
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = folder.filePath(name.completeBaseName() + u'_' + QString::number(n) + u'.' + name.suffix());
+    }
     target = QFileInfo(target).absoluteFilePath();
     if (const QString why = admin::installationFileRefusal(s, target); !why.isEmpty()) {
         err << "备份失败: " << why << "\n";
