@@ -501,11 +501,9 @@ QMap<QString, qint64> tableCounts(Database &db)
 
 namespace {
 
-// The file check of checkAccountSet; the only one a file restore accepts.
-QString checkSetFile(const QString &path, const QString &key)
+// The chosen backup as a set: why it is none (with the kind of failure), else empty.
+QString checkRestoreSource(const QString &path, const QString &key, SqlError::Cause &cause)
 {
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("文件“%1”不存在").arg(native(path));
     try {
         Database set;
         set.open(path, key);
@@ -514,13 +512,31 @@ QString checkSetFile(const QString &path, const QString &key)
             const WholeFileCache cache(set.handle());
             verdict = integrity(set.handle());
         }
-        if (verdict.isEmpty())
-            verdict = missingTables(set);
+        if (!verdict.isEmpty()) {
+            cause = SqlError::Cause::Damaged;
+            return verdict;
+        }
+        verdict = missingTables(set);
+        if (!verdict.isEmpty())
+            cause = SqlError::Cause::NotBooks;
         set.checkpoint();
         return verdict;
     } catch (const SqlError &e) {
+        cause = e.cause() == SqlError::Cause::Statement ? SqlError::Cause::NotBooks : e.cause();
+        // an empty file is a backup cut short, not a set whose making was interrupted
+        if (cause == SqlError::Cause::Incomplete)
+            cause = SqlError::Cause::Damaged;
         return e.fullText();
     }
+}
+
+// The file check of checkAccountSet; the only one a file restore accepts.
+QString checkSetFile(const QString &path, const QString &key)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("文件“%1”不存在").arg(native(path));
+    SqlError::Cause cause = SqlError::Cause::Statement;
+    return checkRestoreSource(path, key, cause);
 }
 
 } // namespace
@@ -823,35 +839,6 @@ QString copyNew(const QString &from, const QString &to, SqlError::Cause &cause)
     }
     cause = writing ? SqlError::Cause::NoAccess : SqlError::Cause::Statement;
     return QString::fromLocal8Bit(std::strerror(failed));
-}
-
-// The chosen backup as a set: why it is none (with the kind of failure), else empty.
-QString checkRestoreSource(const QString &path, const QString &key, SqlError::Cause &cause)
-{
-    try {
-        Database set;
-        set.open(path, key);
-        QString verdict;
-        {
-            const WholeFileCache cache(set.handle());
-            verdict = integrity(set.handle());
-        }
-        if (!verdict.isEmpty()) {
-            cause = SqlError::Cause::Damaged;
-            return verdict;
-        }
-        verdict = missingTables(set);
-        if (!verdict.isEmpty())
-            cause = SqlError::Cause::NotBooks;
-        set.checkpoint();
-        return verdict;
-    } catch (const SqlError &e) {
-        cause = e.cause() == SqlError::Cause::Statement ? SqlError::Cause::NotBooks : e.cause();
-        // an empty file is a backup cut short, not a set whose making was interrupted
-        if (cause == SqlError::Cause::Incomplete)
-            cause = SqlError::Cause::Damaged;
-        return e.fullText();
-    }
 }
 
 // Why the backup of another set must not replace `target` (its description and the set's),

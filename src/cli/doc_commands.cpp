@@ -615,15 +615,24 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
     return number;
 }
 
-int docCommand(const DocArgs &a, QTextStream &out, QTextStream &err)
+// What every doc and entry command checks first: the output form, a subcommand, the
+// operator. 0 when all is well, else the exit code, its message printed.
+int firstChecks(const DocArgs &a, const QString &usage, RowFormat &format, QTextStream &err)
 {
-    RowFormat format;
     if (!parseRowFormat(a.format, format))
         return usageError(err, QStringLiteral("--format 只能是 tsv, csv 或 json: %1").arg(a.format));
     if (a.rest.isEmpty())
-        return usageError(err, QStringLiteral("用法: jxc-cli doc new|audit|unaudit|delete|show|list ..."));
+        return usageError(err, usage);
     if (const QString why = useOperator(a.operatorName); !why.isEmpty())
         return refused(err, why);
+    return 0;
+}
+
+int docCommand(const DocArgs &a, QTextStream &out, QTextStream &err)
+{
+    RowFormat format;
+    if (const int rc = firstChecks(a, QStringLiteral("用法: jxc-cli doc new|audit|unaudit|delete|show|list ..."), format, err))
+        return rc;
     const QString sub = a.rest.first();
     if (sub == u"new")
         return docNew(a, out, err);
@@ -641,12 +650,8 @@ int docCommand(const DocArgs &a, QTextStream &out, QTextStream &err)
 int entryCommand(const DocArgs &a, QTextStream &out, QTextStream &err)
 {
     RowFormat format;
-    if (!parseRowFormat(a.format, format))
-        return usageError(err, QStringLiteral("--format 只能是 tsv, csv 或 json: %1").arg(a.format));
-    if (a.rest.isEmpty())
-        return usageError(err, QStringLiteral("用法: jxc-cli entry new|delete|list ..."));
-    if (const QString why = useOperator(a.operatorName); !why.isEmpty())
-        return refused(err, why);
+    if (const int rc = firstChecks(a, QStringLiteral("用法: jxc-cli entry new|delete|list ..."), format, err))
+        return rc;
     const QString sub = a.rest.first();
     if (sub == u"new")
         return entryNew(a, out, err);

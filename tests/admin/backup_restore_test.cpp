@@ -1,6 +1,7 @@
 // Verified backup and restore of account sets.
 #include "support/books_fixture.h"
 #include "support/fault_injection.h"
+#include "support/file_bytes.h"
 
 #include "admin/backup_restore.h"
 #include "db/datamodule.h"
@@ -106,11 +107,7 @@ TEST_F(BackupRestore, RestoreRefusesWhatIsNoAccountSet)
     const QByteArray whole = g.readAll();
 
     const auto write = [&](const QString &name, const QByteArray &bytes) {
-        const QString path = folder() + u'/' + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
+        return test::writeBytes(folder() + u'/' + name, bytes);
     };
     // a set of another key
     const QString foreign = folder() + QStringLiteral("/foreign.DAT");

@@ -2,6 +2,7 @@
 // backup of another set, failures the command line reports by their exit code.
 #include "support/books_fixture.h"
 #include "support/cli_run.h"
+#include "support/file_bytes.h"
 
 #include "admin/backup_restore.h"
 #include "admin/set_store.h"
@@ -344,11 +345,7 @@ TEST_F(RestoreFaults, ARefusedRestoreExitsWithTheCodeOfItsCause)
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const QByteArray whole = g.readAll();
     const auto write = [&](const QString &name, const QByteArray &bytes) {
-        const QString path = folder() + u'/' + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
+        return test::writeBytes(folder() + u'/' + name, bytes);
     };
     execSql(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_lwje) values ('100002','后来的',1)"));
     F_DataModule->ADOConn.close();
