@@ -351,6 +351,10 @@ void BackgroundQuery::finishFirst()
     m_count = m_nextCount;
     m_sums = m_nextSums;
     m_busy = false;
+    // Every row and the totals are in: nothing of the statement can fail any more, and the
+    // worker's own end may come after the window has gone on.
+    if (m_atEnd)
+        m_outcome = Outcome::Finished;
     emit firstReady();
 }
 

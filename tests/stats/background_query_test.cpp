@@ -53,6 +53,20 @@ TEST_F(BackgroundQueryTest, ReadsOnDemandAndTotalsInTheEngine)
     EXPECT_EQ(q.count(), 0);
 }
 
+// A result read to its end says so as soon as it is shown: the worker's closing word may
+// still be on its way, and the window must not take the query for one still running. Many
+// short statements give that word every chance to come late.
+TEST_F(BackgroundQueryTest, AWholeResultIsFinishedWhenShown)
+{
+    BackgroundQuery q;
+    for (int i = 0; i < 200; ++i) {
+        q.start(QStringLiteral("select g_sn from jxc_goods order by g_sn"), {}, {}, 100);
+        ASSERT_TRUE(q.waitFirst()) << q.error().toStdString();
+        ASSERT_TRUE(q.atEnd());
+        ASSERT_EQ(q.outcome(), BackgroundQuery::Outcome::Finished) << "round " << i;
+    }
+}
+
 // A statement the engine refuses ends as failed with its message; the next one runs.
 TEST_F(BackgroundQueryTest, ARefusedStatementFailsAndTheNextRuns)
 {
