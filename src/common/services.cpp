@@ -238,13 +238,9 @@ QString storedText(const QString &typed, int limit)
 
 void writeLog(const QString &note)
 {
-    Recordset &rs = openSelect(QStringLiteral("select * from jxc_log where 1>2"));
-    rs.append();
-    rs.setValue(QStringLiteral("log_time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    rs.setValue(QStringLiteral("a_name"), session().adminName);
-    rs.setValue(QStringLiteral("log_note"), note);
-    rs.post();
-    F_DataModule->QuerySelect.close();
+    // One statement: on the server every row read back would be a round trip of its own.
+    execSql(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),
+            {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), session().adminName, note});
 }
 
 bool checkRight(const QString &column, int position)

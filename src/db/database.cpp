@@ -485,7 +485,7 @@ constexpr const char *kTakeAlone = "SELECT pg_advisory_xact_lock(7406051, 1)";
 } // namespace
 
 int Database::runOnServer(const QString &jet, const QVariantList &params, std::vector<FieldInfo> *fields,
-                          std::vector<std::vector<QVariant>> *rows)
+                          std::vector<std::vector<QVariant>> *rows, bool returning)
 {
     const jet::TranslatedStatement ts = translate(jet, params);
     const jet::Translation &tr = *ts.translation;
@@ -504,7 +504,8 @@ int Database::runOnServer(const QString &jet, const QVariantList &params, std::v
     }
     int changed = 0;
     try {
-        changed = m_pg->run(tr.targetUtf8, all, utility, fields, rows, jet, int(ts.lifted.size()));
+        changed = m_pg->run(returning ? tr.targetUtf8 + " RETURNING *" : tr.targetUtf8, all, utility, fields, rows, jet,
+                            int(ts.lifted.size()));
         if (utility)
             schemaChanged();
         else if (tr.kind == jet::Translation::Kind::Change)
@@ -862,6 +863,34 @@ int Database::updateRows(const QString &table, const QStringList &columns, const
     const int changed = m_pg->updateRows(table.toLower().toUtf8(), names, types, rows, jet);
     tx.commit();
     return changed;
+}
+
+Recordset Database::insertRow(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    const auto bracket = [](const QString &n) { return u'[' + n + u']'; };
+    QString jet = QStringLiteral("insert into ") + bracket(table);
+    if (columns.isEmpty()) {
+        // Jet needs a column; the key takes its automatic value.
+        jet += QStringLiteral(" ([id]) values (null)");
+    } else {
+        QStringList names, marks;
+        for (const QString &c : columns) {
+            names << bracket(c);
+            marks << QStringLiteral("?");
+        }
+        jet += u'(' + names.join(u',') + QStringLiteral(") values (") + marks.join(u',') + u')';
+    }
+    if (m_pg) {
+        std::vector<FieldInfo> fields;
+        std::vector<std::vector<QVariant>> rows;
+        runOnServer(jet, values, &fields, &rows, true);
+        for (FieldInfo &f : fields)
+            if (f.table.isEmpty())
+                f.table = table;
+        return Recordset(this, std::move(fields), std::move(rows));
+    }
+    execute(jet, values);
+    return query(QStringLiteral("select * from ") + bracket(table) + QStringLiteral(" where [id]=?"), {lastInsertId()});
 }
 
 void Database::executeNative(const QString &sql)

@@ -79,6 +79,11 @@ public:
     // round trips do not grow with the rows; on a file the prepared update, row by row.
     // Returns the number of rows changed.
     int updateRows(const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows);
+    // Inserts one row of `table` (the named columns, the key taking its automatic value when
+    // not named) and returns the row as the table holds it (key, four-decimal money, yes/no).
+    // On the server one round trip (the row comes back with the insert); on a file the insert
+    // and the row read again by its key.
+    Recordset insertRow(const QString &table, const QStringList &columns, const QVariantList &values);
     // Plain SQLite text, not translated (tests, benchmarks, pragmas).
     void executeNative(const QString &sql);
     qint64 lastInsertId() const;
@@ -135,8 +140,9 @@ private:
 
     struct Prepared;
     jet::TranslatedStatement translate(const QString &jet, const QVariantList &params);
+    // `returning`: the statement is an insert whose rows come back (RETURNING *).
     int runOnServer(const QString &jet, const QVariantList &params, std::vector<FieldInfo> *fields,
-                    std::vector<std::vector<QVariant>> *rows);
+                    std::vector<std::vector<QVariant>> *rows, bool returning = false);
     void moveCounterOn(const QString &target);
     bool columnsOnServerEmpty();
     Prepared prepare(const QString &jet, const QVariantList &params);

@@ -664,16 +664,20 @@ std::vector<PgConnection::Column> PgConnection::tableColumns(const QString &tabl
 
 qint64 PgConnection::lastInsertId()
 {
-    // lastval() fails in a session that has drawn no counter yet: nothing was inserted.
-    if (PQtransactionStatus(m_conn) == PQTRANS_INTRANS) {
+    // lastval() fails in a session that has drawn no counter yet (nothing was inserted), and
+    // a failure inside a transaction would abort it: guarded by a savepoint until it answered.
+    if (!m_counterDrawn && PQtransactionStatus(m_conn) == PQTRANS_INTRANS) {
         Result sp(PQexec(m_conn, "SAVEPOINT jxc_lastval"));
         Result r(PQexec(m_conn, "SELECT lastval()"));
         const bool ok = PQresultStatus(r.get()) == PGRES_TUPLES_OK;
         Result end(PQexec(m_conn, ok ? "RELEASE jxc_lastval" : "ROLLBACK TO jxc_lastval; RELEASE jxc_lastval"));
+        m_counterDrawn = ok;
         return ok ? QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong() : 0;
     }
     Result r(PQexec(m_conn, "SELECT lastval()"));
-    return PQresultStatus(r.get()) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong() : 0;
+    const bool ok = PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+    m_counterDrawn = m_counterDrawn || ok;
+    return ok ? QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong() : 0;
 }
 
 QStringList PgConnection::databases(const ServerSettings &server)

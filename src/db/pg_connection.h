@@ -112,6 +112,9 @@ private:
         QHash<int, QString> columns; // attnum -> name
     };
     QHash<unsigned, Relation> m_relations;
+    // lastval() answers for the rest of the session once a counter was drawn in it, even
+    // after a rollback: from then on it needs no savepoint around it.
+    bool m_counterDrawn = false;
 };
 
 // Serialises the keys' writers up to the end of the transaction (transaction-scoped

@@ -194,27 +194,14 @@ void Recordset::post()
                 params << m_buffer[c];
             }
         }
-        const QString idName = idField(table);
-        qint64 id = 0;
+        Recordset stored;
         if (m_state == State::Insert) {
-            QString sql = QStringLiteral("insert into ") + bracket(table);
-            if (cols.isEmpty()) {
-                // Jet needs a column; the key takes its automatic value.
-                sql += QStringLiteral(" ([id]) values (null)");
-            } else {
-                QStringList marks, names;
-                for (const QString &c : cols) {
-                    names << bracket(c);
-                    marks << QStringLiteral("?");
-                }
-                sql += u'(' + names.join(u',') + QStringLiteral(") values (") + marks.join(u',') + u')';
-            }
-            m_db->execute(sql, params);
-            id = m_db->lastInsertId();
+            stored = m_db->insertRow(table, cols, params);
         } else {
+            const QString idName = idField(table);
             if (idName.isEmpty())
                 throw SqlError(QStringLiteral("表 %1 的记录没有 id 字段, 不能修改").arg(table));
-            id = m_buffer[fieldIndex(idName)].toLongLong();
+            const qint64 id = m_buffer[fieldIndex(idName)].toLongLong();
             QStringList sets;
             for (const QString &c : cols)
                 sets << bracket(c) + QStringLiteral("=?");
@@ -222,10 +209,9 @@ void Recordset::post()
             m_db->execute(QStringLiteral("update ") + bracket(table) + QStringLiteral(" set ") + sets.join(u',')
                               + QStringLiteral(" where [id]=?"),
                           params);
+            // Read back what the table holds now (four-decimal money, yes/no).
+            stored = m_db->query(QStringLiteral("select * from ") + bracket(table) + QStringLiteral(" where [id]=?"), {id});
         }
-        // Read back what the table holds now (key, four-decimal money, yes/no).
-        Recordset stored = m_db->query(QStringLiteral("select * from ") + bracket(table) + QStringLiteral(" where [id]=?"),
-                                       {id});
         if (!stored.isEmpty()) {
             for (size_t c = 0; c < m_fields.size(); ++c) {
                 if (m_fields[c].table.compare(table, Qt::CaseInsensitive) != 0)
