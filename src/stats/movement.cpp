@@ -148,8 +148,11 @@ MovementStatement movementDetailStatement(const MovementFilter &f)
                       .arg(kindNote(), kInAsStored, kInNegated, receipt(QStringLiteral("gl_sl")),
                            receipt(QStringLiteral("gl_zje")), kOutAsStored, kOutNegated, issue(QStringLiteral("gl_sl")),
                            issue(QStringLiteral("gl_zje")));
-    // An opening row without stock moves nothing.
-    sql += QStringLiteral("where a.gl_kdrq>=? and a.gl_kdrq<=? and a.gl_flag in (%1) and not (a.gl_flag='qc' and a.gl_sl=0)")
+    // An opening row without stock moves nothing. The kind is tested on a copy of the
+    // flag so the engine reads the date index in the order asked for: through the
+    // kind/date index it sorted a temporary copy of the whole range before the first row
+    // (a year of a million-row ledger: 150 MB, and nothing shown until it was done).
+    sql += QStringLiteral("where a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_flag & '') in (%1) and not (a.gl_flag='qc' and a.gl_sl=0)")
                .arg(flags);
     QVariantList params{f.from, rangeEnd(f)};
     sql += goodsCondition(f, params);
