@@ -321,6 +321,31 @@ TEST_F(StatsWindows, LongQueryIsCancelledAndTheWindowStaysUsable)
     BackgroundQuery::setConnectionHook({});
 }
 
+// A window hidden stops the statement it holds open between steps and closes its connection:
+// nothing keeps the books open behind a backup or a restore; shown again, it opens them anew.
+TEST_F(StatsWindows, AHiddenWindowLetsGoOfTheBooks)
+{
+    int opened = 0;
+    BackgroundQuery::setConnectionHook([&opened](Database &) { ++opened; });
+    {
+        LedgerRowsWindow w(LedgerRows::Shdzd);
+        w.grid()->model()->setFetchStep(1);
+        w.show();
+        march(w.range());
+        QTest::keyClick(&w, Qt::Key_F2);
+        BackgroundQuery *q = w.backgroundQuery();
+        ASSERT_FALSE(q->atEnd()); // four rows still to read: the statement waits, open
+        w.hide();
+        test::waitFor([&] { return q->atEnd(); });
+        EXPECT_EQ(q->outcome(), BackgroundQuery::Outcome::Cancelled);
+        EXPECT_EQ(opened, 1);
+        w.show(); // this month's query, on a connection opened again
+        EXPECT_EQ(opened, 2);
+        EXPECT_EQ(w.grid()->rowCount(), 0);
+    }
+    BackgroundQuery::setConnectionHook({});
+}
+
 // The class panel: a class takes its sub-classes' goods along; the root shows all again.
 TEST_F(StatsWindows, ClassPanelIncludesSubClasses)
 {
