@@ -36,7 +36,7 @@ bool belowMinimum(double stock, double minimum)
     return stock < minimum;
 }
 
-Recordset movements(const QString &goods, const QString &from, const QString &to, const QString &kind)
+BoundSql movementsSql(const QString &goods, const QString &from, const QString &to, const QString &kind)
 {
     QString sql = QStringLiteral("select * from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and g_sn=?");
     QVariantList params{from, to + QStringLiteral(" 23:59:59"), goods};
@@ -44,7 +44,13 @@ Recordset movements(const QString &goods, const QString &from, const QString &to
         sql += QStringLiteral(" and gl_flag=?");
         params << kind;
     }
-    return books().query(sql + QStringLiteral(" order by id desc"), params);
+    return {sql + QStringLiteral(" order by id desc"), params};
+}
+
+Recordset movements(const QString &goods, const QString &from, const QString &to, const QString &kind)
+{
+    const BoundSql b = movementsSql(goods, from, to, kind);
+    return books().query(b.sql, b.params);
 }
 
 BoundSql alarmsSql(const QString &text)

@@ -20,6 +20,7 @@ bool belowMinimum(double stock, double minimum);
 // Movements of one goods in the range, newest first; `kind` a gl_flag, empty for every kind
 // (stock-takings and opening rows among them).
 Recordset movements(const QString &goods, const QString &from, const QString &to, const QString &kind);
+BoundSql movementsSql(const QString &goods, const QString &from, const QString &to, const QString &kind);
 // Goods below their minimum stock whose code, name, short code or model (规格) contains
 // `text` as typed, lowest stock first.
 Recordset alarms(const QString &text);

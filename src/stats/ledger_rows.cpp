@@ -193,6 +193,12 @@ RowsStatement ledgerRowsStatement(LedgerRows id, const RowsFilter &f)
             + QStringLiteral(" and ghs_sn=?");
         st.params << (department ? f.partner.mid(1) : f.partner);
     }
+    // Kept by the engine, so the footer's count and sums are those of the kind over the whole
+    // range however few rows the grid has read.
+    if (!f.kind.isEmpty()) {
+        st.sql += QStringLiteral(" and gl_flag=?");
+        st.params << f.kind;
+    }
     // The class with every class below it in the tree.
     if (!f.classSn.isEmpty()) {
         const SqlCondition cls = classScopeOfCode(F_DataModule->ADOConn, f.classSn).on(QStringLiteral("gc_sn"));

@@ -57,6 +57,7 @@ struct RowsFilter {
     QString partner; // partner code, or "d" + department code; empty: all
     QString classSn; // goods class code; its sub-classes are included; empty: all
     QString key;     // goods code, name or short code contains it as typed
+    QString kind;    // 数据过滤: the gl_flag kept; empty: every kind the window lists
 };
 
 // The statement of a window's rows, without order, to be run as it is or summed over.

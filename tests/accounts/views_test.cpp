@@ -1,6 +1,8 @@
 #include "accounts_fixture.h"
 
 #include "accounts/account_views.h"
+#include "db/datamodule.h"
+#include "ui/background_query.h"
 
 using namespace jxc;
 
@@ -92,6 +94,20 @@ TEST_F(Views, SummaryClosesWithTheOpeningBalance)
                              "100004|丙|70|0|0|70\n"
                              "100005|丁|25|0|0|25\n"
                              "100006|戊|0|9|0|9"));
+}
+
+// The window reads the detail a few lines at a time; its footer comes from one statement
+// of the engine over every line of the range (worked by hand from the lines above: the
+// openings 170 + 0 + 70 + 25, owed 40, paid 30).
+TEST_F(Views, DetailTotalsComeFromTheEngine)
+{
+    const BoundSql b = customers.detailSql(from, to, QString());
+    const Recordset t = F_DataModule->ADOConn.query(
+        BackgroundQuery::totalsStatement(b.sql, {QStringLiteral("k_qcje"), QStringLiteral("k_yfje"), QStringLiteral("k_sfje")}),
+        b.params);
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.cellText(0, 0) + u'|' + t.cellText(0, 1) + u'|' + t.cellText(0, 2) + u'|' + t.cellText(0, 3),
+              QStringLiteral("6|265|40|30"));
 }
 
 TEST_F(Views, SuppliersAreTheOtherSide)

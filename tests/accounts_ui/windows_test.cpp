@@ -2,6 +2,8 @@
 // from the picker, the entry dialog filled and confirmed with F5, both views read back.
 #include "support/admin_session.h"
 #include "support/books_fixture.h"
+#include "support/engine_gate.h"
+#include "support/wait_for.h"
 #include "support/widget_lookup.h"
 
 #include "accounts/ui/accounts_windows.h"
@@ -10,6 +12,7 @@
 #include "accounts/ui/range_partner_bar.h"
 #include "master/partner_book.h"
 #include "master/ui/modal_runner.h"
+#include "ui/background_query.h"
 #include "ui/data_grid.h"
 #include "ui/date_preset_menu.h"
 #include "ui/date_range_edit.h"
@@ -18,6 +21,7 @@
 #include "ui/message_service.h"
 #include "ui/number_edit.h"
 #include "ui/partner_picker.h"
+#include "ui/query_progress.h"
 #include "ui/record_table_model.h"
 #include "ui/report.h"
 
@@ -279,6 +283,60 @@ TEST_F(MoneyWindows, WindowsShowTheirColumnsWhole)
     EXPECT_TRUE(entries->grid()->footer()->isVisible());
     if (!shots.isEmpty())
         entries->grab().save(QDir(shots).filePath(QStringLiteral("TF_Yskdj_picker.png")));
+}
+
+// The receivable detail over every date read a line at a time: the footer's sums are the
+// engine's over every line from the first look, the print reads them all first. A detail
+// still running after half a second shows the notice; 取消 stops it and F2 answers whole.
+TEST_F(MoneyWindows, DetailReadAsItScrollsAndStopped)
+{
+    for (const auto &[kind, date, amount] : {std::tuple{EntryKind::Receivable, "2024-01-05", 100.0},
+                                             {EntryKind::Receivable, "2024-02-05", 200.0},
+                                             {EntryKind::Collection, "2024-03-05", 50.0}})
+        AccountEntries(kind).add({m_customer, QString::fromLatin1(date), amount, QString()});
+    test::EngineGate gate;
+    BackgroundQuery::setConnectionHook([&gate](Database &db) { gate.watch(db); });
+    {
+        LedgerWindow w(LedgerViewSpec::customers());
+        DataGrid *detail = w.detailGrid();
+        detail->model()->setFetchStep(1);
+        w.show();
+        w.resize(1366, 768);
+        w.bar()->range()->presetMenu()->apply(DatePreset::AllTime);
+        const auto footers = [&] {
+            return detail->sumText(QStringLiteral("k_qcje")) + u'|' + detail->sumText(QStringLiteral("k_yfje")) + u'|'
+                + detail->sumText(QStringLiteral("k_sfje"));
+        };
+        // The opening 500 of 2015, owed 100 and 200, paid 50.
+        EXPECT_EQ(detail->model()->rowCount(), 1);
+        EXPECT_EQ(w.detailQuery()->rows()->recordCount(), 1); // no more read from the engine
+        EXPECT_EQ(footers(), QStringLiteral("500.00|300.00|50.00"));
+        EXPECT_EQ(detail->countText(), QStringLiteral("记录数：4"));
+        QStringList listed;
+        Report::setPreviewHandler([&](const Report &r) { listed = r.pageTexts(0); });
+        child<QPushButton>(w, "btnPrint")->click();
+        for (const char *text : {"本期应收合计：300.00", "本期已收合计：50.00"})
+            EXPECT_TRUE(listed.contains(QString::fromUtf8(text))) << text << " in " << listed.join(u' ').toStdString();
+
+        gate.arm();
+        bool sawNotice = false;
+        QObject::connect(w.progress(), &QueryProgress::appeared, &w, [&] {
+            test::waitFor([&] { return gate.hasEntered(); });
+            sawNotice = w.progress()->isVisible() && w.detailQuery()->isBusy();
+            QTest::mouseClick(w.progress()->cancelButton(), Qt::LeftButton);
+            gate.release();
+        });
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_TRUE(sawNotice);
+        EXPECT_EQ(w.detailQuery()->outcome(), BackgroundQuery::Outcome::Cancelled);
+        EXPECT_EQ(detail->rowCount(), 0);
+        EXPECT_TRUE(w.isVisible());
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_FALSE(w.detailQuery()->isBusy());
+        EXPECT_EQ(detail->rowCount(), 1);
+        EXPECT_EQ(footers(), QStringLiteral("500.00|300.00|50.00"));
+    }
+    BackgroundQuery::setConnectionHook({});
 }
 
 // The main window opens the six windows by these names.

@@ -9,6 +9,7 @@
 #include "inbound/purchase_receipt.h"
 #include "inventory/stock_taking.h"
 #include "inventory/stock_views.h"
+#include "ui/background_query.h"
 #include "outbound/department.h"
 #include "outbound/sale.h"
 #include "common/session_context.h"
@@ -369,6 +370,22 @@ TEST_F(StockKinds, MovementDetailShowsEveryKindWithoutAFilter)
               QStringLiteral("cj:12"));
     EXPECT_EQ(flags(stockviews::movements(QStringLiteral("10010001"), QStringLiteral("2024-03-02"), QStringLiteral("2024-03-04"), QString())),
               QString());
+}
+
+// The detail window reads its rows a few at a time; the quantity's total under one kind is
+// one statement of the engine over every row of the range (the receipt of 12; the count's
+// -1 is another kind).
+TEST_F(StockKinds, MovementDetailTotalsComeFromTheEngine)
+{
+    StockTaking pd;
+    pd.checkDj(count(pd, QStringLiteral("2024-03-05"), QStringLiteral("10010001"), 11));
+    for (const auto &[kind, expected] : {std::pair{"cj", "1|12"}, {"pd", "1|-1"}, {"xs", "0|"}}) {
+        const BoundSql b = stockviews::movementsSql(QStringLiteral("10010001"), QStringLiteral("2024-03-01"),
+                                                    QStringLiteral("2024-03-31"), QString::fromLatin1(kind));
+        const Recordset t = F_DataModule->ADOConn.query(BackgroundQuery::totalsStatement(b.sql, {QStringLiteral("gl_sl")}), b.params);
+        ASSERT_EQ(t.recordCount(), 1);
+        EXPECT_EQ(t.cellText(0, 0) + u'|' + t.cellText(0, 1), QString::fromLatin1(expected)) << kind;
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // the department, pick goods, save, audit on the pending tab, find the document in the query
 // tab and print it, un-audit.
 #include "cgjh_ui_fixture.h"
+#include "support/engine_gate.h"
 #include "support/look_checks.h"
+#include "support/wait_for.h"
 
 #include "inbound/purchase_receipt.h"
 #include "inventory/stock_taking.h"
@@ -12,7 +14,9 @@
 #include "inventory/ui/tf_kcpd.h"
 #include "outbound/ui/bmly.h"
 
+#include "ui/background_query.h"
 #include "ui/date_range_edit.h"
+#include "ui/query_progress.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace jxc;
 using jxc::test::CgjhWindow;
@@ -416,6 +421,84 @@ TEST_F(StockWindows, StockQueryDetailAndAlarm)
     ASSERT_EQ(alarm.grid()->rowCount(), 1);
     EXPECT_EQ(alarm.grid()->currentText(QStringLiteral("g_sn")), QStringLiteral("10010001"));
     shot(alarm, "kcbj");
+}
+
+// 商品库存明细表 of a goods with four receipts in March (the fixture's 10 and 2, 3, 5 more):
+// one row read for the first look, the quantity's total the engine's over every row of the
+// kind; 导出 reads and writes every row.
+TEST_F(StockWindows, StockDetailTotalsEveryRowWhileOneIsRead)
+{
+    QStringList numbers; // newest posting first
+    for (const auto &[day, qty] : {std::pair{"2024-03-02", 2}, {"2024-03-03", 3}, {"2024-03-04", 5}}) {
+        PurchaseReceipt receipt;
+        const QString r = receipt.newNumber(QString::fromLatin1(day));
+        receipt.putLine(LineTarget::NewLine, r, 0, QStringLiteral("10010001"), {4, double(qty), 1});
+        receipt.save({r, QStringLiteral("100002"), QString::fromLatin1(day), QString::number(4 * qty), QString(), 0});
+        receipt.checkDj(r);
+        numbers.prepend(r);
+    }
+    numbers << value(QStringLiteral("select gl_djh from jxc_goodslist where gl_kdrq='2024-03-01'"));
+
+    TF_Kccx_Mx detail(QStringLiteral("10010001"), QStringLiteral("螺丝"), nullptr);
+    RecordTableModel *m = detail.grid()->model();
+    m->setFetchStep(1);
+    detail.range()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    detail.setKind(QStringLiteral("cj"));
+    const auto quantityTotal = [&] { return detail.grid()->footerText(m->visibleColumnOf(QStringLiteral("gl_sl"))); };
+    EXPECT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(detail.backgroundQuery()->rows()->recordCount(), 1); // no more read from the engine
+    EXPECT_EQ(quantityTotal(), QStringLiteral("20"));
+
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("kccx_mx.csv"));
+    GridExporter::setFileNameProvider([&file](QWidget *, const QString &) { return file; });
+    child<QPushButton>(detail, "btnExport")->click();
+    GridExporter::setFileNameProvider({});
+    QStringList exported;
+    for (const auto &row : test::csvRows(file))
+        exported << row.value(QStringLiteral("单据号"));
+    EXPECT_EQ(exported, numbers);
+    EXPECT_EQ(detail.grid()->rowCount(), 4); // read whole for the file
+    EXPECT_EQ(quantityTotal(), QStringLiteral("20"));
+}
+
+// A detail query still running after half a second shows the notice; 取消 stops it and the
+// window answers the next query whole.
+TEST_F(StockWindows, LongStockDetailQueryIsCancelled)
+{
+    test::EngineGate gate;
+    BackgroundQuery::setConnectionHook([&gate](Database &db) { gate.watch(db); });
+    {
+        TF_Kccx_Mx detail(QStringLiteral("10010001"), QStringLiteral("螺丝"), nullptr);
+        detail.show();
+        detail.resize(1366, 768);
+        detail.range()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        gate.arm();
+        bool sawNotice = false;
+        QObject::connect(detail.progress(), &QueryProgress::appeared, &detail, [&] {
+            test::waitFor([&] { return gate.hasEntered(); });
+            sawNotice = detail.progress()->isVisible() && detail.backgroundQuery()->isBusy();
+            for (const test::LookFault &f : test::clippedTexts(&detail))
+                ADD_FAILURE() << f.where.toStdString() << ": " << f.what.toStdString();
+            QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+            detail.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/kccx_mx_querying.png"));
+            QTest::mouseClick(detail.progress()->cancelButton(), Qt::LeftButton);
+            gate.release();
+        });
+        detail.setKind(QStringLiteral("cj"));
+        EXPECT_TRUE(sawNotice);
+        EXPECT_EQ(detail.backgroundQuery()->outcome(), BackgroundQuery::Outcome::Cancelled);
+        EXPECT_FALSE(detail.progress()->isVisible());
+        EXPECT_EQ(detail.grid()->rowCount(), 0);
+        EXPECT_TRUE(detail.isVisible());
+
+        child<QPushButton>(detail, "btnSearch")->click();
+        EXPECT_EQ(detail.backgroundQuery()->outcome(), BackgroundQuery::Outcome::Finished);
+        EXPECT_EQ(detail.grid()->rowCount(), 1);
+        EXPECT_EQ(detail.grid()->footerText(detail.grid()->model()->visibleColumnOf(QStringLiteral("gl_sl"))),
+                  QStringLiteral("10"));
+    }
+    BackgroundQuery::setConnectionHook({});
 }
 
 } // namespace

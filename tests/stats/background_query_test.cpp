@@ -1,7 +1,9 @@
 // A statement run beside its caller on either engine: the first rows at once, the rest as
 // they are asked for, the count and sums from the engine over every row; a cancel ends it.
 #include "movement_fixture.h"
+#include "stats/stats_fixture.h"
 
+#include "stats/ledger_rows.h"
 #include "stats/movement.h"
 #include "ui/background_query.h"
 
@@ -80,6 +82,51 @@ TEST_F(BackgroundQueryTest, ARefusedStatementFailsAndTheNextRuns)
     ASSERT_TRUE(q.waitFirst()) << q.error().toStdString();
     EXPECT_EQ(fieldsText(*q.rows(), {QStringLiteral("g_sn")}), QStringLiteral("10010001\n10010002\n10020001\n10020002"));
     EXPECT_EQ(q.count(), 4);
+}
+
+// The ledger-rows windows' statement with a kind chosen under 数据过滤: one row read, the
+// count and sums the engine's over every row of the kind in March (worked by hand from the
+// ledger of StatsBooks).
+class LedgerKindsInTheBackground : public test::StatsBooks
+{
+};
+
+TEST_F(LedgerKindsInTheBackground, FootersOfTheKindWhileOneRowIsRead)
+{
+    struct Case {
+        stats::LedgerRows window;
+        const char *kind;
+        int count;
+        const char *sums; // in the columns' order: sl, [glcbj,] zje[, xslr]
+    };
+    const Case cases[] = {
+        {stats::LedgerRows::Shdzd, "cj", 3, "40|130"},
+        {stats::LedgerRows::Shdzd, "ct", 1, "-2|-2"},
+        {stats::LedgerRows::Cktj, "xs", 2, "5|40"},
+        {stats::LedgerRows::Cktktj, "xt", 1, "1|10"},
+        {stats::LedgerRows::Xsmltj, "xs", 2, "5|20.5|40|19.5"},
+        {stats::LedgerRows::Xsmltj, "xt", 1, "-1|-5.5|-10|-4.5"},
+    };
+    BackgroundQuery q;
+    for (const Case &c : cases) {
+        const stats::LedgerRowsConfig &cfg = stats::ledgerRowsConfig(c.window);
+        SCOPED_TRACE((cfg.window + u' ' + QLatin1String(c.kind)).toStdString());
+        stats::RowsFilter f{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")};
+        f.kind = QString::fromLatin1(c.kind);
+        const stats::RowsStatement st = stats::ledgerRowsListStatement(c.window, f);
+        QStringList fields;
+        for (const stats::RowsColumn &col : cfg.columns)
+            if (col.sum)
+                fields << col.field;
+        q.start(st.sql, st.params, fields, 1);
+        ASSERT_TRUE(q.waitFirst()) << q.error().toStdString();
+        EXPECT_EQ(q.rows()->recordCount(), 1);
+        EXPECT_EQ(q.count(), c.count);
+        QStringList sums;
+        for (const QString &field : fields)
+            sums << QString::number(q.sums().value(field));
+        EXPECT_EQ(sums.join(u'|'), QString::fromLatin1(c.sums));
+    }
 }
 
 } // namespace

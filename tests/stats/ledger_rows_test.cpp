@@ -91,6 +91,44 @@ TEST_F(LedgerRowsTest, FootersHoldNetSums)
     expectFooters(cases);
 }
 
+// 数据过滤 is kept by the statement: over March the rows of the kind alone, within what the
+// partner allows (a department's code never brings a supplier's kind).
+TEST_F(LedgerRowsTest, TheKindChosenIsKeptByTheStatement)
+{
+    struct KindCase {
+        const char *name;
+        LedgerRows window;
+        const char *partner;
+        const char *kind;
+        int count;
+        double quantity, amount, cost, profit;
+    };
+    const KindCase cases[] = {
+        {"purchase receipts", LedgerRows::Rktj, "", "cj", 3, 40, 130, 0, 0},
+        {"production receipts", LedgerRows::Rktj, "", "sc", 1, 5, 10, 0, 0},
+        {"every kind", LedgerRows::Rktj, "", "", 4, 45, 140, 0, 0},
+        {"defect rework: none in March", LedgerRows::Rkthtj, "", "st", 0, 0, 0, 0, 0},
+        {"customer returns shown positive", LedgerRows::Cktktj, "", "xt", 1, 1, 10, 0, 0},
+        {"purchase returns of the supplier, stored negative", LedgerRows::Shdzd, "100002", "ct", 1, -2, -2, 0, 0},
+        {"a supplier's kind with a department", LedgerRows::Shdzd, "d100001", "cj", 0, 0, 0, 0, 0},
+        {"requisitions", LedgerRows::Fhdzd, "", "ly", 1, 4, 4, 0, 0},
+        {"sales", LedgerRows::Fhdzd, "", "xs", 2, 5, 40, 0, 0},
+        {"sales with their cost and profit", LedgerRows::Xsmltj, "", "xs", 2, 5, 40, 20.5, 19.5},
+        {"a customer return's negative cost and profit", LedgerRows::Xsmltj, "100002", "xt", 1, -1, -10, -5.5, -4.5},
+    };
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        RowsFilter f = march(c.partner);
+        f.kind = QString::fromLatin1(c.kind);
+        const RowsTotals t = rowsTotals(ledgerRows(c.window, f));
+        EXPECT_EQ(t.count, c.count);
+        EXPECT_DOUBLE_EQ(t.quantity, c.quantity);
+        EXPECT_DOUBLE_EQ(t.amount, c.amount);
+        EXPECT_DOUBLE_EQ(t.cost, c.cost);
+        EXPECT_DOUBLE_EQ(t.profit, c.profit);
+    }
+}
+
 // Newest posting first; the back-dated receipt comes after the earlier-dated one it was
 // audited after; opening rows never show; the end day counts whole.
 TEST_F(LedgerRowsTest, RowsComeNewestPostingFirst)

@@ -3,14 +3,18 @@
 // the document behind a row, print the list, export; each rendered at 1366×768.
 #include "cgjh_ui_fixture.h"
 #include "stats/stats_fixture.h"
+#include "support/engine_gate.h"
 #include "support/look_checks.h"
+#include "support/wait_for.h"
 
 #include "stats/ui/charts_window.h"
 #include "stats/ui/ledger_rows_window.h"
 #include "stats/ui/ledger_rows_windows.h"
+#include "ui/background_query.h"
 #include "ui/date_range_edit.h"
 #include "ui/goods_class_tree.h"
 #include "ui/partner_picker.h"
+#include "ui/query_progress.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -175,6 +179,171 @@ TEST_F(StatsWindows, EachConfigurationAsAUserWould)
 
         look(w, cfg.window + (c.id == LedgerRows::Fhdzd ? QStringLiteral("_") + caption : QString()));
     }
+}
+
+// The grid reads a row at a time as it scrolls; with a kind chosen under 数据过滤 the count
+// and sums under it are the engine's over every row of that kind (worked by hand from the
+// ledger) from the first look. 导出 writes every row of the kind, 打印 every row of the query
+// whatever the kind, as before.
+TEST_F(StatsWindows, KindFootersOverEveryRowWhileOneIsRead)
+{
+    struct KindCase {
+        LedgerRows id;
+        const char *kindCaption;
+        const char *footers; // count|quantity|amount[|cost|profit]
+        QStringList numbers; // the kind's rows, newest posting first
+        int queryRows;       // of the query without the kind
+    };
+    const KindCase cases[] = {
+        {LedgerRows::Shdzd, "采购入库单(&W)", "3|40|130.00", {cj2, cj1, cj1}, 5},
+        {LedgerRows::Fhdzd, "销售出库单(&W)", "2|5|40.00", {xs2, xs1}, 4},
+        {LedgerRows::Cktktj, "顾客退货单(&Y)", "1|1|10.00", {xt}, 1},
+        {LedgerRows::Xsmltj, "销售出库单(&Y)", "2|5|40.00|20.50|19.50", {xs2, xs1}, 3},
+        {LedgerRows::Xsmltj, "顾客退货单(&Z)", "1|-1|-10.00|-5.50|-4.50", {xt}, 3},
+    };
+    GridExporter::setFileNameProvider([this](QWidget *, const QString &) { return out.filePath(QStringLiteral("kind.csv")); });
+    const QRegularExpression number(QStringLiteral("^[A-Z]{2}\\d{12}$"), QRegularExpression::MultilineOption);
+    for (const KindCase &c : cases) {
+        LedgerRowsWindow w(c.id);
+        SCOPED_TRACE((w.objectName() + u' ' + QString::fromUtf8(c.kindCaption)).toStdString());
+        RecordTableModel *m = w.grid()->model();
+        m->setFetchStep(1);
+        w.show();
+        march(w.range());
+        QTest::keyClick(&w, Qt::Key_F2);
+        filterBy(w, QString::fromUtf8(c.kindCaption));
+        const auto footers = [&] {
+            const DataGrid *g = w.grid();
+            QStringList f{g->footerText(1), g->sumText(QStringLiteral("sl")), g->sumText(QStringLiteral("zje"))};
+            if (w.config().grossProfit)
+                f << g->sumText(QStringLiteral("glcbj")) << g->sumText(QStringLiteral("xslr"));
+            return f.join(u'|');
+        };
+        EXPECT_EQ(m->rowCount(), 1);
+        EXPECT_EQ(w.backgroundQuery()->rows()->recordCount(), 1); // no more read from the engine
+        EXPECT_EQ(footers(), QString::fromUtf8(c.footers));
+        EXPECT_EQ(w.filter().kind, w.kind());
+
+        // 导出 before scrolling: every row of the kind.
+        child<QPushButton>(w, "btn_Export")->click();
+        QStringList exported;
+        for (const auto &row : test::csvRows(out.filePath(QStringLiteral("kind.csv"))))
+            exported << row.value(QStringLiteral("单据号"));
+        EXPECT_EQ(exported, c.numbers);
+
+        // Scrolled to the end: the same rows, the same footers.
+        while (m->canFetchMore({})) {
+            const int before = m->rowCount();
+            m->fetchMore({});
+            test::waitFor([&] { return m->rowCount() > before || !m->canFetchMore({}); });
+        }
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown << m->displayText(r, m->visibleColumnOf(QStringLiteral("gl_djh")));
+        EXPECT_EQ(shown, c.numbers);
+        EXPECT_EQ(footers(), QString::fromUtf8(c.footers));
+
+        // 打印 with the kind chosen and after a new query: the query's rows either way.
+        child<QPushButton>(w, "btn_Prin")->click();
+        EXPECT_EQ(printedText.count(number), c.queryRows) << printedText.toStdString();
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_EQ(w.kind(), QString());
+        EXPECT_EQ(m->rowCount(), 1);
+        child<QPushButton>(w, "btn_Prin")->click();
+        EXPECT_EQ(printedText.count(number), c.queryRows) << printedText.toStdString();
+        EXPECT_TRUE(printErrors.isEmpty()) << printErrors.join(u'\n').toStdString();
+    }
+}
+
+// A query still running after half a second shows the notice with 取消 over the rows; 取消,
+// or Esc, stops the statement in the engine; the window stays open and answers the next
+// query whole. The long statement here is a kind chosen under 数据过滤.
+TEST_F(StatsWindows, LongQueryIsCancelledAndTheWindowStaysUsable)
+{
+    test::EngineGate gate;
+    BackgroundQuery::setConnectionHook([&gate](Database &db) { gate.watch(db); });
+    {
+        LedgerRowsWindow w(LedgerRows::Fhdzd);
+        w.show();
+        w.resize(1366, 768);
+        march(w.range());
+        QTest::keyClick(&w, Qt::Key_F2);
+        ASSERT_EQ(w.grid()->rowCount(), 4);
+
+        struct Way {
+            const char *name;
+            std::function<void()> stop;
+        };
+        const Way ways[] = {
+            {"取消", [&] { QTest::mouseClick(w.progress()->cancelButton(), Qt::LeftButton); }},
+            {"Esc", [&] { QTest::keyClick(&w, Qt::Key_Escape); }},
+        };
+        for (const Way &way : ways) {
+            SCOPED_TRACE(way.name);
+            gate.arm();
+            bool sawNotice = false;
+            const QMetaObject::Connection seen = QObject::connect(w.progress(), &QueryProgress::appeared, &w, [&] {
+                // The window's own timer brought the notice while the statement is held in
+                // the worker: the window was not waiting for it.
+                test::waitFor([&] { return gate.hasEntered(); });
+                sawNotice = w.progress()->isVisible() && w.backgroundQuery()->isBusy();
+                EXPECT_EQ(w.progress()->cancelButton()->text(), QStringLiteral("取消"));
+                if (way.name == ways[0].name) {
+                    QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+                    w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/TF_Fhdzd_querying.png"));
+                    for (const test::LookFault &f : test::clippedTexts(&w))
+                        ADD_FAILURE() << f.where.toStdString() << ": " << f.what.toStdString();
+                }
+                way.stop();
+                gate.release();
+            });
+            filterBy(w, QStringLiteral("部门领用单(&Y)"));
+            QObject::disconnect(seen);
+            EXPECT_TRUE(sawNotice);
+            // Stopped, nothing of it shown (how the engine ends a statement it is told to
+            // stop is the background query's own test).
+            EXPECT_EQ(w.backgroundQuery()->outcome(), BackgroundQuery::Outcome::Cancelled);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_FALSE(w.progress()->isVisible());
+            EXPECT_EQ(w.grid()->rowCount(), 0);
+            EXPECT_EQ(w.grid()->footerText(1), QStringLiteral("0"));
+        }
+
+        // Usable: the kind asked again, then every kind.
+        filterBy(w, QStringLiteral("部门领用单(&Y)"));
+        EXPECT_EQ(w.backgroundQuery()->outcome(), BackgroundQuery::Outcome::Finished);
+        EXPECT_EQ(w.grid()->currentText(QStringLiteral("gl_djh")), ly);
+        EXPECT_EQ(w.grid()->sumText(QStringLiteral("zje")), QStringLiteral("4.00"));
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_EQ(w.grid()->rowCount(), 4);
+        EXPECT_EQ(w.grid()->sumText(QStringLiteral("zje")), QStringLiteral("34.00"));
+    }
+    BackgroundQuery::setConnectionHook({});
+}
+
+// A window hidden stops the statement it holds open between steps and closes its connection:
+// nothing keeps the books open behind a backup or a restore; shown again, it opens them anew.
+TEST_F(StatsWindows, AHiddenWindowLetsGoOfTheBooks)
+{
+    int opened = 0;
+    BackgroundQuery::setConnectionHook([&opened](Database &) { ++opened; });
+    {
+        LedgerRowsWindow w(LedgerRows::Shdzd);
+        w.grid()->model()->setFetchStep(1);
+        w.show();
+        march(w.range());
+        QTest::keyClick(&w, Qt::Key_F2);
+        BackgroundQuery *q = w.backgroundQuery();
+        ASSERT_FALSE(q->atEnd()); // four rows still to read: the statement waits, open
+        w.hide();
+        test::waitFor([&] { return q->atEnd(); });
+        EXPECT_EQ(q->outcome(), BackgroundQuery::Outcome::Cancelled);
+        EXPECT_EQ(opened, 1);
+        w.show(); // this month's query, on a connection opened again
+        EXPECT_EQ(opened, 2);
+        EXPECT_EQ(w.grid()->rowCount(), 0);
+    }
+    BackgroundQuery::setConnectionHook({});
 }
 
 // The class panel: a class takes its sub-classes' goods along; the root shows all again.

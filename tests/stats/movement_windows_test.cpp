@@ -3,6 +3,7 @@
 // the list printed and the grid exported; each window looked at on a 1366×768 screen.
 #include "movement_fixture.h"
 
+#include "support/engine_gate.h"
 #include "support/look_checks.h"
 #include "support/wait_for.h"
 #include "support/widget_lookup.h"
@@ -30,10 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <sqlite3.h>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -275,59 +273,13 @@ TEST_F(MovementWindows, ReversedRangeIsRefusedAndKeysMatchAsTyped)
     }
 }
 
-// A statement held in the engine until the test lets it go: the worker's connection stops in
-// its progress handler at the first statement after arm(), so "a long query" needs no clock.
-struct EngineGate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool armed = false, entered = false, released = false;
-    int stepsAfterRelease = 0; // the engine's progress calls once let go
-
-    void arm()
-    {
-        std::lock_guard g(m);
-        armed = true;
-    }
-    void release()
-    {
-        {
-            std::lock_guard g(m);
-            released = true;
-        }
-        cv.notify_all();
-    }
-    bool hasEntered()
-    {
-        std::lock_guard g(m);
-        return entered;
-    }
-    int steps()
-    {
-        std::lock_guard g(m);
-        return stepsAfterRelease;
-    }
-    static int onProgress(void *self)
-    {
-        auto *gate = static_cast<EngineGate *>(self);
-        std::unique_lock l(gate->m);
-        if (gate->released)
-            ++gate->stepsAfterRelease;
-        if (gate->armed && !gate->released) {
-            gate->entered = true;
-            gate->cv.wait(l, [gate] { return gate->released; });
-        }
-        return 0;
-    }
-};
-
 // A query still running after half a second shows the notice with 取消; 取消 stops the
 // statement in the engine (it ends as interrupted, not by running out), the window handles
 // its events meanwhile and answers the next query whole.
 TEST_F(MovementWindows, LongQueryIsCancelledAndTheWindowStaysUsable)
 {
-    EngineGate gate;
-    BackgroundQuery::setConnectionHook(
-        [&gate](Database &db) { sqlite3_progress_handler(db.handle(), 20, &EngineGate::onProgress, &gate); });
+    test::EngineGate gate;
+    BackgroundQuery::setConnectionHook([&gate](Database &db) { gate.watch(db); });
     {
         TF_Jxcmx w;
         w.show();

@@ -4,6 +4,8 @@
 #include "accounts/ui/money_prints.h"
 #include "accounts/ui/range_partner_bar.h"
 #include "master/ui/modal_runner.h"
+#include "ui/background_query.h"
+#include "ui/background_search.h"
 #include "ui/data_grid.h"
 #include "ui/grid_exporter.h"
 #include "ui/partner_picker.h"
@@ -65,6 +67,7 @@ LedgerWindow::LedgerWindow(const LedgerViewSpec &spec, QWidget *parent)
     });
     m_pages->addWidget(m_detail);
     m_pages->addWidget(m_summary);
+    m_search = new BackgroundSearch(m_detail, this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_bar);
@@ -99,6 +102,16 @@ bool LedgerWindow::showingSummary() const
     return m_rHzb->isChecked();
 }
 
+BackgroundQuery *LedgerWindow::detailQuery() const
+{
+    return m_search->query();
+}
+
+QueryProgress *LedgerWindow::progress() const
+{
+    return m_search->progress();
+}
+
 DataGrid *LedgerWindow::shownGrid() const
 {
     return showingSummary() ? m_summary : m_detail;
@@ -120,26 +133,35 @@ void LedgerWindow::activate()
 
 void LedgerWindow::search()
 {
-    const bool summary = showingSummary();
-    Recordset &rows = summary ? m_summaryRows : m_detailRows;
-    rows = summary ? m_views.summary(m_bar->from(), m_bar->to(), m_bar->searchCode())
-                   : m_views.detail(m_bar->from(), m_bar->to(), m_bar->searchCode());
+    // The detail still being read: it stays the view shown until it is in or stopped.
+    if (m_search->isBusy())
+        return m_rMxb->setChecked(true);
     DataGrid *grid = shownGrid();
     m_pages->setCurrentWidget(grid);
-    grid->setRecordset(&rows);
-    grid->refresh();
+    if (showingSummary()) {
+        m_summaryRows = m_views.summary(m_bar->from(), m_bar->to(), m_bar->searchCode());
+        grid->setRecordset(&m_summaryRows);
+        grid->refresh();
+    } else {
+        const BoundSql b = m_views.detailSql(m_bar->from(), m_bar->to(), m_bar->searchCode());
+        m_search->run(b.sql, b.params, {QStringLiteral("k_qcje"), QStringLiteral("k_yfje"), QStringLiteral("k_sfje")});
+    }
     if (!grid->isEmpty())
         grid->selectViewRow(0);
 }
 
 void LedgerWindow::printView()
 {
+    if (!showingSummary())
+        m_search->query()->readAll(); // every row, not those read so far
     if (std::optional<Report> report = ledgerReport(spec(), showingSummary(), *shownGrid(), m_bar->from(), m_bar->to()))
         report->preview(this);
 }
 
 void LedgerWindow::exportView()
 {
+    if (!showingSummary())
+        m_search->query()->readAll();
     GridExporter::exportGrid(shownGrid(), this, showingSummary() ? spec().summaryTitle : spec().detailTitle);
 }
 

@@ -9,12 +9,17 @@ class QStackedWidget;
 
 namespace jxc {
 
+class BackgroundQuery;
+class BackgroundSearch;
 class DataGrid;
+class QueryProgress;
 class RangePartnerBar;
 
 // TF_Yskgl ("应收款管理") and TF_Yfkgl ("应付款管理"): one read-only window, two configurations.
 // 明细表 lists an opening line per partner and every row of the range, 汇总表 one line per
-// partner with what was brought in, owed, paid and the closing balance.
+// partner with what was brought in, owed, paid and the closing balance. The detail of every
+// date runs beside the window (rows read as the grid scrolls, the footer's sums from the
+// engine, 取消 stops it); the summary, a line per partner, is read whole.
 class LedgerWindow : public QDialog
 {
     Q_OBJECT
@@ -26,6 +31,8 @@ public:
     DataGrid *detailGrid() const { return m_detail; }
     DataGrid *summaryGrid() const { return m_summary; }
     bool showingSummary() const;
+    BackgroundQuery *detailQuery() const;
+    QueryProgress *progress() const;
 
 public slots:
     void activate();
@@ -45,7 +52,8 @@ private:
     QRadioButton *m_rMxb, *m_rHzb;
     QStackedWidget *m_pages;
     DataGrid *m_detail, *m_summary;
-    Recordset m_detailRows, m_summaryRows;
+    BackgroundSearch *m_search;
+    Recordset m_summaryRows;
 };
 
 } // namespace jxc

@@ -5,6 +5,8 @@
 #include "docflow/ui/doc_columns.h"
 #include "docflow/ui/doc_lists.h"
 #include "inventory/stock_views.h"
+#include "ui/background_query.h"
+#include "ui/background_search.h"
 #include "ui/data_grid.h"
 #include "ui/date_range_edit.h"
 #include "ui/goods_class_panel.h"
@@ -202,6 +204,7 @@ TF_Kccx_Mx::TF_Kccx_Mx(const QString &goods, const QString &goodsName, QWidget *
     m_grid->setObjectName(QStringLiteral("cxGridView"));
     setColumnsFor(QString());
     lay->addWidget(m_grid, 1);
+    m_search = new BackgroundSearch(m_grid, this);
     connect(m_range, &DateRangeEdit::presetChosen, this, &TF_Kccx_Mx::search);
     connect(find, &QPushButton::clicked, this, &TF_Kccx_Mx::search);
     connect(exp, &QPushButton::clicked, this, &TF_Kccx_Mx::exportGrid);
@@ -220,8 +223,20 @@ void TF_Kccx_Mx::setColumnsFor(const QString &kind)
                         text("ghs_name", "相关单位")});
 }
 
+BackgroundQuery *TF_Kccx_Mx::backgroundQuery() const
+{
+    return m_search->query();
+}
+
+QueryProgress *TF_Kccx_Mx::progress() const
+{
+    return m_search->progress();
+}
+
 void TF_Kccx_Mx::setKind(const QString &kind)
 {
+    if (m_search->isBusy())
+        return;
     // 所有单据 lifts the filter: every kind shows, stock-takings and opening rows too.
     m_kind = kind;
     setColumnsFor(kind);
@@ -230,13 +245,16 @@ void TF_Kccx_Mx::setKind(const QString &kind)
 
 void TF_Kccx_Mx::search()
 {
-    if (!m_range->checkOrder())
+    if (m_search->isBusy() || !m_range->checkOrder())
         return;
-    m_grid->setRecordset(stockviews::movements(m_goods, m_range->fromText(), m_range->toText(), m_kind));
+    const BoundSql b = stockviews::movementsSql(m_goods, m_range->fromText(), m_range->toText(), m_kind);
+    // The quantity's total under one kind, from the engine over every row of the range.
+    m_search->run(b.sql, b.params, m_kind.isEmpty() ? QStringList() : QStringList{QStringLiteral("gl_sl")});
 }
 
 void TF_Kccx_Mx::exportGrid()
 {
+    m_search->query()->readAll(); // every row, not those read so far
     if (!m_grid->isEmpty())
         GridExporter::exportGrid(m_grid, this, QStringLiteral("商品库存明细表"));
 }

@@ -8,10 +8,13 @@ class QWidget;
 
 namespace jxc {
 
+class BackgroundQuery;
+class BackgroundSearch;
 class DataGrid;
 class DateRangeEdit;
 class GoodsClassPanel;
 class GoodsClassTree;
+class QueryProgress;
 
 // 库存查询: the goods with their current stock by class and text; goods below their
 // minimum stock drawn red.
@@ -43,7 +46,9 @@ private:
     QString m_classSn;
 };
 
-// 商品库存明细表: the ledger movements of one goods in a date range, by kind.
+// 商品库存明细表: the ledger movements of one goods in a date range, by kind. Over every
+// date a goods of many years has many rows: the statement runs beside the window, the rows
+// are read as the grid scrolls and 取消 stops it.
 class TF_Kccx_Mx : public QDialog
 {
     Q_OBJECT
@@ -51,6 +56,8 @@ public:
     TF_Kccx_Mx(const QString &goods, const QString &goodsName, QWidget *parent = nullptr);
     DataGrid *grid() const { return m_grid; }
     DateRangeEdit *range() const { return m_range; }
+    BackgroundQuery *backgroundQuery() const;
+    QueryProgress *progress() const;
     // 单据过滤: a gl_flag, "" for 所有单据.
     void setKind(const QString &kind);
 
@@ -65,6 +72,7 @@ private:
     DateRangeEdit *m_range;
     QToolButton *m_filter;
     DataGrid *m_grid;
+    BackgroundSearch *m_search;
 };
 
 // 库存报警: the goods whose stock is below their minimum.

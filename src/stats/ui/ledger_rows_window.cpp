@@ -4,6 +4,8 @@
 #include "db/sql_error.h"
 #include "docflow/ui/doc_columns.h"
 #include "stats/ui/ledger_rows_windows.h"
+#include "ui/background_query.h"
+#include "ui/background_search.h"
 #include "ui/data_grid.h"
 #include "ui/date_range_edit.h"
 #include "ui/goods_class_panel.h"
@@ -12,6 +14,7 @@
 #include "ui/list_layout.h"
 #include "ui/message_service.h"
 #include "ui/partner_picker.h"
+#include "ui/query_progress.h"
 #include "ui/record_table_model.h"
 #include "ui/report.h"
 #include "ui/report_files.h"
@@ -29,6 +32,8 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace jxc {
 
@@ -151,10 +156,10 @@ LedgerRowsWindow::LedgerRowsWindow(LedgerRows id, QWidget *parent)
     for (const RowsColumn &c : m_cfg.columns)
         columns << gridColumn(c);
     m_grid->setColumns(columns);
-    m_grid->setFilterFields({QStringLiteral("gl_flag")});
     m_grid->setFooterText(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     m_grid->setFooterCountField(m_cfg.columns.value(1).field);
     lay->addWidget(m_grid, 1);
+    m_search = new BackgroundSearch(m_grid, this);
 
     // buttons
     auto *bottom = new QHBoxLayout;
@@ -241,32 +246,62 @@ GoodsClassTree *LedgerRowsWindow::classTree() const
     return m_classPanel->tree();
 }
 
-RowsFilter LedgerRowsWindow::filter() const
+BackgroundQuery *LedgerRowsWindow::backgroundQuery() const
 {
-    return {m_range->fromText(), m_range->toText(), m_partnerSn, m_classSn, m_key->text().trimmed()};
+    return m_search->query();
+}
+
+QueryProgress *LedgerRowsWindow::progress() const
+{
+    return m_search->progress();
 }
 
 void LedgerRowsWindow::search()
 {
+    if (m_search->isBusy())
+        return;
     m_picker->hideChooser();
     if (m_partnerBox->text().trimmed().isEmpty())
         m_partnerSn.clear();
-    setKind(QString());
+    // A refused range leaves the last result as it is, its kind with it.
     if (!m_range->checkOrder())
         return;
-    try {
-        m_grid->setRecordset(ledgerRows(m_cfg.id, filter()));
-    } catch (const SqlError &e) {
-        showMsg(e.fullText(), this);
-    }
+    // A new query shows every kind again.
+    m_kind.clear();
+    tickKind();
+    m_shown = {m_range->fromText(), m_range->toText(), m_partnerSn, m_classSn, m_key->text().trimmed(), QString()};
+    run();
 }
 
 void LedgerRowsWindow::setKind(const QString &flag)
 {
-    m_kind = flag;
-    m_grid->setFilterText(flag);
+    if (!m_search->isBusy()) {
+        // The kind is kept by the engine: the rows of the last query's filter again.
+        m_kind = flag;
+        m_shown.kind = flag;
+        run();
+    }
+    tickKind();
+}
+
+void LedgerRowsWindow::tickKind()
+{
     for (QAction *a : m_kinds->actions())
-        a->setChecked(a->data().toString() == flag);
+        a->setChecked(a->data().toString() == m_kind);
+}
+
+void LedgerRowsWindow::run()
+{
+    QStringList sums;
+    for (const RowsColumn &c : m_cfg.columns)
+        if (c.sum)
+            sums << c.field;
+    try {
+        const RowsStatement st = ledgerRowsListStatement(m_cfg.id, m_shown);
+        m_search->run(st.sql, st.params, sums);
+    } catch (const SqlError &e) {
+        showMsg(e.fullText(), this);
+    }
 }
 
 void LedgerRowsWindow::choosePartner(const QString &code, const QString &name)
@@ -294,7 +329,26 @@ void LedgerRowsWindow::viewDocument()
 
 void LedgerRowsWindow::print()
 {
-    const Recordset *rows = m_grid->model()->recordset();
+    // Every row of the query, whatever 数据过滤 keeps on the screen: with a kind chosen the
+    // statement without it is read beside the window.
+    std::unique_ptr<BackgroundQuery> whole;
+    BackgroundQuery *source = m_search->query();
+    if (!m_kind.isEmpty()) {
+        RowsFilter all = m_shown;
+        all.kind.clear();
+        whole = std::make_unique<BackgroundQuery>();
+        try {
+            const RowsStatement st = ledgerRowsListStatement(m_cfg.id, all);
+            whole->start(st.sql, st.params, {}, m_grid->model()->fetchStep());
+        } catch (const SqlError &e) {
+            return showMsg(e.fullText(), this);
+        }
+        source = whole.get();
+    }
+    source->readAll();
+    if (source->outcome() == BackgroundQuery::Outcome::Failed)
+        return showMsg(source->error(), this);
+    const Recordset *rows = source->rows();
     if (!rows)
         return;
     ListLayoutSpec spec = ListLayoutSpec::ranged(m_cfg.listName, m_cfg.caption);
@@ -315,13 +369,13 @@ void LedgerRowsWindow::print()
     r.setTextVariable(QStringLiteral("date2"), m_range->toText());
     if (m_cfg.id == LedgerRows::Fhdzd)
         r.setTextVariable(QStringLiteral("title"), windowTitle());
-    // Every row of the query, whatever 数据过滤 keeps on the screen.
     r.setDataset(kVoucherDataset, rows);
     r.preview(this);
 }
 
 void LedgerRowsWindow::exportGrid()
 {
+    m_search->query()->readAll(); // every row, not those read so far
     if (!m_grid->isEmpty())
         GridExporter::exportGrid(m_grid, this, windowTitle());
 }

@@ -11,17 +11,22 @@ class QWidget;
 
 namespace jxc {
 
+class BackgroundQuery;
+class BackgroundSearch;
 class DataGrid;
 class DateRangeEdit;
 class GoodsClassPanel;
 class GoodsClassTree;
 class PartnerPicker;
+class QueryProgress;
 
 // The read-only windows over posted stock-ledger rows, one class in the configurations of
 // stats::LedgerRows: TF_Rktj, TF_Rkthtj, TF_Cktj, TF_Cktktj, TF_Shdzd, TF_Fhdzd (under
 // "发货对帐单" or "发货成本统计") and TF_Xsmltj. Filter bar (dates with quick dates, partner
 // or department, goods class with its sub-classes, goods key), the rows with net sums under
-// them, 数据过滤 by kind in memory, 查看单据, 打印, 导出.
+// them, 数据过滤 by kind, 查看单据, 打印, 导出. The statement runs beside the window (a year of
+// the ledger takes a while): the rows are read as the grid scrolls, the footer is the
+// engine's over every row, and 取消 stops it.
 class LedgerRowsWindow : public QDialog
 {
     Q_OBJECT
@@ -37,12 +42,14 @@ public:
     QString partnerCode() const { return m_partnerSn; }
     QString classSn() const { return m_classSn; }
     QString kind() const { return m_kind; }
-    // The filter of the last query.
-    stats::RowsFilter filter() const;
+    // The filter of the last query, its kind included.
+    stats::RowsFilter filter() const { return m_shown; }
+    BackgroundQuery *backgroundQuery() const;
+    QueryProgress *progress() const;
 
 public slots:
     void search();                                        // 查询(F2)
-    void setKind(const QString &flag);                    // 数据过滤: a gl_flag, "" for every kind
+    void setKind(const QString &flag);                    // 数据过滤: a gl_flag, "" for every kind; queries again
     void choosePartner(const QString &code, const QString &name);
     void chooseClass(const QString &classSn, const QString &className); // 确定 of the class panel
     void viewDocument();                                  // 查看单据
@@ -55,6 +62,8 @@ protected:
 
 private:
     void activate();
+    void run();
+    void tickKind();
 
     const stats::LedgerRowsConfig &m_cfg;
     DateRangeEdit *m_range;
@@ -66,6 +75,8 @@ private:
     QToolButton *m_filter;
     QActionGroup *m_kinds;
     DataGrid *m_grid;
+    BackgroundSearch *m_search;
+    stats::RowsFilter m_shown;
     QString m_partnerSn;
     QString m_classSn;
     QString m_kind;

@@ -4,6 +4,7 @@
 #include "docflow/ui/doc_lists.h"
 #include "stats/ui/movement_band_bar.h"
 #include "ui/background_query.h"
+#include "ui/background_search.h"
 #include "ui/data_grid.h"
 #include "ui/query_progress.h"
 #include "ui/date_range_edit.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QHideEvent>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -128,9 +128,8 @@ MovementWindow::MovementWindow(MovementWindowConfig config, QWidget *parent)
     lay->addLayout(gridBox, 3);
     // A year of the ledger takes the engine a while: it runs beside the window, which shows
     // the rows as they are read and may stop it.
-    m_query = new BackgroundQuery(this);
-    m_grid->setBackgroundQuery(m_query);
-    m_progress = new QueryProgress(m_query, m_grid);
+    m_search = new BackgroundSearch(m_grid, this);
+    m_query = m_search->query();
 
     const ListButtons foot = addListButtons(this, lay);
 
@@ -161,6 +160,16 @@ void MovementWindow::showEvent(QShowEvent *event)
     search();
 }
 
+BackgroundQuery *MovementWindow::backgroundQuery() const
+{
+    return m_search->query();
+}
+
+QueryProgress *MovementWindow::progress() const
+{
+    return m_search->progress();
+}
+
 stats::MovementFilter MovementWindow::filter() const
 {
     return {m_range->fromText(), m_range->toText(), m_classSn, m_key->text().trimmed()};
@@ -175,10 +184,7 @@ void MovementWindow::search()
         if (c.sum)
             sums << c.field;
     const stats::MovementStatement st = m_cfg.statement(filter());
-    m_query->start(st.sql, st.params, sums, m_grid->model()->fetchStep());
-    m_query->waitFirst();
-    if (m_query->outcome() == BackgroundQuery::Outcome::Failed)
-        showMsg(m_query->error(), this);
+    m_search->run(st.sql, st.params, sums);
     growFigureColumns();
 }
 
@@ -264,19 +270,8 @@ bool MovementWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void MovementWindow::hideEvent(QHideEvent *event)
-{
-    // A statement still running or paused between steps stops with the window, and its
-    // connection closes: nothing holds the books open behind a backup or a restore.
-    if (!event->spontaneous())
-        m_query->release();
-    QDialog::hideEvent(event);
-}
-
 void MovementWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_query->isBusy())
-        return m_query->cancel();
     if (event->key() == Qt::Key_Escape && m_classPanel->isVisible())
         return m_classPanel->hide();
     if (takeQueryKey(event, [this] { search(); }))

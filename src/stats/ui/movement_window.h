@@ -13,6 +13,7 @@ class QWidget;
 namespace jxc {
 
 class BackgroundQuery;
+class BackgroundSearch;
 class DataGrid;
 class QueryProgress;
 class DateRangeEdit;
@@ -41,8 +42,8 @@ public:
     DateRangeEdit *range() const { return m_range; }
     GoodsClassTree *classTree() const { return m_classPanel->tree(); }
     MovementBandBar *bandBar() const { return m_bands; }
-    BackgroundQuery *backgroundQuery() const { return m_query; }
-    QueryProgress *progress() const { return m_progress; }
+    BackgroundQuery *backgroundQuery() const;
+    QueryProgress *progress() const;
     QWidget *classPanel() const { return m_classPanel; }
     stats::MovementFilter filter() const;
 
@@ -56,7 +57,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -69,8 +69,8 @@ private:
     GoodsClassPanel *m_classPanel;
     MovementBandBar *m_bands;
     DataGrid *m_grid;
+    BackgroundSearch *m_search;
     BackgroundQuery *m_query;
-    QueryProgress *m_progress;
     QString m_classSn;
 };
 
