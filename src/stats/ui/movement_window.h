@@ -72,6 +72,7 @@ private:
     BackgroundQuery *m_query;
     QueryProgress *m_progress;
     QString m_classSn;
+    stats::MovementStatement m_shown; // the statement of the rows in the grid
 };
 
 // 进销存明细表: every receipt and issue of the range with the running stock after it.
