@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <xlsxwriter.h>
 
@@ -24,6 +25,7 @@ namespace jxc {
 
 namespace {
 GridExporter::FileNameProvider g_provider;
+int g_sheetRows = 0; // 0: as many as a sheet holds below its header
 
 enum class CellKind { Empty, Number, Boolean, Text };
 
@@ -196,7 +198,7 @@ public:
     {
         ++m_row;
         ++m_rows;
-        if (m_row + 1 >= LXW_ROW_MAX)
+        if (m_row >= (g_sheetRows > 0 ? g_sheetRows : LXW_ROW_MAX - 1))
             m_sheetFull = true;
         return !m_failed;
     }
@@ -553,17 +555,27 @@ QString GridExporter::exportQuery(DataGrid *grid, const QString &sql, const QVar
         for (int c = 0; c < model->visibleColumnCount(); ++c)
             shown << model->visibleColumn(c);
     }
-    // A connection of its own: the grid's statement stays where it paused.
+    // A connection of its own: the grid's statement stays where it paused. The window may
+    // go while the rows are written: the export stops with it.
     BackgroundQuery runner;
-    QueryProgress progress(&runner, grid);
-    progress.setObjectName(QStringLiteral("exportProgress"));
+    const QPointer<QueryProgress> progress = new QueryProgress(&runner, grid);
+    progress->setObjectName(QStringLiteral("exportProgress"));
+    const QPointer<QWidget> owner = parent;
+    QObject::connect(grid, &QObject::destroyed, &runner, &BackgroundQuery::cancel);
     QString error;
-    if (!writeQuery(runner, sql, params, shown, path, &error)) {
+    const bool written = writeQuery(runner, sql, params, shown, path, &error);
+    delete progress.data();
+    if (!written) {
         if (!error.isEmpty())
-            showMsg(error, parent);
+            showMsg(error, owner.data());
         return QString();
     }
     return path;
+}
+
+void GridExporter::setSheetRows(int rows)
+{
+    g_sheetRows = rows;
 }
 
 void GridExporter::setFileNameProvider(FileNameProvider provider)

@@ -54,6 +54,9 @@ public:
     // Replaces the save dialog (tests); an empty function restores it.
     using FileNameProvider = std::function<QString(QWidget *parent, const QString &suggestedName)>;
     static void setFileNameProvider(FileNameProvider provider);
+    // Rows a sheet takes below its header before the next sheet begins (tests); 0 restores
+    // the workbook's own limit.
+    static void setSheetRows(int rows);
     // The name a file is written under until it is whole.
     static QString partName(const QString &path) { return path + QStringLiteral(".part"); }
 };

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QTableView>
@@ -236,8 +237,9 @@ void MovementWindow::print()
 
 void MovementWindow::exportGrid()
 {
-    if (!m_query->rows() || m_grid->isEmpty())
+    if (m_exporting || !m_query->rows() || m_grid->isEmpty())
         return;
+    const QScopedValueRollback exporting(m_exporting, true); // one export at a time
     // The grid's statement again, each row to the file as the engine yields it: a year of
     // the ledger is never held. Each column is named with its band: four columns read "数量"
     // on the screen.

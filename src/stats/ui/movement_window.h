@@ -73,6 +73,7 @@ private:
     QueryProgress *m_progress;
     QString m_classSn;
     stats::MovementStatement m_shown; // the statement of the rows in the grid
+    bool m_exporting = false;
 };
 
 // 进销存明细表: every receipt and issue of the range with the running stock after it.
