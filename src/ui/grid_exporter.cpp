@@ -18,7 +18,9 @@
 #include <QStandardPaths>
 #include <xlsxwriter.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace jxc {
@@ -340,14 +342,16 @@ std::unique_ptr<RowWriter> rowWriter(bool csv)
     return std::make_unique<XlsxRows>();
 }
 
-// The whole file takes the chosen name (the save dialog asked before replacing one).
+// The whole file takes the chosen name in one step, replacing a file of that name (the save
+// dialog asked before): until then the old file stays as it was.
 bool finish(RowWriter &w, const QString &part, const QString &path, QString *error)
 {
     if (!w.close(error))
         return false;
-    if (QFile::exists(path))
-        QFile::remove(path);
-    if (!QFile::rename(part, path)) {
+    std::error_code failed;
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                            failed);
+    if (failed) {
         QFile::remove(part);
         if (error)
             *error = cannotWrite(path);

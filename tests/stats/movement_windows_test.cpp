@@ -511,47 +511,64 @@ TEST_F(MovementWindows, ExportHoldsNoRowOnceTheNextIsRead)
 }
 
 // 取消 on the notice stops the export's statement in the engine: nothing is left under the
-// chosen name nor beside it, no message, the window's rows stay, and the next export runs.
+// chosen name nor beside it (a file already there stays as it was), no message, the window's
+// rows stay, and the next export runs and replaces the file.
 TEST_F(MovementWindows, CancelledExportLeavesNoFile)
 {
-    EngineGate gate;
+    std::unique_ptr<EngineGate> gate;
     BackgroundQuery::setConnectionHook(
-        [&gate](Database &db) { sqlite3_progress_handler(db.handle(), 20, &EngineGate::onProgress, &gate); });
+        [&gate](Database &db) { sqlite3_progress_handler(db.handle(), 20, &EngineGate::onProgress, gate.get()); });
+    struct Case {
+        const char *file;
+        QByteArray before; // the file under the name before the export; empty: none
+    };
+    const Case cases[] = {{"cancelled.xlsx", {}}, {"earlier.xlsx", "earlier"}};
     {
+        gate = std::make_unique<EngineGate>();
         TF_Jxchz w;
         w.show();
         march(w);
         w.resize(1366, 768);
-        const QString path = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
-        bool sawNotice = false;
-        GridExporter::setFileNameProvider([&](QWidget *, const QString &) {
-            gate.arm(); // the export's connection, its own, is held in the engine
-            QTimer::singleShot(0, &w, [&] {
-                test::waitFor([&] { return gate.hasEntered(); });
-                auto *notice = w.findChild<QueryProgress *>(QStringLiteral("exportProgress"));
-                ASSERT_NE(notice, nullptr);
-                test::waitFor([&] { return notice->isVisible(); });
-                sawNotice = true;
-                EXPECT_EQ(notice->cancelButton()->text(), QStringLiteral("取消"));
-                EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
-                QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
-                w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/TF_Jxchz_exporting.png"));
-                QTest::mouseClick(notice->cancelButton(), Qt::LeftButton);
-                gate.release();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.file);
+            const QString path = m_dir.filePath(QString::fromLatin1(c.file));
+            if (!c.before.isEmpty()) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.before);
+            }
+            gate = std::make_unique<EngineGate>();
+            bool sawNotice = false;
+            GridExporter::setFileNameProvider([&](QWidget *, const QString &) {
+                gate->arm(); // the export's connection, its own, is held in the engine
+                QTimer::singleShot(0, &w, [&] {
+                    test::waitFor([&] { return gate->hasEntered(); });
+                    auto *notice = w.findChild<QueryProgress *>(QStringLiteral("exportProgress"));
+                    ASSERT_NE(notice, nullptr);
+                    test::waitFor([&] { return notice->isVisible(); });
+                    sawNotice = true;
+                    EXPECT_EQ(notice->cancelButton()->text(), QStringLiteral("取消"));
+                    EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
+                    QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+                    w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/TF_Jxchz_exporting.png"));
+                    QTest::mouseClick(notice->cancelButton(), Qt::LeftButton);
+                    gate->release();
+                });
+                return path;
             });
-            return path;
-        });
-        child<QPushButton>(w, "btnExport")->click();
-        EXPECT_TRUE(sawNotice);
-        EXPECT_FALSE(QFile::exists(path));
-        EXPECT_FALSE(QFile::exists(GridExporter::partName(path)));
-        EXPECT_EQ(w.findChild<QueryProgress *>(QStringLiteral("exportProgress")), nullptr);
-        EXPECT_TRUE(m_msgs.messages.isEmpty()) << m_msgs.messages.join(u'\n').toStdString();
-        EXPECT_EQ(column(w.grid(), "g_sn"), QStringLiteral("10010001|10010002|10020001|10020002"));
+            child<QPushButton>(w, "btnExport")->click();
+            EXPECT_TRUE(sawNotice);
+            QFile left(path);
+            EXPECT_EQ(left.open(QIODevice::ReadOnly) ? left.readAll() : QByteArray(), c.before);
+            EXPECT_FALSE(QFile::exists(GridExporter::partName(path)));
+            EXPECT_EQ(w.findChild<QueryProgress *>(QStringLiteral("exportProgress")), nullptr);
+            EXPECT_TRUE(m_msgs.messages.isEmpty()) << m_msgs.messages.join(u'\n').toStdString();
+            EXPECT_EQ(column(w.grid(), "g_sn"), QStringLiteral("10010001|10010002|10020001|10020002"));
 
-        GridExporter::setFileNameProvider([&](QWidget *, const QString &) { return path; });
-        child<QPushButton>(w, "btnExport")->click();
-        EXPECT_EQ(SpreadsheetFile::open(path).sheet(QStringLiteral("Sheet1")).rows.size(), 4);
+            GridExporter::setFileNameProvider([&](QWidget *, const QString &) { return path; });
+            child<QPushButton>(w, "btnExport")->click();
+            EXPECT_EQ(SpreadsheetFile::open(path).sheet(QStringLiteral("Sheet1")).rows.size(), 4);
+        }
     }
     BackgroundQuery::setConnectionHook({});
 }
