@@ -70,6 +70,8 @@ struct BackgroundQuery::Shared {
         QStringList sumFields;
         QString target; // which books: the connection is opened again when they change
         std::function<void(Database &)> open;
+        ShapeSink shapeSink; // a stream: every row goes to rowSink, none is kept
+        RowSink rowSink;
     };
 
     std::mutex m;
@@ -138,52 +140,66 @@ void BackgroundQuery::Shared::work()
                     throw SqlError(QStringLiteral("查询已取消"));
                 running = true;
             }
-            auto batch = std::make_shared<RowBatch>();
-            qint64 delivered = 0;
-            bool totalsDone = false, stoppedEarly = false;
-            const auto runTotals = [&] {
-                auto t = std::make_shared<TotalsResult>();
-                const Recordset rs = db.query(j.totals, j.params);
-                if (!rs.isEmpty()) {
-                    t->count = rs.cell(0, 0).toLongLong();
-                    for (int i = 0; i < j.sumFields.size(); ++i)
-                        t->sums.insert(j.sumFields[i].toLower(), rs.cell(0, i + 1).toDouble());
-                }
-                totalsDone = true;
-                post(Totals, t);
-            };
-            db.queryEach(
-                j.sql, j.params,
-                [&](const std::vector<FieldInfo> &fields) { post(Shape, std::make_shared<std::vector<FieldInfo>>(fields)); },
-                [&](std::vector<QVariant> &&row) {
-                    batch->rows.push_back(std::move(row));
-                    ++delivered;
-                    std::unique_lock l(m);
-                    if (stopAsked()) {
+            if (j.rowSink) {
+                bool stoppedEarly = false;
+                db.queryEach(j.sql, j.params, j.shapeSink, [&](std::vector<QVariant> &&row) {
+                    if (!j.rowSink(std::move(row))) {
                         stoppedEarly = true;
                         return false;
                     }
-                    if (delivered < wanted)
-                        return true;
-                    l.unlock();
-                    post(Rows, batch);
-                    batch = std::make_shared<RowBatch>();
-                    if (!totalsDone)
-                        runTotals();
-                    // The statement waits here, open, until the grid wants more.
-                    l.lock();
-                    cv.wait(l, [&] { return stopAsked() || delivered < wanted; });
-                    if (stopAsked()) {
-                        stoppedEarly = true;
-                        return false;
-                    }
-                    return true;
+                    std::lock_guard l(m);
+                    stoppedEarly = stopAsked();
+                    return !stoppedEarly;
                 });
-            batch->atEnd = !stoppedEarly;
-            post(Rows, batch);
-            if (!stoppedEarly && !totalsDone)
-                runTotals();
-            end->outcome = stoppedEarly ? Outcome::Cancelled : Outcome::Finished;
+                end->outcome = stoppedEarly ? Outcome::Cancelled : Outcome::Finished;
+            } else {
+                auto batch = std::make_shared<RowBatch>();
+                qint64 delivered = 0;
+                bool totalsDone = false, stoppedEarly = false;
+                const auto runTotals = [&] {
+                    auto t = std::make_shared<TotalsResult>();
+                    const Recordset rs = db.query(j.totals, j.params);
+                    if (!rs.isEmpty()) {
+                        t->count = rs.cell(0, 0).toLongLong();
+                        for (int i = 0; i < j.sumFields.size(); ++i)
+                            t->sums.insert(j.sumFields[i].toLower(), rs.cell(0, i + 1).toDouble());
+                    }
+                    totalsDone = true;
+                    post(Totals, t);
+                };
+                db.queryEach(
+                    j.sql, j.params,
+                    [&](const std::vector<FieldInfo> &fields) { post(Shape, std::make_shared<std::vector<FieldInfo>>(fields)); },
+                    [&](std::vector<QVariant> &&row) {
+                        batch->rows.push_back(std::move(row));
+                        ++delivered;
+                        std::unique_lock l(m);
+                        if (stopAsked()) {
+                            stoppedEarly = true;
+                            return false;
+                        }
+                        if (delivered < wanted)
+                            return true;
+                        l.unlock();
+                        post(Rows, batch);
+                        batch = std::make_shared<RowBatch>();
+                        if (!totalsDone)
+                            runTotals();
+                        // The statement waits here, open, until the grid wants more.
+                        l.lock();
+                        cv.wait(l, [&] { return stopAsked() || delivered < wanted; });
+                        if (stopAsked()) {
+                            stoppedEarly = true;
+                            return false;
+                        }
+                        return true;
+                    });
+                batch->atEnd = !stoppedEarly;
+                post(Rows, batch);
+                if (!stoppedEarly && !totalsDone)
+                    runTotals();
+                end->outcome = stoppedEarly ? Outcome::Cancelled : Outcome::Finished;
+            }
         } catch (const SqlError &e) {
             std::lock_guard g(m);
             end->outcome = stopAsked() ? Outcome::Cancelled : Outcome::Failed;
@@ -237,11 +253,25 @@ QString BackgroundQuery::totalsStatement(const QString &jet, const QStringList &
 
 void BackgroundQuery::start(const QString &jet, const QVariantList &params, const QStringList &sumFields, int firstRows)
 {
+    post(jet, params, sumFields, firstRows, {}, {});
+}
+
+void BackgroundQuery::stream(const QString &jet, const QVariantList &params, ShapeSink shape, RowSink row)
+{
+    post(jet, params, {}, 1, shape ? std::move(shape) : [](const std::vector<FieldInfo> &) {}, std::move(row));
+}
+
+void BackgroundQuery::post(const QString &jet, const QVariantList &params, const QStringList &sumFields, int firstRows,
+                           ShapeSink shape, RowSink row)
+{
     Shared::Job job;
+    job.shapeSink = std::move(shape);
+    job.rowSink = std::move(row);
     job.sql = jet;
     job.params = params;
     job.sumFields = sumFields;
-    job.totals = totalsStatement(jet, sumFields);
+    if (!job.rowSink)
+        job.totals = totalsStatement(jet, sumFields);
     // The books open now: the worker opens them again on its own connection.
     Database &books = F_DataModule->ADOConn;
     if (books.onServer()) {

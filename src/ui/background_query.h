@@ -39,6 +39,13 @@ public:
     // Reads every row left (export, print), handling events meanwhile.
     void readAll();
     void cancel();
+    // Runs a statement to its end handing each row, in the worker's thread, to `row` as the
+    // engine yields it, after `shape` had the fields: nothing of the result is kept here (an
+    // export of a year of rows). It ends with stopped(), outcome() telling how; `row` giving
+    // false ends it as cancelled. The rows shown (rows()) are dropped.
+    using ShapeSink = std::function<void(const std::vector<FieldInfo> &)>;
+    using RowSink = std::function<bool(std::vector<QVariant> &&)>;
+    void stream(const QString &jet, const QVariantList &params, ShapeSink shape, RowSink row);
     // Stops the statement and closes the connection (the window closes): no reading
     // snapshot stays open behind a backup or a restore, and the next query opens the books
     // as they are then.
@@ -64,12 +71,14 @@ signals:
     void started();
     void firstReady();  // a new result replaced the last one
     void rowsAdded();   // further rows at the end of the result
-    void stopped();     // cancelled or failed before the first step
+    void stopped();     // cancelled or failed before the first step; a stream's end
 
 private:
     struct Shared;
     void received(quint64 gen, int kind, std::shared_ptr<void> payload);
     void finishFirst();
+    void post(const QString &jet, const QVariantList &params, const QStringList &sumFields, int firstRows,
+              ShapeSink shape, RowSink row);
 
     std::shared_ptr<Shared> m_shared;
     quint64 m_gen = 0;

@@ -3,9 +3,14 @@
 #include "movement_fixture.h"
 #include "stats/stats_fixture.h"
 
+#include "db/spreadsheet.h"
 #include "stats/ledger_rows.h"
 #include "stats/movement.h"
 #include "ui/background_query.h"
+#include "ui/grid_exporter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace jxc;
 
@@ -127,6 +132,97 @@ TEST_F(LedgerKindsInTheBackground, FootersOfTheKindWhileOneRowIsRead)
             sums << QString::number(q.sums().value(field));
         EXPECT_EQ(sums.join(u'|'), QString::fromLatin1(c.sums));
     }
+}
+
+// A stream hands each row to its sink as the engine yields it and keeps none: nothing is
+// left to show. A sink that says no more ends the statement as cancelled.
+TEST_F(BackgroundQueryTest, StreamsEachRowToItsSinkAndKeepsNone)
+{
+    BackgroundQuery q;
+    const stats::MovementStatement st =
+        stats::movementDetailStatement({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QString(), QString()});
+    struct Case {
+        int stopAfter; // rows the sink takes; 0 takes all
+        BackgroundQuery::Outcome outcome;
+        QString numbers;
+    };
+    const Case cases[] = {
+        {0, BackgroundQuery::Outcome::Finished,
+         QStringLiteral("CJ240305010001|PD240308010001|XS240310010001|XT240312010001|CJ240315010001|PD240320010001|"
+                        "LY240320010001|XS240325010001")},
+        {2, BackgroundQuery::Outcome::Cancelled, QStringLiteral("CJ240305010001|PD240308010001")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stopAfter);
+        int djh = -1;
+        QStringList numbers;
+        q.stream(
+            st.sql, st.params,
+            [&](const std::vector<FieldInfo> &fields) {
+                for (int f = 0; f < int(fields.size()); ++f)
+                    if (fields[f].name.toLower() == u"gl_djh")
+                        djh = f;
+            },
+            [&](std::vector<QVariant> &&row) {
+                numbers << row.at(djh).toString();
+                return c.stopAfter == 0 || numbers.size() < c.stopAfter;
+            });
+        EXPECT_TRUE(q.isBusy());
+        EXPECT_FALSE(q.waitFirst()); // nothing to show: the stream ends with stopped()
+        EXPECT_EQ(q.outcome(), c.outcome) << q.error().toStdString();
+        EXPECT_EQ(numbers.join(u'|'), c.numbers);
+        EXPECT_EQ(q.rows(), nullptr);
+    }
+}
+
+// A statement written to a file as the engine yields it, under the columns as a grid takes
+// them: hidden ones left out, Auto ones judged by the field, a field the statement lacks
+// empty, money and quantities as numbers. The purchases of the hand-made ledger by id:
+// 4 (10 for 40), 5 (16 for 52), 9 (5 for 50), 13 (3 for 6).
+TEST_F(BackgroundQueryTest, WritesAStatementToAFileAsItStreams)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sql = QStringLiteral("select gl_djh,g_name,gl_sl,gl_zje,gl_sl*2 as twice from jxc_goodslist "
+                                       "where gl_flag=? order by id");
+    const GridColumns columns = {GridColumn::text(QStringLiteral("gl_djh"), QStringLiteral("单据号")),
+                                 GridColumn::hidden(QStringLiteral("g_name")),
+                                 {QStringLiteral("gl_sl"), QStringLiteral("数量")},
+                                 GridColumn::amount(QStringLiteral("gl_zje"), QStringLiteral("金额")),
+                                 {QStringLiteral("twice"), QStringLiteral("两倍")},
+                                 GridColumn::text(QStringLiteral("nosuch"), QStringLiteral("无, 此列"))};
+    BackgroundQuery q;
+    QString error;
+    const QString csv = dir.filePath(QStringLiteral("进货.csv"));
+    ASSERT_TRUE(GridExporter::writeQuery(q, sql, {QStringLiteral("cj")}, columns, csv, &error)) << error.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)).toStdString(), QStringLiteral("单据号,数量,金额,两倍,\"无, 此列\"\r\n"
+                                                             "CJ240220010001,10,40,20,\r\n"
+                                                             "CJ240305010001,16,52,32,\r\n"
+                                                             "CJ240315010001,5,50,10,\r\n"
+                                                             "CJ240405010001,3,6,6,\r\n").toStdString());
+    EXPECT_FALSE(QFile::exists(GridExporter::partName(csv)));
+
+    const QString xlsx = dir.filePath(QStringLiteral("进货.xlsx"));
+    ASSERT_TRUE(GridExporter::writeQuery(q, sql, {QStringLiteral("cj")}, columns, xlsx, &error)) << error.toStdString();
+    const SheetData sheet = SpreadsheetFile::open(xlsx).sheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(sheet.columns, (QStringList{"单据号", "数量", "金额", "两倍", "无, 此列"}));
+    ASSERT_EQ(sheet.rows.size(), 4);
+    EXPECT_EQ(sheet.rows[1][0], QVariant(QStringLiteral("CJ240305010001")));
+    EXPECT_EQ(sheet.rows[1][1], QVariant(qlonglong(16))); // numbers stay numbers
+    EXPECT_EQ(sheet.rows[1][2], QVariant(qlonglong(52)));
+    EXPECT_EQ(sheet.rows[1][3], QVariant(qlonglong(32)));
+    EXPECT_EQ(sheet.rows[1][4], QVariant());
+
+    // A statement the engine refuses: its message, and no file.
+    const QString refused = dir.filePath(QStringLiteral("refused.csv"));
+    EXPECT_FALSE(GridExporter::writeQuery(q, QStringLiteral("select nope from jxc_goods"), {}, columns, refused, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nope"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_FALSE(QFile::exists(GridExporter::partName(refused)));
 }
 
 } // namespace

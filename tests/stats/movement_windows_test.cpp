@@ -22,6 +22,7 @@
 #include "ui/grid_exporter.h"
 #include "ui/message_service.h"
 #include "ui/report.h"
+#include "db/spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -29,7 +30,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -367,6 +370,159 @@ TEST_F(MovementWindows, FootersAreTheWholeRangesWhileOnlyAFewRowsAreRead)
         EXPECT_EQ(column(w->grid(), c.lastField), c.lastColumn);
         EXPECT_EQ(footers(), c.footers);
     }
+}
+
+// 导出 runs the window's statement again on a connection of its own and writes each row as
+// the engine yields it: the file holds every row of the range under the band-qualified
+// captions, as the grid shows them, while the grid still holds only the first step it read.
+// March of the hand-made ledger, per goods: opening stock, receipts, issues, closing stock.
+TEST_F(MovementWindows, ExportStreamsTheRangeWhileTheGridHoldsItsFirstStep)
+{
+    TF_Jxchz w;
+    w.grid()->model()->setFetchStep(2);
+    // Not shown: a view on the screen reads further steps to fill itself.
+    setRange(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    w.search();
+    ASSERT_EQ(w.backgroundQuery()->rows()->recordCount(), 2);
+
+    const QStringList csv = exported(w);
+    EXPECT_EQ(csv.join(u'\n'),
+              QStringLiteral("商品信息/商品编号|商品信息/商品名称|商品信息/单位|商品信息/规格型号|商品信息/颜色|"
+                             "商品信息/类别名称|上期结存/数量|上期结存/金额|本期入库/数量|本期入库/金额|"
+                             "本期出库/数量|本期出库/金额|期末存量/数量|期末存量/金额\n"
+                             "10010001|螺丝|个|M4|黑|螺丝类|16|52|17|60.75|5|24.5|28|91\n"
+                             "10010002|螺母|个|M6|黑|五金|0|0|5|50|5|60|0|0\n"
+                             "10020001|开关|个|86型|黑|电器|7|10.5|1|1.5|0|0|8|12\n"
+                             "10020002|插座|个|五孔|黑|电器|0|0|0|0|0|0|0|0"));
+    // The grid read nothing further: the export did not go through it.
+    EXPECT_EQ(w.backgroundQuery()->rows()->recordCount(), 2);
+    EXPECT_EQ(w.grid()->model()->rowCount(), 2);
+    EXPECT_FALSE(QFile::exists(GridExporter::partName(m_exportPath)));
+
+    // The rows are the grid's own, byte for byte, once it has read them all.
+    w.backgroundQuery()->readAll();
+    const QString fromGrid = m_dir.filePath(QStringLiteral("grid.csv"));
+    ASSERT_TRUE(GridExporter::write(*w.grid()->model(), fromGrid));
+    QFile streamed(m_exportPath), held(fromGrid);
+    ASSERT_TRUE(streamed.open(QIODevice::ReadOnly) && held.open(QIODevice::ReadOnly));
+    const auto rowsOf = [](QFile &f) { return f.readAll().split('\n').mid(1); };
+    EXPECT_EQ(rowsOf(streamed), rowsOf(held));
+
+    // The workbook: the same cells, figures as numbers.
+    m_exportPath = m_dir.filePath(QStringLiteral("进销存汇总表.xlsx"));
+    child<QPushButton>(w, "btnExport")->click();
+    const SheetData sheet = SpreadsheetFile::open(m_exportPath).sheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(sheet.columns.size(), 14);
+    ASSERT_EQ(sheet.rows.size(), 4);
+    EXPECT_EQ(sheet.rows[2][5], QVariant(QStringLiteral("电器")));
+    EXPECT_EQ(sheet.rows[2][7], QVariant(10.5));
+    EXPECT_EQ(sheet.rows[2][13], QVariant(qlonglong(12)));
+    EXPECT_EQ(w.backgroundQuery()->rows()->recordCount(), 4);
+    EXPECT_TRUE(m_msgs.messages.isEmpty()) << m_msgs.messages.join(u'\n').toStdString();
+}
+
+// While the engine works out a row, every row before it is already in the file: the export
+// holds no row once the next is read. Each row is a text wider than the file's write buffer,
+// worked out by the engine through a function of the test's (in place of upper()), which
+// looks at the file on disk as it is called. 15 × 15 rows of 20000 characters under "长文本": 3 bytes of
+// byte-order mark and 11 of header, then 20002 bytes a row.
+TEST_F(MovementWindows, ExportHoldsNoRowOnceTheNextIsRead)
+{
+    struct Probe {
+        QString part;
+        QByteArray text = QByteArray(20000, 'x');
+        qint64 computed = 0;
+        qint64 mostHeld = -1;  // rows yielded before, less the rows in the file
+        qint64 lastSize = -1; // the file on disk as the last row was worked out
+        static void call(sqlite3_context *ctx, int, sqlite3_value **)
+        {
+            auto *p = static_cast<Probe *>(sqlite3_user_data(ctx));
+            p->lastSize = QFileInfo(p->part).size();
+            const qint64 inFile = std::max<qint64>(0, (p->lastSize - 14) / 20002);
+            p->mostHeld = std::max(p->mostHeld, p->computed - inFile);
+            ++p->computed;
+            sqlite3_result_text(ctx, p->text.constData(), int(p->text.size()), SQLITE_STATIC);
+        }
+    } probe;
+    const QString path = m_dir.filePath(QStringLiteral("wide.csv"));
+    probe.part = GridExporter::partName(path);
+    BackgroundQuery::setConnectionHook([&probe](Database &db) {
+        sqlite3_create_function(db.handle(), "upper", 1, SQLITE_UTF8, &probe, &Probe::call, nullptr, nullptr);
+    });
+    BackgroundQuery runner;
+    QString error;
+    const bool written = GridExporter::writeQuery(runner, QStringLiteral("select ucase(a.g_sn) as t from jxc_goodslist a, jxc_goodslist b"),
+                                                  {}, {GridColumn::text(QStringLiteral("t"), QStringLiteral("长文本"))}, path,
+                                                  &error);
+    BackgroundQuery::setConnectionHook({});
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(probe.computed, 225);
+    EXPECT_EQ(probe.mostHeld, 0);
+    EXPECT_EQ(probe.lastSize, 4480462); // 14 + 224 × 20002: all but the row being worked out
+    EXPECT_EQ(QFileInfo(path).size(), 4500464);
+}
+
+// 取消 on the notice stops the export's statement in the engine: nothing is left under the
+// chosen name nor beside it (a file already there stays as it was), no message, the window's
+// rows stay, and the next export runs and replaces the file.
+TEST_F(MovementWindows, CancelledExportLeavesNoFile)
+{
+    std::unique_ptr<EngineGate> gate;
+    BackgroundQuery::setConnectionHook(
+        [&gate](Database &db) { sqlite3_progress_handler(db.handle(), 20, &EngineGate::onProgress, gate.get()); });
+    struct Case {
+        const char *file;
+        QByteArray before; // the file under the name before the export; empty: none
+    };
+    const Case cases[] = {{"cancelled.xlsx", {}}, {"earlier.xlsx", "earlier"}};
+    {
+        gate = std::make_unique<EngineGate>();
+        TF_Jxchz w;
+        w.show();
+        march(w);
+        w.resize(1366, 768);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.file);
+            const QString path = m_dir.filePath(QString::fromLatin1(c.file));
+            if (!c.before.isEmpty()) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.before);
+            }
+            gate = std::make_unique<EngineGate>();
+            bool sawNotice = false;
+            GridExporter::setFileNameProvider([&](QWidget *, const QString &) {
+                gate->arm(); // the export's connection, its own, is held in the engine
+                QTimer::singleShot(0, &w, [&] {
+                    test::waitFor([&] { return gate->hasEntered(); });
+                    auto *notice = w.findChild<QueryProgress *>(QStringLiteral("exportProgress"));
+                    ASSERT_NE(notice, nullptr);
+                    test::waitFor([&] { return notice->isVisible(); });
+                    sawNotice = true;
+                    EXPECT_EQ(notice->cancelButton()->text(), QStringLiteral("取消"));
+                    EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
+                    QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
+                    w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/TF_Jxchz_exporting.png"));
+                    QTest::mouseClick(notice->cancelButton(), Qt::LeftButton);
+                    gate->release();
+                });
+                return path;
+            });
+            child<QPushButton>(w, "btnExport")->click();
+            EXPECT_TRUE(sawNotice);
+            QFile left(path);
+            EXPECT_EQ(left.open(QIODevice::ReadOnly) ? left.readAll() : QByteArray(), c.before);
+            EXPECT_FALSE(QFile::exists(GridExporter::partName(path)));
+            EXPECT_EQ(w.findChild<QueryProgress *>(QStringLiteral("exportProgress")), nullptr);
+            EXPECT_TRUE(m_msgs.messages.isEmpty()) << m_msgs.messages.join(u'\n').toStdString();
+            EXPECT_EQ(column(w.grid(), "g_sn"), QStringLiteral("10010001|10010002|10020001|10020002"));
+
+            GridExporter::setFileNameProvider([&](QWidget *, const QString &) { return path; });
+            child<QPushButton>(w, "btnExport")->click();
+            EXPECT_EQ(SpreadsheetFile::open(path).sheet(QStringLiteral("Sheet1")).rows.size(), 4);
+        }
+    }
+    BackgroundQuery::setConnectionHook({});
 }
 
 // The main window's table opens both by these names.

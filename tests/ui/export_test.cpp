@@ -82,6 +82,29 @@ TEST_F(ExportTest, CsvIsUtf8WithByteOrderMarkAndQuotedFields)
                     "CJ130521010002,Screw Driver,已审核,2013-05-21,2.5,20,False,\r\n");
 }
 
+// Rows past the last a sheet holds go on in the next sheet under the same header, none lost;
+// the workbook is written under a part name and takes the chosen one when whole.
+TEST_F(ExportTest, RowsPastASheetsLastGoOnInTheNext)
+{
+    GridExporter::setSheetRows(1);
+    const QString file = path("两页.xlsx");
+    QString error;
+    const bool written = GridExporter::writeXlsx(*grid.model(), file, &error);
+    GridExporter::setSheetRows(0);
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(GridExporter::partName(file)));
+    const SpreadsheetFile book = SpreadsheetFile::open(file);
+    ASSERT_EQ(book.sheetNames(), (QStringList{"Sheet1", "Sheet2"}));
+    QStringList firstCells;
+    for (const QString &name : book.sheetNames()) {
+        const SheetData sheet = book.sheet(name);
+        EXPECT_EQ(sheet.columns.first(), "单据号");
+        ASSERT_EQ(sheet.rows.size(), 1);
+        firstCells << sheet.rows[0][0].toString();
+    }
+    EXPECT_EQ(firstCells, (QStringList{"CJ130521010001", "CJ130521010002"}));
+}
+
 TEST_F(ExportTest, SaveDialogChoiceDecidesTheFileAndFailuresAreShown)
 {
     RecordingMessageService messages;

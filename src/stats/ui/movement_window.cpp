@@ -24,11 +24,11 @@
 #include <QFontMetrics>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -183,8 +183,8 @@ void MovementWindow::search()
     for (const MovementColumn &c : m_cfg.columns)
         if (c.sum)
             sums << c.field;
-    const stats::MovementStatement st = m_cfg.statement(filter());
-    m_search->run(st.sql, st.params, sums);
+    m_shown = m_cfg.statement(filter());
+    m_search->run(m_shown.sql, m_shown.params, sums);
     growFigureColumns();
 }
 
@@ -243,24 +243,14 @@ void MovementWindow::print()
 
 void MovementWindow::exportGrid()
 {
-    m_query->readAll();
-    Recordset *rows = m_grid->model()->recordset();
-    if (!rows || m_grid->isEmpty())
+    if (m_exporting || !m_query->rows() || m_grid->isEmpty())
         return;
-    const QString path = GridExporter::askFileName(this, windowTitle() + QStringLiteral(".xlsx"));
-    if (path.isEmpty())
-        return;
-    // The same rows in the grid's order, each column named with its band: four columns
-    // read "数量" on the screen.
-    RecordTableModel qualified;
-    qualified.setColumns(gridColumns(m_cfg.columns, true));
-    qualified.setRecordset(rows);
-    const QHeaderView *header = m_grid->view()->horizontalHeader();
-    if (header->sortIndicatorSection() >= 0)
-        qualified.sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
-    QString error;
-    if (!GridExporter::write(qualified, path, &error))
-        showMsg(error, this);
+    const QScopedValueRollback exporting(m_exporting, true); // one export at a time
+    // The grid's statement again, each row to the file as the engine yields it: a year of
+    // the ledger is never held. Each column is named with its band: four columns read "数量"
+    // on the screen.
+    GridExporter::exportQuery(m_grid, m_shown.sql, m_shown.params, this, windowTitle() + QStringLiteral(".xlsx"),
+                              gridColumns(m_cfg.columns, true));
 }
 
 bool MovementWindow::eventFilter(QObject *watched, QEvent *event)
