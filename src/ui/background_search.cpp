@@ -2,12 +2,14 @@
 
 #include "ui/background_query.h"
 #include "ui/data_grid.h"
+#include "ui/grid_exporter.h"
 #include "ui/message_service.h"
 #include "ui/query_progress.h"
 #include "ui/record_table_model.h"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace jxc {
@@ -30,11 +32,21 @@ bool BackgroundSearch::isBusy() const
 
 bool BackgroundSearch::run(const QString &sql, const QVariantList &params, const QStringList &sumFields)
 {
+    m_sql = sql;
+    m_params = params;
     m_query->start(sql, params, sumFields, m_grid->model()->fetchStep());
     const bool shown = m_query->waitFirst();
     if (m_query->outcome() == BackgroundQuery::Outcome::Failed)
         showMsg(m_query->error(), m_window);
     return shown;
+}
+
+QString BackgroundSearch::exportRows(const QString &suggestedName, const GridColumns &columns)
+{
+    if (m_exporting || m_query->isBusy() || !m_query->rows() || m_grid->isEmpty())
+        return QString();
+    const QScopedValueRollback exporting(m_exporting, true); // one export at a time
+    return GridExporter::exportQuery(m_grid, m_sql, m_params, m_window, suggestedName, columns);
 }
 
 bool BackgroundSearch::eventFilter(QObject *watched, QEvent *event)

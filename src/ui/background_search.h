@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/grid_column.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -29,6 +31,10 @@ public:
     // sum fields are in, or it stopped; an engine's refusal goes to the error box. True when
     // a result is shown.
     bool run(const QString &sql, const QVariantList &params, const QStringList &sumFields);
+    // 导出 of the last statement run: its rows go to the file as the engine yields them (a
+    // connection of its own, the grid keeps what it read), under the grid's shown columns
+    // unless given. Returns the file written, "" when nothing was.
+    QString exportRows(const QString &suggestedName, const GridColumns &columns = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,6 +44,9 @@ private:
     QWidget *m_window;
     BackgroundQuery *m_query;
     QueryProgress *m_progress;
+    QString m_sql; // the last statement run
+    QVariantList m_params;
+    bool m_exporting = false;
 };
 
 } // namespace jxc

@@ -160,9 +160,10 @@ void LedgerWindow::printView()
 
 void LedgerWindow::exportView()
 {
-    if (!showingSummary())
-        m_search->query()->readAll();
-    GridExporter::exportGrid(shownGrid(), this, showingSummary() ? spec().summaryTitle : spec().detailTitle);
+    if (showingSummary())
+        GridExporter::exportGrid(shownGrid(), this, spec().summaryTitle);
+    else
+        m_search->exportRows(spec().detailTitle + QStringLiteral(".xlsx"));
 }
 
 void LedgerWindow::keyPressEvent(QKeyEvent *event)

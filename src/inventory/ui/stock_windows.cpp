@@ -254,9 +254,7 @@ void TF_Kccx_Mx::search()
 
 void TF_Kccx_Mx::exportGrid()
 {
-    m_search->query()->readAll(); // every row, not those read so far
-    if (!m_grid->isEmpty())
-        GridExporter::exportGrid(m_grid, this, QStringLiteral("商品库存明细表"));
+    m_search->exportRows(QStringLiteral("商品库存明细表.xlsx"));
 }
 
 // ---------------------------------------------------------------- TF_Kcbj

@@ -375,9 +375,7 @@ void LedgerRowsWindow::print()
 
 void LedgerRowsWindow::exportGrid()
 {
-    m_search->query()->readAll(); // every row, not those read so far
-    if (!m_grid->isEmpty())
-        GridExporter::exportGrid(m_grid, this, windowTitle());
+    m_search->exportRows(windowTitle() + QStringLiteral(".xlsx"));
 }
 
 void LedgerRowsWindow::keyPressEvent(QKeyEvent *event)

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -183,8 +182,8 @@ void MovementWindow::search()
     for (const MovementColumn &c : m_cfg.columns)
         if (c.sum)
             sums << c.field;
-    m_shown = m_cfg.statement(filter());
-    m_search->run(m_shown.sql, m_shown.params, sums);
+    const stats::MovementStatement st = m_cfg.statement(filter());
+    m_search->run(st.sql, st.params, sums);
     growFigureColumns();
 }
 
@@ -243,14 +242,8 @@ void MovementWindow::print()
 
 void MovementWindow::exportGrid()
 {
-    if (m_exporting || !m_query->rows() || m_grid->isEmpty())
-        return;
-    const QScopedValueRollback exporting(m_exporting, true); // one export at a time
-    // The grid's statement again, each row to the file as the engine yields it: a year of
-    // the ledger is never held. Each column is named with its band: four columns read "数量"
-    // on the screen.
-    GridExporter::exportQuery(m_grid, m_shown.sql, m_shown.params, this, windowTitle() + QStringLiteral(".xlsx"),
-                              gridColumns(m_cfg.columns, true));
+    // Each column is named with its band: four columns read "数量" on the screen.
+    m_search->exportRows(windowTitle() + QStringLiteral(".xlsx"), gridColumns(m_cfg.columns, true));
 }
 
 bool MovementWindow::eventFilter(QObject *watched, QEvent *event)

@@ -72,8 +72,6 @@ private:
     BackgroundSearch *m_search;
     BackgroundQuery *m_query;
     QString m_classSn;
-    stats::MovementStatement m_shown; // the statement of the rows in the grid
-    bool m_exporting = false;
 };
 
 // 进销存明细表: every receipt and issue of the range with the running stock after it.
