@@ -195,6 +195,33 @@ TEST(ReportWriter, Formats)
     EXPECT_FALSE(cli::reportFormat(QStringLiteral("xml")).has_value());
 }
 
+// Each kind of value as tsv and csv print it: text in any script, numbers of every size
+// without exponent, whole numbers of both widths, a date.
+TEST(ReportWriter, ValueTexts)
+{
+    const std::vector<QVariant> row{QStringLiteral("螺丝 M8×20"), 0.0000125, 123456789012345.0, -0.5, 1e20,
+                                    qlonglong(-9007199254740993), 42, QDate(2024, 3, 5)};
+    const struct {
+        cli::ReportFormat format;
+        const char *expected;
+    } cases[] = {
+        {cli::ReportFormat::Tsv,
+         "a\tb\tc\td\te\tf\tg\th\n螺丝 M8×20\t0.0000125\t123456789012345\t-0.5\t100000000000000000000\t"
+         "-9007199254740993\t42\t2024-03-05\n"},
+        {cli::ReportFormat::Csv,
+         "a,b,c,d,e,f,g,h\r\n螺丝 M8×20,0.0000125,123456789012345,-0.5,100000000000000000000,-9007199254740993,42,"
+         "2024-03-05\r\n"},
+    };
+    for (const auto &c : cases) {
+        CountingOutput out;
+        const std::unique_ptr<cli::ReportWriter> w = cli::ReportWriter::make(c.format, out);
+        w->begin(QString::fromLatin1("a b c d e f g h").split(u' '));
+        w->row(row);
+        w->finish();
+        EXPECT_EQ(QString::fromUtf8(out.text), QString::fromUtf8(c.expected));
+    }
+}
+
 // Receivables, payables and stock of March 2024:
 //   customer 100002 东方商场: 50 owed on 02-10 (before the range), 20 collected on 03-05, 35 owed on 03-12
 //   customer 100003 老客户:   10 owed on 03-20
