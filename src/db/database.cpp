@@ -404,19 +404,26 @@ void bindValue(sqlite3_stmt *s, int i, const QVariant &v)
         sqlite3_bind_null(s, i);
         return;
     }
+    // The common types read in place, without a conversion call.
     switch (v.typeId()) {
+    case QMetaType::Double:
+        sqlite3_bind_double(s, i, *static_cast<const double *>(v.constData()));
+        return;
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(s, i, *static_cast<const qlonglong *>(v.constData()));
+        return;
+    case QMetaType::Int:
+        sqlite3_bind_int64(s, i, *static_cast<const int *>(v.constData()));
+        return;
     case QMetaType::Bool:
         sqlite3_bind_int(s, i, v.toBool() ? 1 : 0);
         return;
-    case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::Short:
         sqlite3_bind_int64(s, i, v.toLongLong());
         return;
-    case QMetaType::Double:
     case QMetaType::Float:
         sqlite3_bind_double(s, i, v.toDouble());
         return;

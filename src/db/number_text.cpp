@@ -37,7 +37,8 @@ Decimal decimalOf(double v)
 
 QString numberText(qint64 v)
 {
-    return QString::number(v);
+    char buf[24];
+    return QString::fromLatin1(buf, numberChars(v, buf));
 }
 
 int numberChars(qint64 v, char *out)
