@@ -143,6 +143,27 @@ void BM_UpdateExecSql(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The same update through the layer with its values bound: what remains of the layer's cost
+// once no literal is picked out of the text.
+void BM_UpdateBound(benchmark::State &state)
+{
+    const auto &ups = ledgerUpdates();
+    const QString sql = QStringLiteral("update jxc_goodslist set gl_kc=?,gl_pjjj=?,gl_kczje=? where id=?");
+    size_t i = 0;
+    try {
+        db().begin();
+        for (auto _ : state) {
+            const LedgerUpdate &u = ups[i++ % ups.size()];
+            benchmark::DoNotOptimize(db().execute(sql, {u.kc, u.pjjj, u.kczje, u.id}));
+        }
+        db().rollback();
+    } catch (const std::exception &e) {
+        db().rollback();
+        state.SkipWithError(e.what());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The caller's own part of BM_UpdateExecSql: writing the numbers into the text.
 void BM_UpdateTextOnly(benchmark::State &state)
 {
@@ -347,6 +368,7 @@ void BM_QueryPlain(benchmark::State &state)
 
 BENCHMARK(BM_UpdateExecSql)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainSqlite)->MinTime(kMinTime);
+BENCHMARK(BM_UpdateBound)->MinTime(kMinTime);
 BENCHMARK(BM_UpdateTextOnly)->MinTime(kMinTime);
 BENCHMARK(BM_UpdatePlainTranslatedText)->MinTime(kMinTime);
 BENCHMARK(BM_TranslateUpdateCached)->MinTime(kMinTime);
@@ -383,6 +405,7 @@ int main(int argc, char **argv)
 
     std::printf("\nsummary\n");
     printRatio(rep, "ratio execSql/plain update", "BM_UpdateExecSql", "BM_UpdatePlainSqlite", "  (target <= 2)", true);
+    printRatio(rep, "  bound values through the layer, /plain", "BM_UpdateBound", "BM_UpdatePlainSqlite", "", true);
     printRatio(rep, "  translate share of execSql update", "BM_TranslateUpdateCached", "BM_UpdateExecSql", "", true);
     printRatio(rep, "  caller's text share of execSql update", "BM_UpdateTextOnly", "BM_UpdateExecSql", "", true);
     printRatio(rep, "  translated text, plain/plain", "BM_UpdatePlainTranslatedText", "BM_UpdatePlainSqlite", "", true);

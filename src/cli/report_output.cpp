@@ -1,6 +1,9 @@
 #include "cli/report_output.h"
 
+#include "db/number_text.h"
+
 #include <QDate>
+#include <QStringEncoder>
 
 namespace jxc::cli {
 
@@ -36,11 +39,42 @@ protected:
     void send()
     {
         m_out.write(m_line.constData(), m_line.size());
-        m_line.clear();
+        m_line.resize(0); // keeps the room; clear() would give it back
     }
     ByteOutput &m_out;
     QByteArray m_line;
 };
+
+// A value's text (as stats::reportValueText gives it) in UTF-8 at the end of `out`: numbers
+// and text go straight into the line, without a string of their own per cell.
+void appendValueText(QByteArray &out, const QVariant &v)
+{
+    if (v.isNull())
+        return;
+    char buf[kNumberChars];
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        out.append(buf, numberChars(*static_cast<const double *>(v.constData()), buf));
+        return;
+    case QMetaType::LongLong:
+        out.append(buf, numberChars(qint64(*static_cast<const qlonglong *>(v.constData())), buf));
+        return;
+    case QMetaType::Int:
+        out.append(buf, numberChars(qint64(*static_cast<const int *>(v.constData())), buf));
+        return;
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(v.constData());
+        const qsizetype at = out.size();
+        out.resize(at + text.size() * 3); // the most UTF-8 a UTF-16 unit takes
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        char *end = utf8.appendToBuffer(out.data() + at, text);
+        out.resize(end - out.constData());
+        return;
+    }
+    default:
+        out += stats::reportValueText(v).toUtf8();
+    }
+}
 
 class TsvWriter : public LineWriter
 {
@@ -58,7 +92,7 @@ public:
             if (c > 0)
                 m_line += '\t';
             const qsizetype at = m_line.size();
-            m_line += stats::reportValueText(cells[c]).toUtf8();
+            appendValueText(m_line, cells[c]);
             for (qsizetype i = at; i < m_line.size(); ++i)
                 if (m_line[i] == '\t' || m_line[i] == '\n' || m_line[i] == '\r')
                     m_line[i] = ' ';
@@ -80,12 +114,16 @@ public:
     }
     void row(const std::vector<QVariant> &cells) override
     {
-        for (size_t c = 0; c < cells.size(); ++c)
-            field(qsizetype(c), stats::reportValueText(cells[c]).toUtf8());
+        for (size_t c = 0; c < cells.size(); ++c) {
+            m_cell.resize(0);
+            appendValueText(m_cell, cells[c]);
+            field(qsizetype(c), m_cell);
+        }
         end();
     }
 
 private:
+    QByteArray m_cell; // reused from cell to cell
     void field(qsizetype c, const QByteArray &v)
     {
         if (c > 0)

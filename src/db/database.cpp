@@ -404,19 +404,26 @@ void bindValue(sqlite3_stmt *s, int i, const QVariant &v)
         sqlite3_bind_null(s, i);
         return;
     }
+    // The common types read in place, without a conversion call.
     switch (v.typeId()) {
+    case QMetaType::Double:
+        sqlite3_bind_double(s, i, *static_cast<const double *>(v.constData()));
+        return;
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(s, i, *static_cast<const qlonglong *>(v.constData()));
+        return;
+    case QMetaType::Int:
+        sqlite3_bind_int64(s, i, *static_cast<const int *>(v.constData()));
+        return;
     case QMetaType::Bool:
         sqlite3_bind_int(s, i, v.toBool() ? 1 : 0);
         return;
-    case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::Short:
         sqlite3_bind_int64(s, i, v.toLongLong());
         return;
-    case QMetaType::Double:
     case QMetaType::Float:
         sqlite3_bind_double(s, i, v.toDouble());
         return;
@@ -694,32 +701,48 @@ std::vector<FieldInfo> resultFields(sqlite3_stmt *s)
     return fields;
 }
 
+// Column c of the current row as `field` describes it.
+inline void readValue(sqlite3_stmt *s, int c, const FieldInfo &field, QVariant &v)
+{
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL:
+        v = field.type == ColumnType::Bit ? QVariant(false) : QVariant();
+        break;
+    case SQLITE_INTEGER:
+        if (field.type == ColumnType::Bit)
+            v = sqlite3_column_int64(s, c) != 0;
+        else
+            v = qlonglong(sqlite3_column_int64(s, c));
+        break;
+    case SQLITE_FLOAT:
+        v = sqlite3_column_double(s, c);
+        break;
+    case SQLITE_BLOB:
+        v = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+        break;
+    default:
+        v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+        break;
+    }
+}
+
 // The current row's values into `row` (sized to the fields).
 void readRow(sqlite3_stmt *s, const std::vector<FieldInfo> &fields, std::vector<QVariant> &row)
 {
     const int n = int(fields.size());
-    for (int c = 0; c < n; ++c) {
-        QVariant &v = row[c];
-        switch (sqlite3_column_type(s, c)) {
-        case SQLITE_NULL:
-            v = fields[c].type == ColumnType::Bit ? QVariant(false) : QVariant();
-            break;
-        case SQLITE_INTEGER:
-            if (fields[c].type == ColumnType::Bit)
-                v = sqlite3_column_int64(s, c) != 0;
-            else
-                v = qlonglong(sqlite3_column_int64(s, c));
-            break;
-        case SQLITE_FLOAT:
-            v = sqlite3_column_double(s, c);
-            break;
-        case SQLITE_BLOB:
-            v = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-            break;
-        default:
-            v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-            break;
-        }
+    for (int c = 0; c < n; ++c)
+        readValue(s, c, fields[c], row[c]);
+}
+
+// Only the chosen columns of the current row, in the order chosen (-1: null).
+void readPicked(sqlite3_stmt *s, const std::vector<FieldInfo> &fields, const std::vector<int> &pick,
+                std::vector<QVariant> &row)
+{
+    for (size_t k = 0; k < pick.size(); ++k) {
+        if (pick[k] < 0)
+            row[k] = QVariant();
+        else
+            readValue(s, pick[k], fields[size_t(pick[k])], row[k]);
     }
 }
 } // namespace
@@ -769,6 +792,46 @@ void Database::forEachRow(const QString &jet, const QVariantList &params,
         m_pg->stream(ts.translation->targetUtf8, all, jet, int(ts.lifted.size()), onFields, onRow);
         return;
     }
+    stepPicked(
+        jet, params,
+        [&](const std::vector<FieldInfo> &fields) {
+            onFields(fields);
+            std::vector<int> all(fields.size());
+            for (size_t c = 0; c < all.size(); ++c)
+                all[c] = int(c);
+            return all;
+        },
+        onRow);
+}
+
+void Database::forEachRowOf(const QString &jet, const QVariantList &params,
+                            const std::function<std::vector<int>(const std::vector<FieldInfo> &)> &pick,
+                            const std::function<void(const std::vector<QVariant> &)> &onRow)
+{
+    if (!m_pg) {
+        stepPicked(jet, params, pick, onRow);
+        return;
+    }
+    // The server's rows come as text: each is read whole, then the chosen values handed on.
+    std::vector<int> chosen;
+    std::vector<QVariant> cells;
+    forEachRow(
+        jet, params,
+        [&](const std::vector<FieldInfo> &fields) {
+            chosen = pick(fields);
+            cells.assign(chosen.size(), QVariant());
+        },
+        [&](const std::vector<QVariant> &row) {
+            for (size_t k = 0; k < chosen.size(); ++k)
+                cells[k] = chosen[k] < 0 ? QVariant() : row[size_t(chosen[k])];
+            onRow(cells);
+        });
+}
+
+void Database::stepPicked(const QString &jet, const QVariantList &params,
+                          const std::function<std::vector<int>(const std::vector<FieldInfo> &)> &pick,
+                          const std::function<void(const std::vector<QVariant> &)> &onRow)
+{
     Prepared p = prepare(jet, params);
     sqlite3_stmt *s = p.stmt;
     if (p.tr->kind != jet::Translation::Kind::Query) {
@@ -778,11 +841,14 @@ void Database::forEachRow(const QString &jet, const QVariantList &params,
     int rc = SQLITE_DONE;
     try {
         const std::vector<FieldInfo> fields = resultFields(s);
-        onFields(fields);
+        const std::vector<int> chosen = pick(fields);
+        for (int c : chosen)
+            if (c >= int(fields.size()))
+                throw SqlError(QStringLiteral("结果没有第 %1 列").arg(c + 1), jet, p.tr->target);
         // One row buffer for the whole result: each row replaces the one before.
-        std::vector<QVariant> row(fields.size());
+        std::vector<QVariant> row(chosen.size());
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            readRow(s, fields, row);
+            readPicked(s, fields, chosen, row);
             onRow(row);
         }
     } catch (...) {

@@ -63,6 +63,12 @@ public:
     void forEachRow(const QString &jet, const QVariantList &params,
                     const std::function<void(const std::vector<FieldInfo> &)> &onFields,
                     const std::function<void(const std::vector<QVariant> &)> &onRow);
+    // As forEachRow, but only the columns `pick` chooses from the fields are read, handed
+    // on in its order (-1: a null value): a report printing a few of many selected columns
+    // converts only those.
+    void forEachRowOf(const QString &jet, const QVariantList &params,
+                      const std::function<std::vector<int>(const std::vector<FieldInfo> &)> &pick,
+                      const std::function<void(const std::vector<QVariant> &)> &onRow);
     // Runs a select and hands each row to `row` as the engine yields it, holding none of
     // them; `row` returns false to stop early. `shape` hears the fields before the first row.
     // On the server the rows come through a cursor, a batch at a time.
@@ -146,6 +152,9 @@ private:
     void moveCounterOn(const QString &target);
     bool columnsOnServerEmpty();
     Prepared prepare(const QString &jet, const QVariantList &params);
+    void stepPicked(const QString &jet, const QVariantList &params,
+                    const std::function<std::vector<int>(const std::vector<FieldInfo> &)> &pick,
+                    const std::function<void(const std::vector<QVariant> &)> &onRow);
     sqlite3_stmt *acquire(const QByteArray &sql, const QString &jet);
     void release(sqlite3_stmt *stmt, const QByteArray &sql);
     void finalizeIdle();

@@ -197,7 +197,8 @@ std::vector<Token> tokenize(const QString &sql)
 
 bool scanLiterals(const QString &sql, LiteralScan &out)
 {
-    out.shape.clear();
+    // resize, not clear: clear() gives the buffer back and each call would allocate anew
+    out.shape.resize(0);
     out.shape.reserve(sql.size());
     out.literals.clear();
     const QChar *text = sql.constData();
@@ -230,6 +231,10 @@ bool scanLiterals(const QString &sql, LiteralScan &out)
         } else {
             inName = inName ? isIdentPart(c) : isIdentStart(c);
             ++i;
+            // the rest of a name at once: none of its parts starts a literal
+            if (inName)
+                while (i < n && isIdentPart(text[i]))
+                    ++i;
             continue;
         }
         if (end <= 0)

@@ -37,24 +37,31 @@ Decimal decimalOf(double v)
 
 QString numberText(qint64 v)
 {
-    return QString::number(v);
+    char buf[24];
+    return QString::fromLatin1(buf, numberChars(v, buf));
 }
 
-QString numberText(double v)
+int numberChars(qint64 v, char *out)
+{
+    return int(std::to_chars(out, out + kNumberChars, v).ptr - out);
+}
+
+int numberChars(double v, char *out)
 {
     if (std::isnan(v) || std::isinf(v))
-        return {};
-    if (v == 0)
-        return QStringLiteral("0");
+        return 0;
+    if (v == 0) {
+        out[0] = '0';
+        return 1;
+    }
     if (std::fabs(v) < 1e15 && v == std::trunc(v))
-        return QString::number(static_cast<qint64>(v));
+        return numberChars(static_cast<qint64>(v), out);
     // Fast path: the shortest form that reads back as v, when it has at most 15 digits,
     // is what 15 significant digits give.
     {
-        char sb[40];
-        const auto r = std::to_chars(sb, sb + sizeof sb, v);
+        const auto r = std::to_chars(out, out + 40, v);
         if (r.ec == std::errc()) {
-            const std::string_view sv(sb, r.ptr - sb);
+            const std::string_view sv(out, r.ptr - out);
             if (sv.find('e') == std::string_view::npos) {
                 int digits = 0;
                 bool leading = true;
@@ -65,13 +72,12 @@ QString numberText(double v)
                         ++digits;
                 }
                 if (digits <= 15)
-                    return QString::fromLatin1(sb, int(sv.size()));
+                    return int(sv.size());
             }
         }
     }
     // 15 significant digits, then written out without exponent.
     const Decimal d = decimalOf(v);
-    const bool neg = d.negative;
     const int exp = d.exp;
     char digits[16];
     int nd = d.count;
@@ -79,25 +85,32 @@ QString numberText(double v)
         digits[i] = char('0' + d.digits[i]);
     while (nd > 1 && digits[nd - 1] == '0')
         --nd;
-    QString out;
-    if (neg)
-        out += u'-';
+    char *o = out;
+    if (d.negative)
+        *o++ = '-';
     if (exp < 0) {
-        out += QStringLiteral("0.");
+        *o++ = '0';
+        *o++ = '.';
         for (int i = 0; i < -exp - 1; ++i)
-            out += u'0';
+            *o++ = '0';
         for (int i = 0; i < nd; ++i)
-            out += QChar::fromLatin1(digits[i]);
+            *o++ = digits[i];
     } else {
         for (int i = 0; i <= exp; ++i)
-            out += QChar::fromLatin1(i < nd ? digits[i] : '0');
+            *o++ = i < nd ? digits[i] : '0';
         if (nd > exp + 1) {
-            out += u'.';
+            *o++ = '.';
             for (int i = exp + 1; i < nd; ++i)
-                out += QChar::fromLatin1(digits[i]);
+                *o++ = digits[i];
         }
     }
-    return out;
+    return int(o - out);
+}
+
+QString numberText(double v)
+{
+    char buf[kNumberChars];
+    return QString::fromLatin1(buf, numberChars(v, buf));
 }
 
 double roundDecimal(double v, int digits, RoundMode mode)

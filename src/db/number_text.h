@@ -8,6 +8,11 @@ namespace jxc {
 // digits, no trailing zeros, never an exponent ("800", "3.3333", "-0.5").
 QString numberText(double v);
 QString numberText(qint64 v);
+// The same text as ASCII into `out`, which has room for kNumberChars; returns its length
+// (for writers that build bytes, without a string per number).
+constexpr int kNumberChars = 352;
+int numberChars(double v, char *out);
+int numberChars(qint64 v, char *out);
 
 enum class RoundMode { HalfAwayFromZero, HalfEven };
 

@@ -566,6 +566,8 @@ QString createTableSql(const TableSpec &t, const QString &suffix)
 // amount), so the movement summary sums a range from the index alone: a goods' rows lie
 // scattered over the table. The running figures stay out of it, as every re-run rewrites them.
 // The kind/date index serves reports over a year that keep few kinds.
+// The partners' code/name indexes give the money summaries their rows in group order (code,
+// then name), so the sums of a year's ledger rows are not sorted first.
 // A document head's number is unique: two workstations saving at once cannot both take it;
 // so are the codes the program draws (goods, classes, suppliers, customers). A barcode is
 // unique once given: goods without one keep it empty, so the unique index leaves empty ones
@@ -588,6 +590,8 @@ const std::vector<IndexSpec> &indexSpecs()
         {"jxc_goodsclass", "gc_sn", true, nullptr, nullptr, 2},
         {"jxc_ghsxx", "ghs_sn", true, nullptr, nullptr, 2},
         {"jxc_khxx", "kh_sn", true, nullptr, nullptr, 2},
+        {"jxc_khxx", "kh_sn,kh_name", false, nullptr, nullptr, 4},
+        {"jxc_ghsxx", "ghs_sn,ghs_name", false, nullptr, nullptr, 4},
         {"jxc_jhd", "gl_djh", true},
         {"jxc_jhsp", "gl_djh"},
         {"jxc_thd", "gl_djh", true},

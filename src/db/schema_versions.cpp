@@ -146,6 +146,8 @@ const std::vector<Step> &bookSteps()
              createImportTable(db);
              ensureIndexes(db, indexSpecs(), 3);
          }},
+        // Plain indexes: nothing in the books can stop them.
+        {4, "往来汇总的编号名称索引", {}, [](Database &db) { ensureIndexes(db, indexSpecs(), 4); }},
     };
     return list;
 }

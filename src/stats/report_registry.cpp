@@ -121,11 +121,11 @@ const ReportStream *findReportStream(const QString &name)
 void streamStatement(const QString &sql, const QVariantList &params, const std::vector<StreamColumn> &columns,
                      ReportSink &sink)
 {
-    std::vector<int> index(columns.size(), -1);
-    std::vector<QVariant> cells(columns.size());
-    F_DataModule->ADOConn.forEachRow(
+    // Only the printed columns are read: a statement may select many more.
+    F_DataModule->ADOConn.forEachRowOf(
         sql, params,
         [&](const std::vector<FieldInfo> &fields) {
+            std::vector<int> index(columns.size(), -1);
             QStringList header;
             for (size_t c = 0; c < columns.size(); ++c) {
                 header << columns[c].caption;
@@ -136,12 +136,9 @@ void streamStatement(const QString &sql, const QVariantList &params, const std::
                     }
             }
             sink.begin(header);
+            return index;
         },
-        [&](const std::vector<QVariant> &row) {
-            for (size_t c = 0; c < columns.size(); ++c)
-                cells[c] = index[c] < 0 ? QVariant() : row[size_t(index[c])];
-            sink.row(cells);
-        });
+        [&](const std::vector<QVariant> &cells) { sink.row(cells); });
 }
 
 QDate filterFrom(const ReportFilter &f)

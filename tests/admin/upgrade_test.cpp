@@ -85,14 +85,15 @@ TEST_F(Upgrade, AnOlderSetBecomesWhatAFreshSetIsAndKeepsItsData)
                                                          });
         ASSERT_TRUE(r.ok()) << r.report().toStdString();
         EXPECT_EQ(r.from, 1);
-        EXPECT_EQ(r.reached, 3);
-        EXPECT_EQ(steps, QStringList({QStringLiteral("0/3 备份帐套"), QStringLiteral("1/3 升级到版本 2: 唯一编号、条码索引和年终结转"),
-                                      QStringLiteral("2/3 升级到版本 3: 导入单据的外部单号"), QStringLiteral("3/3 完成")}));
-        EXPECT_EQ(schema::storedVersion(db), 3);
+        EXPECT_EQ(r.reached, 4);
+        EXPECT_EQ(steps, QStringList({QStringLiteral("0/4 备份帐套"), QStringLiteral("1/4 升级到版本 2: 唯一编号、条码索引和年终结转"),
+                                      QStringLiteral("2/4 升级到版本 3: 导入单据的外部单号"),
+                                      QStringLiteral("3/4 升级到版本 4: 往来汇总的编号名称索引"), QStringLiteral("4/4 完成")}));
+        EXPECT_EQ(schema::storedVersion(db), 4);
         EXPECT_EQ(test::schemaText(db), fresh);
         EXPECT_TRUE(QFileInfo::exists(r.backup)) << r.backup.toStdString();
         EXPECT_TRUE(QFileInfo(r.backup).fileName().startsWith(QFileInfo(file).completeBaseName() + QStringLiteral("_v1_")));
-        EXPECT_EQ(r.report(), QStringLiteral("帐套已从版本 1 升级到版本 3。\r\n升级前的备份: ") + r.backup);
+        EXPECT_EQ(r.report(), QStringLiteral("帐套已从版本 1 升级到版本 4。\r\n升级前的备份: ") + r.backup);
         // the rows as they were
         EXPECT_EQ(rowsText(db, QStringLiteral("select g_sn,g_name,g_sptm,g_kc from jxc_goods order by g_sn")),
                   QStringLiteral("10010001|螺丝|6901|5\n10010002|垫片||0\n10010003|弹簧||2"));
@@ -108,6 +109,41 @@ TEST_F(Upgrade, AnOlderSetBecomesWhatAFreshSetIsAndKeepsItsData)
         EXPECT_EQ(again.backup, QString());
         EXPECT_EQ(again.report(), QString());
     }
+}
+
+// Books of version 3 (the release before the partners' code/name indexes) gain them in one
+// step; their rows stay.
+TEST_F(Upgrade, AVersion3SetGainsThePartnerIndexes)
+{
+    Database db;
+    makeOldSet(db, QStringLiteral("v3.mdb"), QStringLiteral("schema_v1.jet"));
+    addRows(db);
+    ASSERT_TRUE(schema::upgrade(db, schema::SetKind::Books).ok());
+    db.execute(QStringLiteral("drop index ix_jxc_khxx_kh_sn_kh_name on jxc_khxx"));
+    db.execute(QStringLiteral("drop index ix_jxc_ghsxx_ghs_sn_ghs_name on jxc_ghsxx"));
+    db.execute(QStringLiteral("delete from jxc_version where v_version=4"));
+    db.schemaChanged();
+    ASSERT_EQ(schema::storedVersion(db), 3);
+    const QString before = test::schemaText(db);
+    EXPECT_FALSE(before.contains(QLatin1String("ix_jxc_khxx_kh_sn_kh_name")));
+    EXPECT_FALSE(before.contains(QLatin1String("ix_jxc_ghsxx_ghs_sn_ghs_name")));
+
+    QStringList steps;
+    const admin::UpgradeOutcome r = m_store->upgrade(db, QStringLiteral("v3.mdb"), schema::SetKind::Books, m_dir.path(),
+                                                     [&](int done, int total, const QString &what) {
+                                                         steps << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(what);
+                                                     });
+    ASSERT_TRUE(r.ok()) << r.report().toStdString();
+    EXPECT_EQ(r.from, 3);
+    EXPECT_EQ(r.reached, 4);
+    EXPECT_EQ(steps, QStringList({QStringLiteral("0/2 备份帐套"), QStringLiteral("1/2 升级到版本 4: 往来汇总的编号名称索引"),
+                                  QStringLiteral("2/2 完成")}));
+    const QString after = test::schemaText(db);
+    EXPECT_TRUE(after.contains(QLatin1String("index jxc_khxx ix_jxc_khxx_kh_sn_kh_name (kh_sn,kh_name)"))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QLatin1String("index jxc_ghsxx ix_jxc_ghsxx_ghs_sn_ghs_name (ghs_sn,ghs_name)")));
+    EXPECT_EQ(after, test::schemaText(F_DataModule->ADOConn));
+    EXPECT_EQ(rowsText(db, QStringLiteral("select gc_sn,ghs_sn,kh_sn from jxc_goodsclass,jxc_ghsxx,jxc_khxx")),
+              QStringLiteral("1001|100002|100002"));
 }
 
 // A year an older program settled: its carried rows dated on the next year's first day, the
@@ -193,7 +229,7 @@ TEST_F(Upgrade, DuplicatesStopTheStepAndTheSetStaysUsable)
     EXPECT_EQ(r.mend, QStringList({QStringLiteral("表 jxc_goods 的 g_sn 有重复的值: “10010001” 2 行, “A7” 3 行"),
                                    QStringLiteral("表 jxc_goods 的 g_sptm 有重复的值: “6902” 2 行"),
                                    QStringLiteral("表 jxc_jhd 的 gl_djh 有重复的值: “CJ250105010001” 2 行")}));
-    EXPECT_EQ(r.report(), QStringLiteral("帐套不能升级到版本 3, 仍为版本 1, 可以照常使用。请先改正:\r\n") + r.mend.join(QStringLiteral("\r\n"))
+    EXPECT_EQ(r.report(), QStringLiteral("帐套不能升级到版本 4, 仍为版本 1, 可以照常使用。请先改正:\r\n") + r.mend.join(QStringLiteral("\r\n"))
                               + QStringLiteral("\r\n改正后重新登录或用 jxc-cli upgrade 再升级。\r\n升级前的备份: ") + r.backup);
     EXPECT_EQ(schema::storedVersion(db), 1);
     EXPECT_EQ(test::schemaText(db), before);
@@ -243,7 +279,7 @@ TEST_F(Upgrade, ANewerSetIsRefusedAndNothingIsWritten)
         db.checkpoint();
     }
     const QByteArray before = footprint(QStringLiteral("newer.mdb"));
-    const QString refusal = QStringLiteral("帐套的数据库版本为 9，比本程序能识别的版本 3 新：它由较新的程序建立或升级过。"
+    const QString refusal = QStringLiteral("帐套的数据库版本为 9，比本程序能识别的版本 4 新：它由较新的程序建立或升级过。"
                                            "为免损坏数据，本程序不打开它，请使用新版本的程序。");
     {
         Database db;
@@ -284,20 +320,21 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
         return test::runCliOn(m_settings, args + QStringList{QStringLiteral("--db"), QStringLiteral("old.mdb")});
     };
     test::CliResult r = run({QStringLiteral("check")});
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 1 (本程序: 3)\n帐套版本较旧: 用 jxc-cli upgrade 升级\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 1 (本程序: 4)\n帐套版本较旧: 用 jxc-cli upgrade 升级\n"))) << r.err.toStdString();
 
     r = run({QStringLiteral("upgrade")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QStringLiteral("0/3 备份帐套\n1/3 升级到版本 2: 唯一编号、条码索引和年终结转\n2/3 升级到版本 3: 导入单据的外部单号\n3/3 完成\n"));
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("帐套已从版本 1 升级到版本 3。\n升级前的备份: ") + m_dir.path() + QStringLiteral("/old_v1_")))
+    EXPECT_EQ(r.err, QStringLiteral("0/4 备份帐套\n1/4 升级到版本 2: 唯一编号、条码索引和年终结转\n2/4 升级到版本 3: 导入单据的外部单号\n"
+                             "3/4 升级到版本 4: 往来汇总的编号名称索引\n4/4 完成\n"));
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("帐套已从版本 1 升级到版本 4。\n升级前的备份: ") + m_dir.path() + QStringLiteral("/old_v1_")))
         << r.out.toStdString();
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("old_v1_*.DAT")}).size(), 1);
 
     r = run({QStringLiteral("check")});
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 3 (本程序: 3)\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 4 (本程序: 4)\n"))) << r.err.toStdString();
     r = run({QStringLiteral("upgrade")});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, QStringLiteral("帐套已是版本 3, 不需要升级。\n"));
+    EXPECT_EQ(r.out, QStringLiteral("帐套已是版本 4, 不需要升级。\n"));
 
     // any other command upgrades an older set first; its output stays its own
     {
@@ -309,9 +346,9 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
                                     QStringLiteral("select count(*) as n from jxc_goods")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("n\n3\n"));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套已从版本 1 升级到版本 3。\n升级前的备份: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套已从版本 1 升级到版本 4。\n升级前的备份: "))) << r.err.toStdString();
     r = test::runCliOn(m_settings, {QStringLiteral("check"), QStringLiteral("--db"), QStringLiteral("auto.mdb")});
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 3 (本程序: 3)\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("数据库版本: 4 (本程序: 4)\n"))) << r.err.toStdString();
 
     // a set that cannot apply the step: exit 14, what to mend, the set stays at version 1
     {
@@ -322,7 +359,7 @@ TEST_F(Upgrade, TheCommandLineReportsAndUpgrades)
     }
     r = test::runCliOn(m_settings, {QStringLiteral("upgrade"), QStringLiteral("--db"), QStringLiteral("twice.mdb")});
     EXPECT_EQ(r.code, 14);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套不能升级到版本 3, 仍为版本 1, 可以照常使用。请先改正:\n表 jxc_khxx 的 kh_sn 有重复的值: “100005” 2 行\n")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("帐套不能升级到版本 4, 仍为版本 1, 可以照常使用。请先改正:\n表 jxc_khxx 的 kh_sn 有重复的值: “100005” 2 行\n")))
         << r.err.toStdString();
     // other commands go on at the old version
     r = test::runCliOn(m_settings, {QStringLiteral("sql"), QStringLiteral("--db"), QStringLiteral("twice.mdb"),

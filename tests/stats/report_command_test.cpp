@@ -105,6 +105,38 @@ TEST_F(ReportStream, RowsPassThroughOneBuffer)
     EXPECT_EQ(getSqlValue(QStringLiteral("select count(*) from jxc_goodslist where gl_flag='cj'")).toInt(), 2560);
 }
 
+// Only the chosen columns come, in the order chosen; a column the result lacks (-1) is null.
+TEST_F(ReportStream, RowsOfChosenColumns)
+{
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj) values "
+                           "('cj','CJ2403050001','2024-03-05','10010001',3,1.25)"));
+    execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj) values "
+                           "('xs','XS2403060001','2024-03-06','10010001',2,4.5)"));
+    std::vector<QString> names;
+    std::vector<QStringList> rows;
+    F_DataModule->ADOConn.forEachRowOf(
+        QStringLiteral("select gl_djh,gl_kdrq,gl_sl,gl_dj,gl_flag from jxc_goodslist where g_sn=? order by gl_djh"),
+        {QStringLiteral("10010001")},
+        [&](const std::vector<FieldInfo> &fields) {
+            for (const FieldInfo &f : fields)
+                names.push_back(f.name.toLower());
+            return std::vector<int>{4, -1, 2, 0};
+        },
+        [&](const std::vector<QVariant> &row) {
+            QStringList texts;
+            for (const QVariant &v : row)
+                texts << (v.isNull() ? QStringLiteral("<null>") : stats::reportValueText(v));
+            rows.push_back(texts);
+        });
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("gl_djh"), QStringLiteral("gl_kdrq"), QStringLiteral("gl_sl"),
+                                           QStringLiteral("gl_dj"), QStringLiteral("gl_flag")}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("cj"), QStringLiteral("<null>"), QStringLiteral("3"),
+                                    QStringLiteral("CJ2403050001")}));
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("xs"), QStringLiteral("<null>"), QStringLiteral("2"),
+                                    QStringLiteral("XS2403060001")}));
+}
+
 // A report of 2,560 rows: each row reaches the output within its own call, so no more than
 // the one row in hand is ever held between the statement and the output.
 TEST_F(ReportStream, ReportHoldsNoRowsWhileTheyPass)
@@ -161,6 +193,33 @@ TEST(ReportWriter, Formats)
         EXPECT_EQ(QString::fromUtf8(out.text), QString::fromUtf8(c.expected));
     }
     EXPECT_FALSE(cli::reportFormat(QStringLiteral("xml")).has_value());
+}
+
+// Each kind of value as tsv and csv print it: text in any script, numbers of every size
+// without exponent, whole numbers of both widths, a date.
+TEST(ReportWriter, ValueTexts)
+{
+    const std::vector<QVariant> row{QStringLiteral("螺丝 M8×20"), 0.0000125, 123456789012345.0, -0.5, 1e20,
+                                    qlonglong(-9007199254740993), 42, QDate(2024, 3, 5)};
+    const struct {
+        cli::ReportFormat format;
+        const char *expected;
+    } cases[] = {
+        {cli::ReportFormat::Tsv,
+         "a\tb\tc\td\te\tf\tg\th\n螺丝 M8×20\t0.0000125\t123456789012345\t-0.5\t100000000000000000000\t"
+         "-9007199254740993\t42\t2024-03-05\n"},
+        {cli::ReportFormat::Csv,
+         "a,b,c,d,e,f,g,h\r\n螺丝 M8×20,0.0000125,123456789012345,-0.5,100000000000000000000,-9007199254740993,42,"
+         "2024-03-05\r\n"},
+    };
+    for (const auto &c : cases) {
+        CountingOutput out;
+        const std::unique_ptr<cli::ReportWriter> w = cli::ReportWriter::make(c.format, out);
+        w->begin(QString::fromLatin1("a b c d e f g h").split(u' '));
+        w->row(row);
+        w->finish();
+        EXPECT_EQ(QString::fromUtf8(out.text), QString::fromUtf8(c.expected));
+    }
 }
 
 // Receivables, payables and stock of March 2024:
