@@ -467,16 +467,15 @@ TEST_F(MovementWindows, ExportHoldsNoRowOnceTheNextIsRead)
 // rows stay, and the next export runs and replaces the file.
 TEST_F(MovementWindows, CancelledExportLeavesNoFile)
 {
-    std::unique_ptr<EngineGate> gate;
-    BackgroundQuery::setConnectionHook(
-        [&gate](Database &db) { sqlite3_progress_handler(db.handle(), 20, &EngineGate::onProgress, gate.get()); });
+    // Armed again for each export: it holds the next statement.
+    test::EngineGate gate;
+    BackgroundQuery::setConnectionHook([&gate](Database &db) { gate.watch(db); });
     struct Case {
         const char *file;
         QByteArray before; // the file under the name before the export; empty: none
     };
     const Case cases[] = {{"cancelled.xlsx", {}}, {"earlier.xlsx", "earlier"}};
     {
-        gate = std::make_unique<EngineGate>();
         TF_Jxchz w;
         w.show();
         march(w);
@@ -489,12 +488,11 @@ TEST_F(MovementWindows, CancelledExportLeavesNoFile)
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(c.before);
             }
-            gate = std::make_unique<EngineGate>();
-            bool sawNotice = false;
+                bool sawNotice = false;
             GridExporter::setFileNameProvider([&](QWidget *, const QString &) {
-                gate->arm(); // the export's connection, its own, is held in the engine
+                gate.arm(); // the export's connection, its own, is held in the engine
                 QTimer::singleShot(0, &w, [&] {
-                    test::waitFor([&] { return gate->hasEntered(); });
+                    test::waitFor([&] { return gate.hasEntered(); });
                     auto *notice = w.findChild<QueryProgress *>(QStringLiteral("exportProgress"));
                     ASSERT_NE(notice, nullptr);
                     test::waitFor([&] { return notice->isVisible(); });
@@ -504,7 +502,7 @@ TEST_F(MovementWindows, CancelledExportLeavesNoFile)
                     QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
                     w.grab().save(QStringLiteral(JXC_LOOK_ARTEFACTS "/TF_Jxchz_exporting.png"));
                     QTest::mouseClick(notice->cancelButton(), Qt::LeftButton);
-                    gate->release();
+                    gate.release();
                 });
                 return path;
             });
