@@ -1,5 +1,6 @@
 #include "inbound/purchase_receipt.h"
 
+#include "common/services.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
 
@@ -64,6 +65,49 @@ DocKind PurchaseReturn::describe()
     k.entryRight = 3;
     k.auditRight = 4;
     return k;
+}
+
+namespace {
+// What receipt and return share: the supplier, the purchase price.
+EntryTerms purchaseTerms(const QString &caption)
+{
+    EntryTerms t;
+    t.caption = caption;
+    t.auditRightName = QStringLiteral("单据审核");
+    t.noPartnerMsg = QStringLiteral("请选择供货商！");
+    t.partnerCaption = QStringLiteral("供货商名称");
+    t.dateCaption = QStringLiteral("入库日期");
+    t.qtyCaption = QStringLiteral("数量");
+    t.amountCaption = QStringLiteral("总金额");
+    t.payableCaption = QStringLiteral("应付金额");
+    t.paidCaption = QStringLiteral("实付金额");
+    t.defaultPrice = [](const QString &goods, bool) { return PurchaseReceipt::defaultPrice(goods); };
+    t.defaultPartner = getDefaultGhsSn;
+    return t;
+}
+} // namespace
+
+EntryTerms PurchaseReceipt::terms()
+{
+    EntryTerms t = purchaseTerms(QStringLiteral("采购入库"));
+    t.auditDialog = true;
+    return t;
+}
+
+EntryTerms PurchaseReturn::terms()
+{
+    EntryTerms t = purchaseTerms(QStringLiteral("采购退货"));
+    t.auditRightName = QStringLiteral("采购退货审核");
+    t.dateCaption = QStringLiteral("退货日期");
+    t.payableCaption = QStringLiteral("应收金额");
+    t.paidCaption = QStringLiteral("实收金额");
+    t.overStockMsg = QStringLiteral("退货数量大于库存数量，不能退货！");
+    t.zeroStockMsg = QStringLiteral("库存为零不能退货！");
+    // With cs_ct only goods received from the return's supplier (pending receipts count).
+    t.offer.from = PurchaseReceipt::describe();
+    t.offer.restrict = [] { return SessionContext::isOn(session().cs_ct); };
+    t.offer.perPartner = [] { return true; };
+    return t;
 }
 
 PurchaseReturn::PurchaseReturn()

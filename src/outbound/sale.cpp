@@ -81,6 +81,47 @@ DocKind CustomerReturn::describe()
     return k;
 }
 
+namespace {
+// What sale and return share: the customer, the sale price.
+EntryTerms saleTerms(const QString &caption)
+{
+    EntryTerms t;
+    t.caption = caption;
+    t.auditRightName = QStringLiteral("单据审核");
+    t.noPartnerMsg = QStringLiteral("请选择客户！");
+    t.partnerCaption = QStringLiteral("客户名称");
+    t.dateCaption = QStringLiteral("出货日期");
+    t.qtyCaption = QStringLiteral("数量");
+    t.amountCaption = QStringLiteral("总金额");
+    t.payableCaption = QStringLiteral("应收金额");
+    t.paidCaption = QStringLiteral("实收金额");
+    t.defaultPrice = Sale::defaultPrice;
+    t.defaultPartner = getDefaultKhSn;
+    return t;
+}
+} // namespace
+
+EntryTerms Sale::terms()
+{
+    EntryTerms t = saleTerms(QStringLiteral("商品销售"));
+    t.auditDialog = true;
+    t.zeroStockMsg = QStringLiteral("库存为零不能销售！");
+    return t;
+}
+
+EntryTerms CustomerReturn::terms()
+{
+    EntryTerms t = saleTerms(QStringLiteral("顾客退货"));
+    t.auditRightName = QStringLiteral("顾客退货审核");
+    t.dateCaption = QStringLiteral("收货日期");
+    t.priceEditable = [] { return SessionContext::isOn(session().cs_xgdj); };
+    // Only goods sold before; with cs_xt, sold to this customer.
+    t.offer.from = Sale::describe();
+    t.offer.restrict = [] { return true; };
+    t.offer.perPartner = [] { return SessionContext::isOn(session().cs_xt); };
+    return t;
+}
+
 CustomerReturn::CustomerReturn()
     : DocumentFlow(describe())
 {
