@@ -118,6 +118,22 @@ int noRight(QTextStream &err, const QString &what)
     return refused(err, QStringLiteral("您没有权限进行%1！").arg(what));
 }
 
+// Runs a change; what the system refuses (a Refusal, or the books' refusal of a statement)
+// is printed and ends it refused, other errors go on up.
+template <class Change>
+int refusable(QTextStream &err, Change change)
+{
+    try {
+        return change();
+    } catch (const Refusal &r) {
+        return refused(err, r.message);
+    } catch (const SqlError &e) {
+        if (e.cause() != SqlError::Cause::Statement)
+            throw;
+        return refused(err, e.message());
+    }
+}
+
 // ---------------------------------------------------------------- doc
 
 int docNew(const DocArgs &a, QTextStream &out, QTextStream &err)
@@ -141,55 +157,65 @@ int docNew(const DocArgs &a, QTextStream &out, QTextStream &err)
     }
     if (!mayEnter(k))
         return noRight(err, ck->terms.caption);
-    try {
+    return refusable(err, [&] {
         QString number;
         retryOnConflict(books(), [&] { number = saveNewDocument(*ck, *flow, doc); });
         out << QStringLiteral("已保存%1单据 %2").arg(ck->terms.caption, number) << "\n";
         return kDone;
-    } catch (const Refusal &r) {
-        return refused(err, r.message);
-    } catch (const SqlError &e) {
-        if (e.cause() != SqlError::Cause::Statement)
-            throw;
-        return refused(err, e.message());
-    }
+    });
 }
 
-// The kind of a stored document and its flow; "" when the number is of none.
-const CliDocKind *storedKind(const QString &number, std::unique_ptr<DocumentFlow> &flow)
+// The stored document a command names by its number, the one word after the subcommand:
+// its kind and flow. No kind: the usage or the refusal is printed, rc is the exit code.
+struct StoredDoc {
+    QString number;
+    const CliDocKind *kind = nullptr;
+    std::unique_ptr<DocumentFlow> flow;
+    int rc = kDone;
+};
+
+StoredDoc storedDocument(const DocArgs &a, const QString &usage, QTextStream &err)
 {
-    const CliDocKind *ck = kindOfNumber(number);
-    if (!ck)
-        return nullptr;
-    flow = ck->make();
-    return flow->status(number) < 0 ? nullptr : ck;
+    StoredDoc d;
+    if (a.rest.size() != 2) {
+        d.rc = usageError(err, usage);
+        return d;
+    }
+    d.number = a.rest[1];
+    d.kind = kindOfNumber(d.number);
+    if (d.kind) {
+        d.flow = d.kind->make();
+        if (d.flow->status(d.number) < 0)
+            d.kind = nullptr;
+    }
+    if (!d.kind)
+        d.rc = refused(err, QStringLiteral("单据%1不存在").arg(d.number));
+    return d;
 }
 
 int docAudit(const DocArgs &a, QTextStream &out, QTextStream &err, bool audit)
 {
-    if (a.rest.size() != 2)
-        return usageError(err, audit ? QStringLiteral("用法: jxc-cli doc audit NUMBER [--paid AMOUNT] [--mode N] [--note TEXT]")
-                                     : QStringLiteral("用法: jxc-cli doc unaudit NUMBER"));
-    const QString number = a.rest[1];
-    std::unique_ptr<DocumentFlow> flow;
-    const CliDocKind *ck = storedKind(number, flow);
-    if (!ck)
-        return refused(err, QStringLiteral("单据%1不存在").arg(number));
-    const DocKind &k = flow->kind();
+    StoredDoc d = storedDocument(a,
+                                 audit ? QStringLiteral("用法: jxc-cli doc audit NUMBER [--paid AMOUNT] [--mode N] [--note TEXT]")
+                                       : QStringLiteral("用法: jxc-cli doc unaudit NUMBER"),
+                                 err);
+    if (!d.kind)
+        return d.rc;
+    const DocKind &k = d.flow->kind();
     const bool dialog = !a.paid.isEmpty() || !a.mode.isEmpty() || a.noteGiven;
-    if (audit && dialog && !ck->terms.auditDialog)
-        return usageError(err, QStringLiteral("%1的审核没有对话框: 不能用 --paid, --mode, --note").arg(ck->terms.caption));
+    if (audit && dialog && !d.kind->terms.auditDialog)
+        return usageError(err, QStringLiteral("%1的审核没有对话框: 不能用 --paid, --mode, --note").arg(d.kind->terms.caption));
     if (!checkRight(k.rightsColumn, k.auditRight))
-        return noRight(err, ck->terms.auditRightName);
-    try {
+        return noRight(err, d.kind->terms.auditRightName);
+    return refusable(err, [&] {
         if (!audit) {
-            flow->unCheck(number);
-            out << QStringLiteral("已取消审核 %1").arg(number) << "\n";
+            d.flow->unCheck(d.number);
+            out << QStringLiteral("已取消审核 %1").arg(d.number) << "\n";
             return kDone;
         }
         if (dialog) {
             // The dialog opens with the document's paid amount, mode and note.
-            const Recordset head = books().query(QStringLiteral("select * from %1 where gl_djh=?").arg(k.headTable), {number});
+            const Recordset head = books().query(QStringLiteral("select * from %1 where gl_djh=?").arg(k.headTable), {d.number});
             AuditInput in;
             in.paid = numberText(k.rowSign * head.number(k.paidCol));
             in.mode = int(head.integer(k.modeCol));
@@ -208,42 +234,30 @@ int docAudit(const DocArgs &a, QTextStream &out, QTextStream &err, bool audit)
             }
             if (a.noteGiven)
                 in.note = a.note;
-            flow->checkWithDialog(number, in);
+            d.flow->checkWithDialog(d.number, in);
         } else {
-            const QString why = flow->checkAll({number});
+            const QString why = d.flow->checkAll({d.number});
             if (!why.isEmpty())
                 return refused(err, why);
         }
-    } catch (const SqlError &e) {
-        if (e.cause() != SqlError::Cause::Statement)
-            throw;
-        return refused(err, e.message());
-    }
-    out << QStringLiteral("已审核 %1").arg(number) << "\n";
-    return kDone;
+        out << QStringLiteral("已审核 %1").arg(d.number) << "\n";
+        return kDone;
+    });
 }
 
 int docDelete(const DocArgs &a, QTextStream &out, QTextStream &err)
 {
-    if (a.rest.size() != 2)
-        return usageError(err, QStringLiteral("用法: jxc-cli doc delete NUMBER"));
-    const QString number = a.rest[1];
-    std::unique_ptr<DocumentFlow> flow;
-    const CliDocKind *ck = storedKind(number, flow);
-    if (!ck)
-        return refused(err, QStringLiteral("单据%1不存在").arg(number));
+    StoredDoc d = storedDocument(a, QStringLiteral("用法: jxc-cli doc delete NUMBER"), err);
+    if (!d.kind)
+        return d.rc;
     // Pending documents are deleted on the pending tab, which the audit right opens.
-    if (!checkRight(flow->kind().rightsColumn, flow->kind().auditRight))
-        return noRight(err, ck->terms.auditRightName);
-    try {
-        flow->deleteDocument(number);
-    } catch (const SqlError &e) {
-        if (e.cause() != SqlError::Cause::Statement)
-            throw;
-        return refused(err, e.message());
-    }
-    out << QStringLiteral("已删除 %1").arg(number) << "\n";
-    return kDone;
+    if (!checkRight(d.flow->kind().rightsColumn, d.flow->kind().auditRight))
+        return noRight(err, d.kind->terms.auditRightName);
+    return refusable(err, [&] {
+        d.flow->deleteDocument(d.number);
+        out << QStringLiteral("已删除 %1").arg(d.number) << "\n";
+        return kDone;
+    });
 }
 
 QStringList lineCaptions(const CliDocKind &ck, const DocKind &k)
@@ -280,29 +294,25 @@ QStringList lineCells(const DocKind &k, const Recordset &rs)
 
 int docShow(const DocArgs &a, RowFormat format, QTextStream &out, QTextStream &err)
 {
-    if (a.rest.size() != 2)
-        return usageError(err, QStringLiteral("用法: jxc-cli doc show NUMBER [--format tsv|csv|json]"));
-    const QString number = a.rest[1];
-    std::unique_ptr<DocumentFlow> flow;
-    const CliDocKind *ck = storedKind(number, flow);
-    if (!ck)
-        return refused(err, QStringLiteral("单据%1不存在").arg(number));
-    const DocKind &k = flow->kind();
-    Recordset head = books().query(headSelect(k) + QStringLiteral("and a.gl_djh=?"), {k.prefix + u'%', number});
+    StoredDoc d = storedDocument(a, QStringLiteral("用法: jxc-cli doc show NUMBER [--format tsv|csv|json]"), err);
+    if (!d.kind)
+        return d.rc;
+    const DocKind &k = d.flow->kind();
+    Recordset head = books().query(headSelect(k) + QStringLiteral("and a.gl_djh=?"), {k.prefix + u'%', d.number});
     head.first();
     const Recordset lines = books().query(QStringLiteral("select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name from %1 b left outer join "
                                                          "jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? order by b.id")
                                               .arg(k.lineTable),
-                                          {number});
-    const QStringList captions = headCaptions(*ck, k);
-    const QStringList cells = headCells(*ck, k, head);
+                                          {d.number});
+    const QStringList captions = headCaptions(*d.kind, k);
+    const QStringList cells = headCells(*d.kind, k, head);
     if (format == RowFormat::Json) {
         // One object: the head's fields, then its lines as an array under "商品".
         QStringList members;
         for (int i = 0; i < captions.size(); ++i)
             members << RowWriter::jsonString(captions[i]) + u':' + RowWriter::jsonString(cells[i]);
         out << "{" << members.join(u',') << "," << RowWriter::jsonString(QStringLiteral("商品")) << ":";
-        RowWriter w(out, format, lineCaptions(*ck, k));
+        RowWriter w(out, format, lineCaptions(*d.kind, k));
         Recordset rs = lines;
         for (rs.first(); !rs.eof(); rs.next())
             w.row(lineCells(k, rs));
@@ -315,7 +325,7 @@ int docShow(const DocArgs &a, RowFormat format, QTextStream &out, QTextStream &e
         w.row(cells);
     }
     out << (format == RowFormat::Csv ? "\r\n" : "\n");
-    RowWriter w(out, format, lineCaptions(*ck, k));
+    RowWriter w(out, format, lineCaptions(*d.kind, k));
     Recordset rs = lines;
     for (rs.first(); !rs.eof(); rs.next())
         w.row(lineCells(k, rs));

@@ -17,6 +17,26 @@ bool GoodsOffer::offers(const QString &goods, const QString &partner) const
     return !getSqlValue(sql, params).isEmpty();
 }
 
+EntryTerms tradeTerms(const QString &caption, const QString &noPartnerMsg, const QString &partnerCaption, const QString &dateCaption,
+                      const QString &payableCaption, const QString &paidCaption,
+                      std::function<double(const QString &goods, bool newLine)> defaultPrice, std::function<QString()> defaultPartner)
+{
+    EntryTerms t;
+    t.caption = caption;
+    t.auditRightName = QStringLiteral("单据审核");
+    t.auditDialog = true;
+    t.noPartnerMsg = noPartnerMsg;
+    t.partnerCaption = partnerCaption;
+    t.dateCaption = dateCaption;
+    t.qtyCaption = QStringLiteral("数量");
+    t.amountCaption = QStringLiteral("总金额");
+    t.payableCaption = payableCaption;
+    t.paidCaption = paidCaption;
+    t.defaultPrice = std::move(defaultPrice);
+    t.defaultPartner = std::move(defaultPartner);
+    return t;
+}
+
 QString firstDepartment()
 {
     return getSqlValue(QStringLiteral("select top 1 de_sn from jxc_dept order by id"));

@@ -46,6 +46,13 @@ struct EntryTerms {
     std::function<QString()> defaultPartner; // proposed on opening; unset: none
 };
 
+// The terms of a kind traded with a supplier or customer for money: the side's name and
+// what is owed go by the captions given, lines by 数量 and 总金额; a single audit opens the
+// audit dialog, under the right 单据审核.
+EntryTerms tradeTerms(const QString &caption, const QString &noPartnerMsg, const QString &partnerCaption, const QString &dateCaption,
+                      const QString &payableCaption, const QString &paidCaption,
+                      std::function<double(const QString &goods, bool newLine)> defaultPrice, std::function<QString()> defaultPartner);
+
 // The first department, as the department lists show them ("" when none).
 QString firstDepartment();
 

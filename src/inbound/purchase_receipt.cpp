@@ -67,36 +67,19 @@ DocKind PurchaseReturn::describe()
     return k;
 }
 
-namespace {
-// What receipt and return share: the supplier, the purchase price.
-EntryTerms purchaseTerms(const QString &caption)
-{
-    EntryTerms t;
-    t.caption = caption;
-    t.auditRightName = QStringLiteral("单据审核");
-    t.noPartnerMsg = QStringLiteral("请选择供货商！");
-    t.partnerCaption = QStringLiteral("供货商名称");
-    t.dateCaption = QStringLiteral("入库日期");
-    t.qtyCaption = QStringLiteral("数量");
-    t.amountCaption = QStringLiteral("总金额");
-    t.payableCaption = QStringLiteral("应付金额");
-    t.paidCaption = QStringLiteral("实付金额");
-    t.defaultPrice = [](const QString &goods, bool) { return PurchaseReceipt::defaultPrice(goods); };
-    t.defaultPartner = getDefaultGhsSn;
-    return t;
-}
-} // namespace
-
 EntryTerms PurchaseReceipt::terms()
 {
-    EntryTerms t = purchaseTerms(QStringLiteral("采购入库"));
-    t.auditDialog = true;
-    return t;
+    return tradeTerms(QStringLiteral("采购入库"), QStringLiteral("请选择供货商！"), QStringLiteral("供货商名称"), QStringLiteral("入库日期"),
+                      QStringLiteral("应付金额"), QStringLiteral("实付金额"),
+                      [](const QString &goods, bool) { return PurchaseReceipt::defaultPrice(goods); }, getDefaultGhsSn);
 }
 
 EntryTerms PurchaseReturn::terms()
 {
-    EntryTerms t = purchaseTerms(QStringLiteral("采购退货"));
+    // The receipt's supplier and price; what a return does differently follows.
+    EntryTerms t = PurchaseReceipt::terms();
+    t.caption = QStringLiteral("采购退货");
+    t.auditDialog = false;
     t.auditRightName = QStringLiteral("采购退货审核");
     t.dateCaption = QStringLiteral("退货日期");
     t.payableCaption = QStringLiteral("应收金额");

@@ -81,37 +81,21 @@ DocKind CustomerReturn::describe()
     return k;
 }
 
-namespace {
-// What sale and return share: the customer, the sale price.
-EntryTerms saleTerms(const QString &caption)
-{
-    EntryTerms t;
-    t.caption = caption;
-    t.auditRightName = QStringLiteral("单据审核");
-    t.noPartnerMsg = QStringLiteral("请选择客户！");
-    t.partnerCaption = QStringLiteral("客户名称");
-    t.dateCaption = QStringLiteral("出货日期");
-    t.qtyCaption = QStringLiteral("数量");
-    t.amountCaption = QStringLiteral("总金额");
-    t.payableCaption = QStringLiteral("应收金额");
-    t.paidCaption = QStringLiteral("实收金额");
-    t.defaultPrice = Sale::defaultPrice;
-    t.defaultPartner = getDefaultKhSn;
-    return t;
-}
-} // namespace
-
 EntryTerms Sale::terms()
 {
-    EntryTerms t = saleTerms(QStringLiteral("商品销售"));
-    t.auditDialog = true;
+    EntryTerms t = tradeTerms(QStringLiteral("商品销售"), QStringLiteral("请选择客户！"), QStringLiteral("客户名称"), QStringLiteral("出货日期"),
+                              QStringLiteral("应收金额"), QStringLiteral("实收金额"), Sale::defaultPrice, getDefaultKhSn);
     t.zeroStockMsg = QStringLiteral("库存为零不能销售！");
     return t;
 }
 
 EntryTerms CustomerReturn::terms()
 {
-    EntryTerms t = saleTerms(QStringLiteral("顾客退货"));
+    // The sale's customer and price; what a return does differently follows.
+    EntryTerms t = Sale::terms();
+    t.caption = QStringLiteral("顾客退货");
+    t.auditDialog = false;
+    t.zeroStockMsg.clear();
     t.auditRightName = QStringLiteral("顾客退货审核");
     t.dateCaption = QStringLiteral("收货日期");
     t.priceEditable = [] { return SessionContext::isOn(session().cs_xgdj); };
