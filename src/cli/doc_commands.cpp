@@ -8,15 +8,16 @@
 #include "db/number_text.h"
 
 #include <QDate>
+#include <functional>
 
 namespace jxc::cli {
-
-namespace {
 
 Database &books()
 {
     return F_DataModule->ADOConn;
 }
+
+namespace {
 
 bool toNumber(const QString &text, double &value)
 {
@@ -72,20 +73,20 @@ QString modeText(const DocKind &k, const Recordset &rs)
 // The head fields shown for a document of the kind, captions and the row's values.
 QStringList headCaptions(const CliDocKind &ck, const DocKind &k)
 {
-    QStringList c{QStringLiteral("单据号"), QStringLiteral("单据类型"), ck.dateCaption};
+    QStringList c{QStringLiteral("单据号"), QStringLiteral("单据类型"), ck.terms.dateCaption};
     if (k.hasPartner())
-        c << ck.partnerCaption;
+        c << ck.terms.partnerCaption;
     if (!k.payableCol.isEmpty())
-        c << ck.payableCaption;
+        c << ck.terms.payableCaption;
     if (k.hasMoney())
-        c << ck.paidCaption << QStringLiteral("结算方式");
+        c << ck.terms.paidCaption << QStringLiteral("结算方式");
     c << QStringLiteral("备注") << QStringLiteral("操作员") << QStringLiteral("状态") << QStringLiteral("审核人") << QStringLiteral("审核日期");
     return c;
 }
 
 QStringList headCells(const CliDocKind &ck, const DocKind &k, const Recordset &rs)
 {
-    QStringList c{rs.text(QStringLiteral("gl_djh")), ck.caption, rs.text(k.dateCol)};
+    QStringList c{rs.text(QStringLiteral("gl_djh")), ck.terms.caption, rs.text(k.dateCol)};
     if (k.hasPartner())
         c << rs.text(QStringLiteral("pname"));
     if (!k.payableCol.isEmpty())
@@ -117,6 +118,22 @@ int noRight(QTextStream &err, const QString &what)
     return refused(err, QStringLiteral("您没有权限进行%1！").arg(what));
 }
 
+// Runs a change; what the system refuses (a Refusal, or the books' refusal of a statement)
+// is printed and ends it refused, other errors go on up.
+template <class Change>
+int refusable(QTextStream &err, Change change)
+{
+    try {
+        return change();
+    } catch (const Refusal &r) {
+        return refused(err, r.message);
+    } catch (const SqlError &e) {
+        if (e.cause() != SqlError::Cause::Statement)
+            throw;
+        return refused(err, e.message());
+    }
+}
+
 // ---------------------------------------------------------------- doc
 
 int docNew(const DocArgs &a, QTextStream &out, QTextStream &err)
@@ -130,12 +147,7 @@ int docNew(const DocArgs &a, QTextStream &out, QTextStream &err)
         return usageError(err, QStringLiteral("日期应写作 yyyy-MM-dd: %1").arg(a.date));
     const auto flow = ck->make();
     const DocKind &k = flow->kind();
-    NewDocument doc;
-    doc.date = a.date;
-    doc.partner = a.partner;
-    doc.note = a.note;
-    doc.paid = a.paid;
-    doc.mode = a.mode;
+    NewDocument doc{.date = a.date, .partner = a.partner, .note = a.note, .paid = a.paid, .mode = a.mode, .lines = {}};
     for (int i = 2; i < a.rest.size(); ++i) {
         const QStringList parts = a.rest[i].split(u':');
         const bool counted = k.priceCol.isEmpty();
@@ -144,56 +156,66 @@ int docNew(const DocArgs &a, QTextStream &out, QTextStream &err)
         doc.lines.push_back({parts[0], parts[1], parts.size() > 2 ? parts[2] : QString()});
     }
     if (!mayEnter(k))
-        return noRight(err, ck->caption);
-    try {
+        return noRight(err, ck->terms.caption);
+    return refusable(err, [&] {
         QString number;
         retryOnConflict(books(), [&] { number = saveNewDocument(*ck, *flow, doc); });
-        out << QStringLiteral("已保存%1单据 %2").arg(ck->caption, number) << "\n";
+        out << QStringLiteral("已保存%1单据 %2").arg(ck->terms.caption, number) << "\n";
         return kDone;
-    } catch (const Refusal &r) {
-        return refused(err, r.message);
-    } catch (const SqlError &e) {
-        if (e.cause() != SqlError::Cause::Statement)
-            throw;
-        return refused(err, e.message());
-    }
+    });
 }
 
-// The kind of a stored document and its flow; "" when the number is of none.
-const CliDocKind *storedKind(const QString &number, std::unique_ptr<DocumentFlow> &flow)
+// The stored document a command names by its number, the one word after the subcommand:
+// its kind and flow. No kind: the usage or the refusal is printed, rc is the exit code.
+struct StoredDoc {
+    QString number;
+    const CliDocKind *kind = nullptr;
+    std::unique_ptr<DocumentFlow> flow;
+    int rc = kDone;
+};
+
+StoredDoc storedDocument(const DocArgs &a, const QString &usage, QTextStream &err)
 {
-    const CliDocKind *ck = kindOfNumber(number);
-    if (!ck)
-        return nullptr;
-    flow = ck->make();
-    return flow->status(number) < 0 ? nullptr : ck;
+    StoredDoc d;
+    if (a.rest.size() != 2) {
+        d.rc = usageError(err, usage);
+        return d;
+    }
+    d.number = a.rest[1];
+    d.kind = kindOfNumber(d.number);
+    if (d.kind) {
+        d.flow = d.kind->make();
+        if (d.flow->status(d.number) < 0)
+            d.kind = nullptr;
+    }
+    if (!d.kind)
+        d.rc = refused(err, QStringLiteral("单据%1不存在").arg(d.number));
+    return d;
 }
 
 int docAudit(const DocArgs &a, QTextStream &out, QTextStream &err, bool audit)
 {
-    if (a.rest.size() != 2)
-        return usageError(err, audit ? QStringLiteral("用法: jxc-cli doc audit NUMBER [--paid AMOUNT] [--mode N] [--note TEXT]")
-                                     : QStringLiteral("用法: jxc-cli doc unaudit NUMBER"));
-    const QString number = a.rest[1];
-    std::unique_ptr<DocumentFlow> flow;
-    const CliDocKind *ck = storedKind(number, flow);
-    if (!ck)
-        return refused(err, QStringLiteral("单据%1不存在").arg(number));
-    const DocKind &k = flow->kind();
+    StoredDoc d = storedDocument(a,
+                                 audit ? QStringLiteral("用法: jxc-cli doc audit NUMBER [--paid AMOUNT] [--mode N] [--note TEXT]")
+                                       : QStringLiteral("用法: jxc-cli doc unaudit NUMBER"),
+                                 err);
+    if (!d.kind)
+        return d.rc;
+    const DocKind &k = d.flow->kind();
     const bool dialog = !a.paid.isEmpty() || !a.mode.isEmpty() || a.noteGiven;
-    if (audit && dialog && !ck->auditDialog)
-        return usageError(err, QStringLiteral("%1的审核没有对话框: 不能用 --paid, --mode, --note").arg(ck->caption));
+    if (audit && dialog && !d.kind->terms.auditDialog)
+        return usageError(err, QStringLiteral("%1的审核没有对话框: 不能用 --paid, --mode, --note").arg(d.kind->terms.caption));
     if (!checkRight(k.rightsColumn, k.auditRight))
-        return noRight(err, ck->auditRightName);
-    try {
+        return noRight(err, d.kind->terms.auditRightName);
+    return refusable(err, [&] {
         if (!audit) {
-            flow->unCheck(number);
-            out << QStringLiteral("已取消审核 %1").arg(number) << "\n";
+            d.flow->unCheck(d.number);
+            out << QStringLiteral("已取消审核 %1").arg(d.number) << "\n";
             return kDone;
         }
         if (dialog) {
             // The dialog opens with the document's paid amount, mode and note.
-            const Recordset head = books().query(QStringLiteral("select * from %1 where gl_djh=?").arg(k.headTable), {number});
+            const Recordset head = books().query(QStringLiteral("select * from %1 where gl_djh=?").arg(k.headTable), {d.number});
             AuditInput in;
             in.paid = numberText(k.rowSign * head.number(k.paidCol));
             in.mode = int(head.integer(k.modeCol));
@@ -212,56 +234,44 @@ int docAudit(const DocArgs &a, QTextStream &out, QTextStream &err, bool audit)
             }
             if (a.noteGiven)
                 in.note = a.note;
-            flow->checkWithDialog(number, in);
+            d.flow->checkWithDialog(d.number, in);
         } else {
-            const QString why = flow->checkAll({number});
+            const QString why = d.flow->checkAll({d.number});
             if (!why.isEmpty())
                 return refused(err, why);
         }
-    } catch (const SqlError &e) {
-        if (e.cause() != SqlError::Cause::Statement)
-            throw;
-        return refused(err, e.message());
-    }
-    out << QStringLiteral("已审核 %1").arg(number) << "\n";
-    return kDone;
+        out << QStringLiteral("已审核 %1").arg(d.number) << "\n";
+        return kDone;
+    });
 }
 
 int docDelete(const DocArgs &a, QTextStream &out, QTextStream &err)
 {
-    if (a.rest.size() != 2)
-        return usageError(err, QStringLiteral("用法: jxc-cli doc delete NUMBER"));
-    const QString number = a.rest[1];
-    std::unique_ptr<DocumentFlow> flow;
-    const CliDocKind *ck = storedKind(number, flow);
-    if (!ck)
-        return refused(err, QStringLiteral("单据%1不存在").arg(number));
+    StoredDoc d = storedDocument(a, QStringLiteral("用法: jxc-cli doc delete NUMBER"), err);
+    if (!d.kind)
+        return d.rc;
     // Pending documents are deleted on the pending tab, which the audit right opens.
-    if (!checkRight(flow->kind().rightsColumn, flow->kind().auditRight))
-        return noRight(err, ck->auditRightName);
-    try {
-        flow->deleteDocument(number);
-    } catch (const SqlError &e) {
-        if (e.cause() != SqlError::Cause::Statement)
-            throw;
-        return refused(err, e.message());
-    }
-    out << QStringLiteral("已删除 %1").arg(number) << "\n";
-    return kDone;
+    if (!checkRight(d.flow->kind().rightsColumn, d.flow->kind().auditRight))
+        return noRight(err, d.kind->terms.auditRightName);
+    return refusable(err, [&] {
+        d.flow->deleteDocument(d.number);
+        out << QStringLiteral("已删除 %1").arg(d.number) << "\n";
+        return kDone;
+    });
 }
 
 QStringList lineCaptions(const CliDocKind &ck, const DocKind &k)
 {
     QStringList c{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("规格型号"), QStringLiteral("颜色")};
     if (!k.bookQtyCol.isEmpty())
-        return c << ck.qtyCaption << QStringLiteral("库存数量") << QStringLiteral("差异数量");
+        return c << ck.terms.qtyCaption << QStringLiteral("库存数量") << QStringLiteral("差异数量");
     if (!k.priceCol.isEmpty())
         c << QStringLiteral("单价");
     if (!k.rateCol.isEmpty())
         c << QStringLiteral("折扣");
-    c << ck.qtyCaption;
+    c << ck.terms.qtyCaption;
     if (!k.amountCol.isEmpty())
-        c << ck.amountCaption;
+        c << ck.terms.amountCaption;
     return c;
 }
 
@@ -284,29 +294,25 @@ QStringList lineCells(const DocKind &k, const Recordset &rs)
 
 int docShow(const DocArgs &a, RowFormat format, QTextStream &out, QTextStream &err)
 {
-    if (a.rest.size() != 2)
-        return usageError(err, QStringLiteral("用法: jxc-cli doc show NUMBER [--format tsv|csv|json]"));
-    const QString number = a.rest[1];
-    std::unique_ptr<DocumentFlow> flow;
-    const CliDocKind *ck = storedKind(number, flow);
-    if (!ck)
-        return refused(err, QStringLiteral("单据%1不存在").arg(number));
-    const DocKind &k = flow->kind();
-    Recordset head = books().query(headSelect(k) + QStringLiteral("and a.gl_djh=?"), {k.prefix + u'%', number});
+    StoredDoc d = storedDocument(a, QStringLiteral("用法: jxc-cli doc show NUMBER [--format tsv|csv|json]"), err);
+    if (!d.kind)
+        return d.rc;
+    const DocKind &k = d.flow->kind();
+    Recordset head = books().query(headSelect(k) + QStringLiteral("and a.gl_djh=?"), {k.prefix + u'%', d.number});
     head.first();
     const Recordset lines = books().query(QStringLiteral("select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name from %1 b left outer join "
                                                          "jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? order by b.id")
                                               .arg(k.lineTable),
-                                          {number});
-    const QStringList captions = headCaptions(*ck, k);
-    const QStringList cells = headCells(*ck, k, head);
+                                          {d.number});
+    const QStringList captions = headCaptions(*d.kind, k);
+    const QStringList cells = headCells(*d.kind, k, head);
     if (format == RowFormat::Json) {
         // One object: the head's fields, then its lines as an array under "商品".
         QStringList members;
         for (int i = 0; i < captions.size(); ++i)
             members << RowWriter::jsonString(captions[i]) + u':' + RowWriter::jsonString(cells[i]);
         out << "{" << members.join(u',') << "," << RowWriter::jsonString(QStringLiteral("商品")) << ":";
-        RowWriter w(out, format, lineCaptions(*ck, k));
+        RowWriter w(out, format, lineCaptions(*d.kind, k));
         Recordset rs = lines;
         for (rs.first(); !rs.eof(); rs.next())
             w.row(lineCells(k, rs));
@@ -319,7 +325,7 @@ int docShow(const DocArgs &a, RowFormat format, QTextStream &out, QTextStream &e
         w.row(cells);
     }
     out << (format == RowFormat::Csv ? "\r\n" : "\n");
-    RowWriter w(out, format, lineCaptions(*ck, k));
+    RowWriter w(out, format, lineCaptions(*d.kind, k));
     Recordset rs = lines;
     for (rs.first(); !rs.eof(); rs.next())
         w.row(lineCells(k, rs));
@@ -474,22 +480,6 @@ int entryList(const DocArgs &a, RowFormat format, QTextStream &out, QTextStream 
     return kDone;
 }
 
-// The add-goods window's offer: goods found on earlier documents of a kind (and partner),
-// where the kind restricts it.
-bool offered(const CliDocKind &ck, const QString &goods, const QString &partner)
-{
-    const DocKind &from = ck.offeredFrom;
-    if (from.lineTable.isEmpty() || (ck.restrict && !ck.restrict()))
-        return true;
-    QString sql = QStringLiteral("select top 1 b.g_sn from %1 b,%2 c where b.gl_djh=c.gl_djh and b.g_sn=?").arg(from.lineTable, from.headTable);
-    QVariantList params{goods};
-    if (ck.perPartner && ck.perPartner()) {
-        sql += QStringLiteral(" and c.%1=?").arg(from.partnerCol);
-        params << partner;
-    }
-    return !getSqlValue(sql, params).isEmpty();
-}
-
 } // namespace
 
 QString useOperator(const QString &name)
@@ -552,11 +542,11 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
     const DocKind &k = flow.kind();
     QString partner;
     if (k.hasPartner()) {
-        partner = doc.partner.isEmpty() ? (ck.defaultPartner ? ck.defaultPartner() : QString())
+        partner = doc.partner.isEmpty() ? (ck.terms.defaultPartner ? ck.terms.defaultPartner() : QString())
             : doc.partnerFound              ? doc.partner
                                             : findPartner(flow, doc.partner, true);
         if (partner.isEmpty())
-            throw Refusal{ck.noPartnerMsg};
+            throw Refusal{ck.terms.noPartnerMsg};
     }
     int mode = 0;
     if (!doc.mode.isEmpty() && k.hasMoney() && k.fixedMode < 0) {
@@ -581,24 +571,24 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
         if (g.disabled)
             throw Refusal{QStringLiteral("商品“%1”已禁用，不能开单！").arg(name)};
         // The stock as it is now, for the kinds the window holds to it.
-        const bool heldToStock = !ck.zeroStockMsg.isEmpty() || !ck.overStockMsg.isEmpty();
+        const bool heldToStock = !ck.terms.zeroStockMsg.isEmpty() || !ck.terms.overStockMsg.isEmpty();
         const double stock = heldToStock ? getSqlValue(QStringLiteral("select g_kc from jxc_goods where g_sn=?"), {sn}).toDouble() : 0;
         LineValues v;
         if (!toNumber(l.qty, v.qty))
             throw Refusal{notANumber(l.qty)};
-        if (!ck.zeroStockMsg.isEmpty() && !DocumentFlow::mayIssue(stock))
-            throw Refusal{ck.zeroStockMsg};
-        if (!ck.overStockMsg.isEmpty() && v.qty > stock && !DocumentFlow::negativeStockAllowed())
-            throw Refusal{ck.overStockMsg};
-        if (!offered(ck, sn, partner))
+        if (!ck.terms.zeroStockMsg.isEmpty() && !DocumentFlow::mayIssue(stock))
+            throw Refusal{ck.terms.zeroStockMsg};
+        if (!ck.terms.overStockMsg.isEmpty() && v.qty > stock && !DocumentFlow::negativeStockAllowed())
+            throw Refusal{ck.terms.overStockMsg};
+        if (!ck.terms.offer.offers(sn, partner))
             throw Refusal{QStringLiteral("商品“%1”不在本单据可选的商品中！").arg(name)};
-        if (!l.price.isEmpty() && ck.priceEditable && !ck.priceEditable())
-            throw Refusal{QStringLiteral("%1的单价不能修改！").arg(ck.caption)};
+        if (!l.price.isEmpty() && ck.terms.priceEditable && !ck.terms.priceEditable())
+            throw Refusal{QStringLiteral("%1的单价不能修改！").arg(ck.terms.caption)};
         if (!l.price.isEmpty()) {
             if (!toNumber(l.price, v.price))
                 throw Refusal{notANumber(l.price)};
-        } else if (ck.defaultPrice) {
-            v.price = ck.defaultPrice(sn);
+        } else if (ck.terms.defaultPrice) {
+            v.price = ck.terms.defaultPrice(sn, true);
         }
         flow.putLine(LineTarget::NewLine, key, 0, sn, v);
     }
@@ -615,51 +605,54 @@ QString saveNewDocument(const CliDocKind &ck, const DocumentFlow &flow, const Ne
     return number;
 }
 
-// What every doc and entry command checks first: the output form, a subcommand, the
-// operator. 0 when all is well, else the exit code, its message printed.
-int firstChecks(const DocArgs &a, const QString &usage, RowFormat &format, QTextStream &err)
+namespace {
+
+// One subcommand of a group: its name, and what it runs given the output form.
+struct SubCommand {
+    const char16_t *name;
+    std::function<int(RowFormat)> run;
+};
+
+// What every doc and entry command checks first (the output form, a subcommand, the
+// operator), then the subcommand named; its exit code.
+int runSubcommand(const DocArgs &a, const QString &group, const QString &usage, std::initializer_list<SubCommand> subs,
+                  QTextStream &err)
 {
+    RowFormat format;
     if (!parseRowFormat(a.format, format))
         return usageError(err, QStringLiteral("--format 只能是 tsv, csv 或 json: %1").arg(a.format));
     if (a.rest.isEmpty())
         return usageError(err, usage);
     if (const QString why = useOperator(a.operatorName); !why.isEmpty())
         return refused(err, why);
-    return 0;
+    const QString sub = a.rest.first();
+    for (const SubCommand &s : subs)
+        if (sub == QStringView(s.name))
+            return s.run(format);
+    return usageError(err, QStringLiteral("没有这个命令: %1 %2").arg(group, sub));
 }
+
+} // namespace
 
 int docCommand(const DocArgs &a, QTextStream &out, QTextStream &err)
 {
-    RowFormat format;
-    if (const int rc = firstChecks(a, QStringLiteral("用法: jxc-cli doc new|audit|unaudit|delete|show|list ..."), format, err))
-        return rc;
-    const QString sub = a.rest.first();
-    if (sub == u"new")
-        return docNew(a, out, err);
-    if (sub == u"audit" || sub == u"unaudit")
-        return docAudit(a, out, err, sub == u"audit");
-    if (sub == u"delete")
-        return docDelete(a, out, err);
-    if (sub == u"show")
-        return docShow(a, format, out, err);
-    if (sub == u"list")
-        return docList(a, format, out, err);
-    return usageError(err, QStringLiteral("没有这个命令: doc %1").arg(sub));
+    return runSubcommand(a, QStringLiteral("doc"), QStringLiteral("用法: jxc-cli doc new|audit|unaudit|delete|show|list ..."),
+                         {{u"new", [&](RowFormat) { return docNew(a, out, err); }},
+                          {u"audit", [&](RowFormat) { return docAudit(a, out, err, true); }},
+                          {u"unaudit", [&](RowFormat) { return docAudit(a, out, err, false); }},
+                          {u"delete", [&](RowFormat) { return docDelete(a, out, err); }},
+                          {u"show", [&](RowFormat f) { return docShow(a, f, out, err); }},
+                          {u"list", [&](RowFormat f) { return docList(a, f, out, err); }}},
+                         err);
 }
 
 int entryCommand(const DocArgs &a, QTextStream &out, QTextStream &err)
 {
-    RowFormat format;
-    if (const int rc = firstChecks(a, QStringLiteral("用法: jxc-cli entry new|delete|list ..."), format, err))
-        return rc;
-    const QString sub = a.rest.first();
-    if (sub == u"new")
-        return entryNew(a, out, err);
-    if (sub == u"delete")
-        return entryDelete(a, out, err);
-    if (sub == u"list")
-        return entryList(a, format, out, err);
-    return usageError(err, QStringLiteral("没有这个命令: entry %1").arg(sub));
+    return runSubcommand(a, QStringLiteral("entry"), QStringLiteral("用法: jxc-cli entry new|delete|list ..."),
+                         {{u"new", [&](RowFormat) { return entryNew(a, out, err); }},
+                          {u"delete", [&](RowFormat) { return entryDelete(a, out, err); }},
+                          {u"list", [&](RowFormat f) { return entryList(a, f, out, err); }}},
+                         err);
 }
 
 } // namespace jxc::cli

@@ -8,7 +8,14 @@
 #include <QTextStream>
 #include <QVector>
 
+namespace jxc {
+class Database;
+}
+
 namespace jxc::cli {
+
+// The books the commands work in.
+Database &books();
 
 // What the document commands take from the command line.
 struct DocArgs {

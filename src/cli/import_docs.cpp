@@ -22,11 +22,6 @@ namespace jxc::cli {
 
 namespace {
 
-Database &books()
-{
-    return F_DataModule->ADOConn;
-}
-
 const QString kNumberCol = QStringLiteral("外部单号");
 const QString kKindCol = QStringLiteral("单据类型");
 const QString kDateCol = QStringLiteral("日期");
@@ -281,7 +276,7 @@ ImportResult importDocuments(const TextTable &table, const QString &kind, bool a
             if (sn.isEmpty())
                 sn = findPartner(*flow, doc.partner, true);
             if (sn.isEmpty()) {
-                refuseRows(d.rows, d.kind->noPartnerMsg);
+                refuseRows(d.rows, d.kind->terms.noPartnerMsg);
                 continue;
             }
             doc.partner = sn;

@@ -1,5 +1,7 @@
 #include "inbound/production.h"
 
+#include "db/datamodule.h"
+
 namespace jxc {
 
 namespace {
@@ -61,6 +63,28 @@ DocKind DefectRework::describe()
     k.entryRight = 7;
     k.auditRight = 8;
     return k;
+}
+
+namespace {
+// The unit cost starts at the goods' moving-average cost.
+EntryTerms productionTerms(const QString &caption, const QString &qtyCaption, const QString &amountCaption)
+{
+    EntryTerms t = departmentTerms(caption, QStringLiteral("请选择生产部门！"), QStringLiteral("生产部门"), qtyCaption, amountCaption);
+    t.defaultPrice = [](const QString &goods, bool) {
+        return getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}).toDouble();
+    };
+    return t;
+}
+} // namespace
+
+EntryTerms ProductionReceipt::terms()
+{
+    return productionTerms(QStringLiteral("生产入库"), QStringLiteral("生产数量"), QStringLiteral("总成本"));
+}
+
+EntryTerms DefectRework::terms()
+{
+    return productionTerms(QStringLiteral("次品返工"), QStringLiteral("返工数量"), QStringLiteral("返工成本"));
 }
 
 ProductionReceipt::ProductionReceipt()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docflow/document_flow.h"
+#include "docflow/entry_terms.h"
 
 namespace jxc {
 
@@ -12,6 +13,7 @@ class ProductionReceipt : public DocumentFlow
 public:
     ProductionReceipt();
     static DocKind describe();
+    static EntryTerms terms();
 };
 
 class DefectRework : public DocumentFlow
@@ -19,6 +21,7 @@ class DefectRework : public DocumentFlow
 public:
     DefectRework();
     static DocKind describe();
+    static EntryTerms terms();
 };
 
 } // namespace jxc

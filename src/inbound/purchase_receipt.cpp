@@ -1,5 +1,6 @@
 #include "inbound/purchase_receipt.h"
 
+#include "common/services.h"
 #include "common/session_context.h"
 #include "db/datamodule.h"
 
@@ -64,6 +65,32 @@ DocKind PurchaseReturn::describe()
     k.entryRight = 3;
     k.auditRight = 4;
     return k;
+}
+
+EntryTerms PurchaseReceipt::terms()
+{
+    return tradeTerms(QStringLiteral("采购入库"), QStringLiteral("请选择供货商！"), QStringLiteral("供货商名称"), QStringLiteral("入库日期"),
+                      QStringLiteral("应付金额"), QStringLiteral("实付金额"),
+                      [](const QString &goods, bool) { return PurchaseReceipt::defaultPrice(goods); }, getDefaultGhsSn);
+}
+
+EntryTerms PurchaseReturn::terms()
+{
+    // The receipt's supplier and price; what a return does differently follows.
+    EntryTerms t = PurchaseReceipt::terms();
+    t.caption = QStringLiteral("采购退货");
+    t.auditDialog = false;
+    t.auditRightName = QStringLiteral("采购退货审核");
+    t.dateCaption = QStringLiteral("退货日期");
+    t.payableCaption = QStringLiteral("应收金额");
+    t.paidCaption = QStringLiteral("实收金额");
+    t.overStockMsg = QStringLiteral("退货数量大于库存数量，不能退货！");
+    t.zeroStockMsg = QStringLiteral("库存为零不能退货！");
+    // With cs_ct only goods received from the return's supplier (pending receipts count).
+    t.offer.from = PurchaseReceipt::describe();
+    t.offer.restrict = [] { return SessionContext::isOn(session().cs_ct); };
+    t.offer.perPartner = [] { return true; };
+    return t;
 }
 
 PurchaseReturn::PurchaseReturn()

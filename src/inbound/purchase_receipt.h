@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docflow/document_flow.h"
+#include "docflow/entry_terms.h"
 
 namespace jxc {
 
@@ -11,6 +12,7 @@ class PurchaseReceipt : public DocumentFlow
 public:
     PurchaseReceipt();
     static DocKind describe();
+    static EntryTerms terms();
     // The default unit price of a purchase or purchase-return line (setting cs_cgdj).
     static double defaultPrice(const QString &goods);
 
@@ -26,6 +28,7 @@ class PurchaseReturn : public DocumentFlow
 public:
     PurchaseReturn();
     static DocKind describe();
+    static EntryTerms terms();
 };
 
 } // namespace jxc

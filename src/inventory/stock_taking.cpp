@@ -53,6 +53,17 @@ void holdLedgerDates()
 
 } // namespace
 
+// No partner, no money, no price: a counted quantity.
+EntryTerms StockTaking::terms()
+{
+    EntryTerms t;
+    t.caption = QStringLiteral("库存盘点");
+    t.auditRightName = QStringLiteral("库存盘点审核");
+    t.dateCaption = QStringLiteral("开单日期");
+    t.qtyCaption = QStringLiteral("盘点数量");
+    return t;
+}
+
 StockTaking::StockTaking()
     : DocumentFlow(describe())
 {

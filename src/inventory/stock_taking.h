@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docflow/document_flow.h"
+#include "docflow/entry_terms.h"
 
 namespace jxc {
 
@@ -14,6 +15,7 @@ class StockTaking : public DocumentFlow
 public:
     StockTaking();
     static DocKind describe();
+    static EntryTerms terms();
 
     QString auditRefusal(const QString &number) const override;
     QString unauditRefusal(const QString &number) const override;

@@ -62,6 +62,30 @@ DocKind DeptReturn::describe()
     return k;
 }
 
+namespace {
+// Lines are valued at the preset purchase price, which the operator does not change.
+EntryTerms requisitionTerms(const QString &caption, const QString &partnerCaption, const QString &qtyCaption)
+{
+    EntryTerms t = departmentTerms(caption, QStringLiteral("请选择领用部门！"), partnerCaption, qtyCaption, QStringLiteral("总成本"));
+    t.defaultPrice = [](const QString &goods, bool) { return DeptRequisition::defaultPrice(goods); };
+    t.priceEditable = [] { return false; };
+    return t;
+}
+} // namespace
+
+EntryTerms DeptRequisition::terms()
+{
+    EntryTerms t = requisitionTerms(QStringLiteral("部门领用"), QStringLiteral("领用部门"), QStringLiteral("领用数量"));
+    t.overStockMsg = QStringLiteral("领用数量不能大于库存数量，重新输入！");
+    return t;
+}
+
+// A return adds stock: it is not held to the stock on hand.
+EntryTerms DeptReturn::terms()
+{
+    return requisitionTerms(QStringLiteral("部门退回"), QStringLiteral("退回部门"), QStringLiteral("退回数量"));
+}
+
 DeptRequisition::DeptRequisition()
     : DocumentFlow(describe())
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docflow/document_flow.h"
+#include "docflow/entry_terms.h"
 
 namespace jxc {
 
@@ -12,6 +13,7 @@ class DeptRequisition : public DocumentFlow
 public:
     DeptRequisition();
     static DocKind describe();
+    static EntryTerms terms();
     // The line price: the goods' preset purchase price.
     static double defaultPrice(const QString &goods);
 
@@ -25,6 +27,7 @@ class DeptReturn : public DocumentFlow
 public:
     DeptReturn();
     static DocKind describe();
+    static EntryTerms terms();
 };
 
 } // namespace jxc

@@ -81,6 +81,31 @@ DocKind CustomerReturn::describe()
     return k;
 }
 
+EntryTerms Sale::terms()
+{
+    EntryTerms t = tradeTerms(QStringLiteral("商品销售"), QStringLiteral("请选择客户！"), QStringLiteral("客户名称"), QStringLiteral("出货日期"),
+                              QStringLiteral("应收金额"), QStringLiteral("实收金额"), Sale::defaultPrice, getDefaultKhSn);
+    t.zeroStockMsg = QStringLiteral("库存为零不能销售！");
+    return t;
+}
+
+EntryTerms CustomerReturn::terms()
+{
+    // The sale's customer and price; what a return does differently follows.
+    EntryTerms t = Sale::terms();
+    t.caption = QStringLiteral("顾客退货");
+    t.auditDialog = false;
+    t.zeroStockMsg.clear();
+    t.auditRightName = QStringLiteral("顾客退货审核");
+    t.dateCaption = QStringLiteral("收货日期");
+    t.priceEditable = [] { return SessionContext::isOn(session().cs_xgdj); };
+    // Only goods sold before; with cs_xt, sold to this customer.
+    t.offer.from = Sale::describe();
+    t.offer.restrict = [] { return true; };
+    t.offer.perPartner = [] { return SessionContext::isOn(session().cs_xt); };
+    return t;
+}
+
 CustomerReturn::CustomerReturn()
     : DocumentFlow(describe())
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docflow/document_flow.h"
+#include "docflow/entry_terms.h"
 
 namespace jxc {
 
@@ -11,6 +12,7 @@ class Sale : public DocumentFlow
 public:
     Sale();
     static DocKind describe();
+    static EntryTerms terms();
     // The default unit price of a sale or customer-return line: the preset sale price, or
     // for a new line with cs_xsdj "1" the goods' last sale price when there is one.
     static double defaultPrice(const QString &goods, bool newLine);
@@ -30,6 +32,7 @@ class CustomerReturn : public DocumentFlow
 public:
     CustomerReturn();
     static DocKind describe();
+    static EntryTerms terms();
 };
 
 } // namespace jxc

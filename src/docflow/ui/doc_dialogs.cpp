@@ -356,10 +356,10 @@ void DocAddGoodsWindow::reloadGoods()
         sql += QStringLiteral(" and a.ghs_sn=?");
         params << m_partner;
     }
-    const DocKind &from = m_cfg.offeredFrom;
-    if (!from.lineTable.isEmpty() && (!m_cfg.restrict || m_cfg.restrict())) {
+    if (m_cfg.offer.narrowed()) {
+        const DocKind &from = m_cfg.offer.from;
         sql += QStringLiteral(" and a.g_sn in (select b.g_sn from %1 b,%2 c where b.gl_djh=c.gl_djh").arg(from.lineTable, from.headTable);
-        if (m_cfg.perPartner && m_cfg.perPartner()) {
+        if (m_cfg.offer.byPartner()) {
             sql += QStringLiteral(" and c.%1=?").arg(from.partnerCol);
             params << m_partner;
         }

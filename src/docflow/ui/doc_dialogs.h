@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docflow/document_flow.h"
+#include "docflow/entry_terms.h"
 #include "ui/grid_column.h"
 
 #include <QDialog>
@@ -52,11 +53,7 @@ struct AddGoodsConfig {
     GridColumns scratchColumns;
     // Goods that may not be taken out at this stock are refused with this text; empty: no test.
     QString zeroStockMsg;
-    // Only goods found on earlier lines of this kind (lineTable/headTable) are offered, when
-    // `restrict` says so; of the document's partner too when `perPartner` says so.
-    DocKind offeredFrom;
-    std::function<bool()> restrict;
-    std::function<bool()> perPartner;
+    GoodsOffer offer; // the goods offered (GoodsOffer: every goods unless it narrows them)
 };
 
 // What the audit dialog of a kind shows.

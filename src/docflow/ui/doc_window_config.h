@@ -113,6 +113,11 @@ struct DocWindowConfig {
     // The condition a stored document's line must meet to be printed ("a.ls_dzl>0").
     QString storedVoucherFilter;
     ListLayoutSpec pendingList, docsList, summaryList, detailList;
+
+    // Takes what the kind's terms say: the caption, the audit's right and dialog, the partner's
+    // refusal and proposal, the captions of date and money, the line dialog's price and stock
+    // test, the add-goods window's stock test and offer.
+    void useTerms(const EntryTerms &t);
 };
 
 } // namespace jxc

@@ -37,24 +37,6 @@ QString BarcodeScan::unknownCode(const QString &code)
     return QStringLiteral("没有条码为“%1”的商品！").arg(code);
 }
 
-// The add-goods window's offer: goods found on earlier documents of a kind (and partner),
-// where the kind restricts it.
-bool BarcodeScan::offered(const QString &goods, const QString &partner) const
-{
-    const AddGoodsConfig &a = m_cfg.add;
-    const DocKind &from = a.offeredFrom;
-    if (from.lineTable.isEmpty() || (a.restrict && !a.restrict()))
-        return true;
-    QString sql = QStringLiteral("select top 1 b.g_sn from %1 b,%2 c where b.gl_djh=c.gl_djh and b.g_sn=?")
-                      .arg(from.lineTable, from.headTable);
-    QVariantList params{goods};
-    if (a.perPartner && a.perPartner()) {
-        sql += QStringLiteral(" and c.%1=?").arg(from.partnerCol);
-        params << partner;
-    }
-    return !getSqlValue(sql, params).isEmpty();
-}
-
 ScanResult BarcodeScan::scan(const QString &typed, const QString &number, const QString &partner) const
 {
     const QString code = typed.trimmed();
@@ -79,7 +61,7 @@ ScanResult BarcodeScan::scan(const QString &typed, const QString &number, const 
     const double stock = goods.cellText(0, 2).toDouble();
     if (goods.cellText(0, 3) == u"True" || goods.cellText(0, 3) == u"1")
         return refused(QStringLiteral("商品“%1”已禁用，不能开单！").arg(r.goodsName));
-    if (!offered(r.goods, partner))
+    if (!m_cfg.add.offer.offers(r.goods, partner))
         return refused(QStringLiteral("商品“%1”不在本单据可选的商品中！").arg(r.goodsName));
     if (!m_cfg.add.zeroStockMsg.isEmpty() && !DocumentFlow::mayIssue(stock))
         return refused(m_cfg.add.zeroStockMsg);

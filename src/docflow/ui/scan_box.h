@@ -36,8 +36,6 @@ public:
     static QString unknownCode(const QString &code); // 没有条码为“…”的商品！
 
 private:
-    bool offered(const QString &goods, const QString &partner) const;
-
     const DocumentFlow &m_flow;
     const DocWindowConfig &m_cfg;
 };

@@ -22,7 +22,8 @@ std::function<QString(QWidget *)> &goodsCreator()
 DocWindowConfig TF_Cgjh::windowConfig()
 {
     DocWindowConfig c;
-    c.caption = QStringLiteral("采购入库");
+    const EntryTerms terms = PurchaseReceipt::terms();
+    c.useTerms(terms);
     c.entryTab = QStringLiteral("采购入库");
     c.pendingTab = QStringLiteral("待审核采购单");
     c.queryTab = QStringLiteral("采购入库查询");
@@ -43,22 +44,17 @@ DocWindowConfig TF_Cgjh::windowConfig()
     c.addNewKey = Qt::Key_F9;
     c.partnerCaption = QStringLiteral("供  货  商：");
     c.partnerFilterCaption = QStringLiteral("供货商名称：");
-    c.noPartnerMsg = QStringLiteral("请选择供货商！");
     c.partnerLxr = QStringLiteral("ghs_lxr");
     c.partnerTele = QStringLiteral("ghs_tele");
     c.partnerAddress = QStringLiteral("ghs_address");
-    c.defaultPartnerSn = getDefaultGhsSn;
     c.defaultPartnerName = getDefaultGhsName;
-    c.dateCaption = QStringLiteral("入库日期：");
-    c.payableCaption = QStringLiteral("应付金额：");
-    c.paidCaption = QStringLiteral("实付金额：");
     c.lineColumns = {GridColumn::text(QStringLiteral("g_name"), QStringLiteral("商品名称")),
                      GridColumn::text(QStringLiteral("dw_name"), QStringLiteral("单位")),
                      GridColumn::text(QStringLiteral("gg_name"), QStringLiteral("规格型号")),
                      GridColumn::text(QStringLiteral("color_name"), QStringLiteral("颜色")),
                      GridColumn::amount(QStringLiteral("jh_dj"), QStringLiteral("单价")),
-                     GridColumn::quantity(QStringLiteral("jh_sl"), QStringLiteral("数量"), true),
-                     GridColumn::amount(QStringLiteral("jh_zje"), QStringLiteral("总金额"), true)};
+                     GridColumn::quantity(QStringLiteral("jh_sl"), terms.qtyCaption, true),
+                     GridColumn::amount(QStringLiteral("jh_zje"), terms.amountCaption, true)};
     c.askSave = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
                                "购单”面板中，进行修改及审核操作！");
 
@@ -161,7 +157,6 @@ DocWindowConfig TF_Cgjh::windowConfig()
 
     c.line.objectName = QStringLiteral("TF_Cgjh_Sele");
     c.line.title = QStringLiteral("商品信息(采购进货)");
-    c.line.defaultPrice = [](const QString &goods, bool) { return PurchaseReceipt::defaultPrice(goods); };
     c.line.priceCaption = QStringLiteral("参考进价：");
     c.line.historyDateCaption = QStringLiteral("供货日期");
     c.line.historyPriceCaption = QStringLiteral("采购单价");
@@ -176,8 +171,8 @@ DocWindowConfig TF_Cgjh::windowConfig()
                             quantity("ts_sl", "数量", true), amount("ts_zje", "总金额", true)};
     c.check.objectName = QStringLiteral("TF_Cgjh_Check");
     c.check.partnerCaption = QStringLiteral("供  货  商：");
-    c.check.payableCaption = QStringLiteral("应付金额：");
-    c.check.paidCaption = QStringLiteral("实付金额：");
+    c.check.payableCaption = c.payableCaption;
+    c.check.paidCaption = c.paidCaption;
     return c;
 }
 

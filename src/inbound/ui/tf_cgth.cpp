@@ -1,7 +1,5 @@
 #include "inbound/ui/tf_cgjh.h"
 
-#include "common/services.h"
-#include "common/session_context.h"
 #include "docflow/ui/doc_columns.h"
 #include "docflow/ui/doc_lists.h"
 #include "docflow/ui/doc_queries.h"
@@ -16,24 +14,19 @@ DocWindowConfig TF_Cgth::windowConfig()
 {
     // The receipt's supplier side, tabs and keys; what a return does differently follows.
     DocWindowConfig c = TF_Cgjh::windowConfig();
-    c.caption = QStringLiteral("采购退货");
+    c.useTerms(PurchaseReturn::terms());
     c.entryTab = QStringLiteral("采购退货");
     c.pendingTab = QStringLiteral("退货审核");
     c.queryTab = QStringLiteral("退货查询");
-    c.dateCaption = QStringLiteral("退货日期：");
     c.addOldCaption = QStringLiteral("添加商品(F2)");
     c.addNewCaption.clear();
     c.addNewKey = 0;
-    c.payableCaption = QStringLiteral("应收金额：");
-    c.paidCaption = QStringLiteral("实收金额：");
     c.partnerBeforeGoods = true;
     c.lockPartnerWithLines = true;
     c.noLinesMsg = QStringLiteral("没有可保存的商品！");
     c.askDeleteLine = QStringLiteral("您确定要删除当前选中的商品吗！");
     c.askSave = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n"
                                "单据”面板中，进行修改及审核操作！");
-    c.auditDialog = false;
-    c.auditRightName = QStringLiteral("采购退货审核");
 
     c.pendingKeyBox = QStringLiteral("tSptxt");
     // The query box takes a supplier or a document number.
@@ -56,18 +49,12 @@ DocWindowConfig TF_Cgth::windowConfig()
     c.line.title = QStringLiteral("商品信息(采购退货)");
     c.line.priceCaption = QStringLiteral("退货单价：");
     c.line.history = PurchaseReceipt::describe();
-    c.line.overStockMsg = QStringLiteral("退货数量大于库存数量，不能退货！");
     c.add.objectName = QStringLiteral("TF_Cgth_Add");
     c.add.title = QStringLiteral("增加商品(采购退货)");
     c.add.partnerFilterCaption.clear();
     c.add.storeFilterCaption.clear();
     c.add.newGoods = false;
     c.add.sortCaption.clear();
-    c.add.zeroStockMsg = QStringLiteral("库存为零不能退货！");
-    // With cs_ct only goods received from the return's supplier (pending receipts count).
-    c.add.offeredFrom = PurchaseReceipt::describe();
-    c.add.restrict = [] { return SessionContext::isOn(session().cs_ct); };
-    c.add.perPartner = [] { return true; };
     return c;
 }
 

@@ -1,6 +1,5 @@
 #include "inbound/ui/tf_scrk.h"
 
-#include "db/datamodule.h"
 #include "docflow/ui/doc_department.h"
 #include "inbound/production.h"
 
@@ -12,10 +11,6 @@ void productionDialogs(DocWindowConfig &c, const QString &lineTitle)
 {
     c.line.objectName = QStringLiteral("TF_Scrk_Sele");
     c.line.title = lineTitle;
-    // The unit cost starts at the goods' moving-average cost.
-    c.line.defaultPrice = [](const QString &goods, bool) {
-        return getSqlValue(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?"), {goods}).toDouble();
-    };
     c.add.objectName = QStringLiteral("TF_Scrk_Add");
 }
 
@@ -29,17 +24,13 @@ void productionQuery(DocWindowConfig &c)
 
 DocWindowConfig TF_Scrk::windowConfig()
 {
-    DocWindowConfig c = departmentWindowConfig(ProductionReceipt::describe(),
-                                               {QStringLiteral("生产部门："), QStringLiteral("请选择生产部门！"), QStringLiteral("生产部门"),
-                                                QStringLiteral("生产日期"), QStringLiteral("生产数量"), QStringLiteral("总成本"),
-                                                QStringLiteral("生产入库")});
-    c.caption = QStringLiteral("生产入库");
+    DocWindowConfig c = departmentWindowConfig(ProductionReceipt::describe(), ProductionReceipt::terms(),
+                                               {QStringLiteral("生产部门："), QStringLiteral("生产日期")});
     c.entryTab = QStringLiteral("生产入库单");
     c.pendingTab = QStringLiteral("待审核入库单");
     c.queryTab = QStringLiteral("生产入库查询");
     c.addOldCaption = QStringLiteral("产品添加(F2)");
     productionQuery(c);
-    c.auditRightName = QStringLiteral("生产入库审核");
     c.voucher = VoucherKind::ProductionReceipt;
     productionDialogs(c, QStringLiteral("生产入库商品设置"));
     return c;
@@ -47,17 +38,13 @@ DocWindowConfig TF_Scrk::windowConfig()
 
 DocWindowConfig TF_Sctk::windowConfig()
 {
-    DocWindowConfig c = departmentWindowConfig(DefectRework::describe(),
-                                               {QStringLiteral("生产部门："), QStringLiteral("请选择生产部门！"), QStringLiteral("生产部门"),
-                                                QStringLiteral("返工日期"), QStringLiteral("返工数量"), QStringLiteral("返工成本"),
-                                                QStringLiteral("次品返工")});
-    c.caption = QStringLiteral("次品返工");
+    DocWindowConfig c = departmentWindowConfig(DefectRework::describe(), DefectRework::terms(),
+                                               {QStringLiteral("生产部门："), QStringLiteral("返工日期")});
     c.entryTab = QStringLiteral("次品返工");
     c.pendingTab = QStringLiteral("待审核单据");
     c.queryTab = QStringLiteral("次品返工查询");
     c.addOldCaption = QStringLiteral("产品添加(F2)");
     productionQuery(c);
-    c.auditRightName = QStringLiteral("次品返工审核");
     c.voucher = VoucherKind::DefectRework;
     productionDialogs(c, QStringLiteral("生产退库商品设置"));
     return c;

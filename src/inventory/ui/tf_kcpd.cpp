@@ -11,7 +11,8 @@ using namespace doccols;
 DocWindowConfig TF_Kcpd::windowConfig()
 {
     DocWindowConfig c;
-    c.caption = QStringLiteral("库存盘点");
+    const EntryTerms terms = StockTaking::terms();
+    c.useTerms(terms);
     c.entryTab = QStringLiteral("库存盘点单");
     c.pendingTab = QStringLiteral("待审核盘点单");
     c.queryTab = QStringLiteral("库存盘点查询");
@@ -22,7 +23,6 @@ DocWindowConfig TF_Kcpd::windowConfig()
     c.queryPartnerBox = QStringLiteral("tkey3");
     c.partnerFilterCaption = QStringLiteral("单据编号信息：");
     c.numberName = QStringLiteral("gldjh");
-    c.dateCaption = QStringLiteral("开单日期：");
     c.addOldCaption = QStringLiteral("产品添加(F2)");
     c.addNewCaption.clear();
     c.addNewKey = 0;
@@ -32,8 +32,6 @@ DocWindowConfig TF_Kcpd::windowConfig()
     c.askAuditAll = QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     c.askUnauditAll = QStringLiteral("您的操作将取消当前所有已审核的单据，确认吗？\r\n\r\n（如需取消审核某个单据，请按右键！）");
     c.unauditOnlyInDocs = QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）");
-    c.auditDialog = false;
-    c.auditRightName = QStringLiteral("库存盘点审核");
     c.lineExtraSelect = QStringLiteral("pd_sl-kc_sl as cysl");
     c.lineColumns = {text("g_sn", "商品编号"),           text("g_name", "商品名称"),        text("dw_name", "单位"),
                      text("gg_name", "规格型号"),        text("color_name", "颜色"),        quantity("pd_sl", "盘点数量", true),
@@ -89,7 +87,7 @@ DocWindowConfig TF_Kcpd::windowConfig()
 
     c.line.objectName = QStringLiteral("TF_Kcpd_Sele");
     c.line.title = QStringLiteral("盘点商品设置");
-    c.line.qtyCaption = QStringLiteral("盘点数量：");
+    c.line.qtyCaption = terms.qtyCaption + QStringLiteral("：");
     c.line.historyDateCaption = QStringLiteral("盘点日期");
     c.add.objectName = QStringLiteral("TF_Kcpd_Add");
     c.add.title = QStringLiteral("盘点商品添加");

@@ -9,14 +9,11 @@
 namespace jxc {
 
 namespace {
-// Requisition and return share their add-goods window and line dialog; lines are valued
-// at the preset purchase price, which the operator does not change.
+// Requisition and return share their add-goods window and line dialog.
 void departmentDialogs(DocWindowConfig &c, const QString &lineTitle)
 {
     c.line.objectName = QStringLiteral("TF_Bmly_Sele");
     c.line.title = lineTitle;
-    c.line.defaultPrice = [](const QString &goods, bool) { return DeptRequisition::defaultPrice(goods); };
-    c.line.priceEditable = [] { return false; };
     c.add.objectName = QStringLiteral("TF_Bmly_Add");
     c.add.title = QStringLiteral("领用商品添加");
 }
@@ -24,38 +21,28 @@ void departmentDialogs(DocWindowConfig &c, const QString &lineTitle)
 
 DocWindowConfig TF_Bmly::windowConfig()
 {
-    DocWindowConfig c = departmentWindowConfig(DeptRequisition::describe(),
-                                               {QStringLiteral("领用部门："), QStringLiteral("请选择领用部门！"), QStringLiteral("领用部门"),
-                                                QStringLiteral("领用日期"), QStringLiteral("领用数量"), QStringLiteral("总成本"),
-                                                QStringLiteral("部门领用")});
-    c.caption = QStringLiteral("部门领用");
+    DocWindowConfig c = departmentWindowConfig(DeptRequisition::describe(), DeptRequisition::terms(),
+                                               {QStringLiteral("领用部门："), QStringLiteral("领用日期")});
     c.entryTab = QStringLiteral("部门领用单");
     c.pendingTab = QStringLiteral("待审核领用单");
     c.queryTab = QStringLiteral("部门领用查询");
     c.addOldCaption = QStringLiteral("领用商品添加(F2)");
     c.addNewCaption = QStringLiteral("材料套料领用(F3)");
     c.addNewKey = Qt::Key_F3;
-    c.auditRightName = QStringLiteral("部门领用审核");
     c.voucher = VoucherKind::DeptRequisition;
     departmentDialogs(c, QStringLiteral("领用商品设置"));
-    c.line.overStockMsg = QStringLiteral("领用数量不能大于库存数量，重新输入！");
     return c;
 }
 
 DocWindowConfig TF_Bmth::windowConfig()
 {
-    DocWindowConfig c = departmentWindowConfig(DeptReturn::describe(),
-                                               {QStringLiteral("领用部门："), QStringLiteral("请选择领用部门！"), QStringLiteral("退回部门"),
-                                                QStringLiteral("退回日期"), QStringLiteral("退回数量"), QStringLiteral("总成本"),
-                                                QStringLiteral("部门退回")});
-    c.caption = QStringLiteral("部门退回");
+    DocWindowConfig c = departmentWindowConfig(DeptReturn::describe(), DeptReturn::terms(),
+                                               {QStringLiteral("领用部门："), QStringLiteral("退回日期")});
     c.entryTab = QStringLiteral("部门退回单");
     c.pendingTab = QStringLiteral("待审核退回单");
     c.queryTab = QStringLiteral("部门退回查询");
     c.addOldCaption = QStringLiteral("退回商品添加(F2)");
-    c.auditRightName = QStringLiteral("部门退回审核");
     c.voucher = VoucherKind::DeptReturn;
-    // A return adds stock: it is not held to the stock on hand.
     departmentDialogs(c, QStringLiteral("退回商品设置"));
     return c;
 }

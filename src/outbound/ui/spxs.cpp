@@ -116,7 +116,7 @@ ListLayoutSpec saleDetail()
 DocWindowConfig TF_Spxs::windowConfig()
 {
     DocWindowConfig c;
-    c.caption = QStringLiteral("商品销售");
+    c.useTerms(Sale::terms());
     c.entryTab = QStringLiteral("商品销售");
     c.pendingTab = QStringLiteral("待审核销售单");
     c.queryTab = QStringLiteral("商品销售查询");
@@ -133,18 +133,13 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.queryPartnerBox = QStringLiteral("tKhName1");
     c.partnerCaption = QStringLiteral("客户名称：");
     c.partnerFilterCaption = QStringLiteral("客户名称：");
-    c.noPartnerMsg = QStringLiteral("请选择客户！");
     c.partnerLxr = QStringLiteral("kh_lxr");
     c.partnerTele = QStringLiteral("kh_tele");
     c.partnerAddress = QStringLiteral("kh_address");
-    c.defaultPartnerSn = getDefaultKhSn;
     c.defaultPartnerName = getDefaultKhName;
-    c.dateCaption = QStringLiteral("出货日期：");
     c.addOldCaption = QStringLiteral("商品添加(F2)");
     c.addNewCaption = QStringLiteral("材料套料出库(F3)");
     c.addNewKey = Qt::Key_F3;
-    c.payableCaption = QStringLiteral("应收金额：");
-    c.paidCaption = QStringLiteral("实收金额：");
     c.numberName = QStringLiteral("gldjh");
     c.payableName = QStringLiteral("lysje");
     c.paidName = QStringLiteral("tssje");
@@ -231,20 +226,18 @@ DocWindowConfig TF_Spxs::windowConfig()
     c.line.priceBox = QStringLiteral("tgsj");
     c.line.historyDateCaption = QStringLiteral("销售日期");
     c.line.historyPriceCaption = QStringLiteral("销售单价");
-    c.line.defaultPrice = Sale::defaultPrice;
     c.add.objectName = QStringLiteral("TF_Spxs_Add");
     c.add.title = QStringLiteral("增加商品(商品销售)");
     c.add.closeQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     c.add.frequencyColumn = QStringLiteral("g_xspl");
 
-    c.add.zeroStockMsg = QStringLiteral("库存为零不能销售！");
     c.add.scratchColumns = {text("g_name", "商品名称"),   text("dw_name", "单位"),          amount("ts_dj", "单价"),
                             quantity("ts_dzl", "打折率"), amount("g_sj", "折后价"),          quantity("ts_sl", "数量", true),
                             amount("ts_zje", "总金额", true)};
     c.check.objectName = QStringLiteral("TF_Spxs_Check");
     c.check.partnerCaption = QStringLiteral("客户名称：");
-    c.check.payableCaption = QStringLiteral("应收金额：");
-    c.check.paidCaption = QStringLiteral("实收金额：");
+    c.check.payableCaption = c.payableCaption;
+    c.check.paidCaption = c.paidCaption;
     c.check.paidBox = QStringLiteral("tssje");
     return c;
 }

@@ -1,7 +1,5 @@
 #include "outbound/ui/spxs.h"
 
-#include "common/services.h"
-#include "common/session_context.h"
 #include "docflow/ui/doc_columns.h"
 #include "docflow/ui/doc_lists.h"
 #include "docflow/ui/doc_queries.h"
@@ -15,21 +13,18 @@ DocWindowConfig TF_Xsth::windowConfig()
 {
     // The sale's customer side, tabs and keys; what a return does differently follows.
     DocWindowConfig c = TF_Spxs::windowConfig();
-    c.caption = QStringLiteral("顾客退货");
+    c.useTerms(CustomerReturn::terms());
     c.entryTab = QStringLiteral("销售退货");
     c.pendingTab = QStringLiteral("待审核退货单");
     c.queryTab = QStringLiteral("退货查询");
     c.pendingNote = QStringLiteral("“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。“已审核”状态"
                                    "的单据不允许再修改，“待审核”的允许修改。");
-    c.dateCaption = QStringLiteral("收货日期：");
     c.addOldCaption = QStringLiteral("添加商品(F2)");
     c.addNewCaption.clear();
     c.addNewKey = 0;
     c.partnerBeforeGoods = true;
     c.lockPartnerWithLines = true;
     c.noLinesMsg = QStringLiteral("单据中没有发生业务，不能保存！");
-    c.auditDialog = false;
-    c.auditRightName = QStringLiteral("顾客退货审核");
     c.lineExtraSelect.clear();
     c.storedVoucherFilter.clear();
     c.pendingKeyBox = QStringLiteral("tSptxt");
@@ -57,17 +52,11 @@ DocWindowConfig TF_Xsth::windowConfig()
     c.line.title = QStringLiteral("商品信息(销售退货)");
     c.line.priceCaption = QStringLiteral("退货单价：");
     c.line.history = Sale::describe();
-    c.line.priceEditable = [] { return SessionContext::isOn(session().cs_xgdj); };
     c.add.objectName = QStringLiteral("TF_Xsth_Add");
     c.add.title = QStringLiteral("增加商品(销售退货)");
     c.add.closeQuestion = QStringLiteral("当前单据还未保存，是否保存？");
-    c.add.zeroStockMsg.clear();
     c.add.scratchColumns = {text("g_name", "商品名称"), text("dw_name", "单位"), amount("ts_dj", "单价"),
                             quantity("ts_sl", "数量", true), amount("ts_zje", "总金额", true)};
-    // Goods of saved sales; to this customer when cs_xt is on.
-    c.add.offeredFrom = Sale::describe();
-    c.add.restrict = [] { return true; };
-    c.add.perPartner = [] { return SessionContext::isOn(session().cs_xt); };
     return c;
 }
 
