@@ -458,7 +458,7 @@ TEST_F(StockWindows, StockDetailTotalsEveryRowWhileOneIsRead)
     for (const auto &row : test::csvRows(file))
         exported << row.value(QStringLiteral("单据号"));
     EXPECT_EQ(exported, numbers);
-    EXPECT_EQ(detail.grid()->rowCount(), 4); // read whole for the file
+    EXPECT_EQ(detail.grid()->rowCount(), 1); // the file's rows came from the statement, not the grid
     EXPECT_EQ(quantityTotal(), QStringLiteral("20"));
 }
 
