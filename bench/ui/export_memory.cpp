@@ -6,7 +6,7 @@
 //   jxc_export_memory held FOLDER FILE            every row read into the grid's result first,
 //                                                 then the grid's model written (the old way)
 // Each step prints the rows it held and its peak resident size. JXC_EXPORT_PLAN=1 prints the
-// engine's plan; JXC_EXPORT_DATEORDER=1 reads the year through the date index.
+// engine's plan.
 #include "db/app_settings.h"
 #include "db/datamodule.h"
 #include "db/schema.h"
@@ -88,13 +88,9 @@ int main(int argc, char **argv)
             return 2;
         dm.ADOConn.open(books, s.databasePassword);
         const QString file = QString::fromLocal8Bit(argv[3]);
-        stats::MovementStatement st = stats::movementDetailStatement(
+        const stats::MovementStatement st = stats::movementDetailStatement(
             {QStringLiteral("2023-01-01"), QStringLiteral("2023-12-31"), QString(), QString()});
         std::printf("opened: peak resident %ld kB\n", peakKb());
-        // The year read through the date index, in its order: the engine keeps no sorted copy
-        // of the year (the kinds' index with its list of kinds needs one).
-        if (qEnvironmentVariableIsSet("JXC_EXPORT_DATEORDER"))
-            st.sql.replace(QStringLiteral("a.gl_flag in ("), QStringLiteral("(a.gl_flag & '') in ("));
         if (qEnvironmentVariableIsSet("JXC_EXPORT_PLAN")) {
             const QByteArray jet = st.sql.toUtf8();
             plain::printPlans(dm.ADOConn, {jet.constData()});

@@ -562,7 +562,7 @@ QString GridExporter::exportQuery(DataGrid *grid, const QString &sql, const QVar
     // A connection of its own: the grid's statement stays where it paused. The window may
     // go while the rows are written: the export stops with it.
     BackgroundQuery runner;
-    const QPointer<QueryProgress> progress = new QueryProgress(&runner, grid);
+    const QPointer<QueryProgress> progress = new QueryProgress(&runner, grid, QStringLiteral("正在导出，请稍候…"));
     progress->setObjectName(QStringLiteral("exportProgress"));
     const QPointer<QWidget> owner = parent;
     QObject::connect(grid, &QObject::destroyed, &runner, &BackgroundQuery::cancel);

@@ -10,16 +10,17 @@
 
 namespace jxc {
 
-QueryProgress::QueryProgress(BackgroundQuery *query, QWidget *over)
+QueryProgress::QueryProgress(BackgroundQuery *query, QWidget *over, const QString &busyText)
     : QFrame(over->parentWidget())
     , m_query(query)
     , m_over(over)
+    , m_busyText(busyText.isEmpty() ? QStringLiteral("正在查询，请稍候…") : busyText)
 {
     setObjectName(QStringLiteral("queryProgress"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto *lay = new QVBoxLayout(this);
-    m_text = new QLabel(QStringLiteral("正在查询，请稍候…"), this);
+    m_text = new QLabel(m_busyText, this);
     m_text->setAlignment(Qt::AlignCenter);
     auto *bar = new QProgressBar(this);
     bar->setRange(0, 0); // how long the engine takes is not known beforehand
@@ -40,7 +41,7 @@ QueryProgress::QueryProgress(BackgroundQuery *query, QWidget *over)
     m_delay.setInterval(kDelayMs);
     connect(&m_delay, &QTimer::timeout, this, &QueryProgress::appear);
     connect(query, &BackgroundQuery::started, this, [this] {
-        m_text->setText(QStringLiteral("正在查询，请稍候…"));
+        m_text->setText(m_busyText);
         m_cancel->setEnabled(true);
         m_delay.start();
     });

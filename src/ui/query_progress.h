@@ -16,7 +16,8 @@ class QueryProgress : public QFrame
 {
     Q_OBJECT
 public:
-    QueryProgress(BackgroundQuery *query, QWidget *over);
+    // `busyText` says what the statement is for ("正在查询，请稍候…" unless given).
+    QueryProgress(BackgroundQuery *query, QWidget *over, const QString &busyText = QString());
 
     static constexpr int kDelayMs = 500;
     QPushButton *cancelButton() const { return m_cancel; }
@@ -30,6 +31,7 @@ private:
 
     BackgroundQuery *m_query;
     QWidget *m_over;
+    QString m_busyText;
     QLabel *m_text;
     QPushButton *m_cancel;
     QTimer m_delay;

@@ -497,6 +497,7 @@ TEST_F(MovementWindows, CancelledExportLeavesNoFile)
                     ASSERT_NE(notice, nullptr);
                     test::waitFor([&] { return notice->isVisible(); });
                     sawNotice = true;
+                    EXPECT_EQ(notice->findChild<QLabel *>()->text(), QStringLiteral("正在导出，请稍候…"));
                     EXPECT_EQ(notice->cancelButton()->text(), QStringLiteral("取消"));
                     EXPECT_EQ(test::faultText(test::clippedTexts(&w)), QString());
                     QDir().mkpath(QStringLiteral(JXC_LOOK_ARTEFACTS));
