@@ -249,9 +249,8 @@ void BM_PlainSummary(benchmark::State &state, const Range *range)
 
 int main(int argc, char **argv)
 {
-    const auto options = consoleOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    const auto options = startBenchmarks(argc, argv);
+    if (!options)
         return 1;
     for (const Range *r : {&kMonth, &kYear}) {
         benchmark::RegisterBenchmark((std::string("BM_Summary/") + r->name).c_str(), BM_Summary, r)
@@ -282,7 +281,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter rep(options);
+    RatioReporter rep(*options);
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nsummary (%d customers, %d money rows)\n", kCustomers, kRows);
     printRatio(rep, "ratio summary/plain, one month", "BM_Summary/month", "BM_PlainSummary/month", "  (target <= 1.5)");

@@ -384,9 +384,8 @@ BENCHMARK(BM_QueryPlain)->MinTime(kMinTime);
 
 int main(int argc, char **argv)
 {
-    const auto options = consoleOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    const auto options = startBenchmarks(argc, argv);
+    if (!options)
         return 1;
     try {
         openBooks();
@@ -400,7 +399,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter rep(options);
+    RatioReporter rep(*options);
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     std::printf("\nsummary\n");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ inline benchmark::ConsoleReporter::OutputOptions consoleOptions(int argc, char *
             if (std::strcmp(argv[i], off) == 0)
                 color = false;
     return color ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
+// The start every benchmark program shares: the console's options, then the library's own
+// flags; nothing when an argument is not known (the library has said which).
+inline std::optional<benchmark::ConsoleReporter::OutputOptions> startBenchmarks(int &argc, char **argv)
+{
+    const auto options = consoleOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return std::nullopt;
+    return options;
 }
 
 // Console output as usual, plus the time per iteration of each benchmark for the summary: the

@@ -90,15 +90,21 @@ void BM_OnlineBackupOnly(benchmark::State &state)
     }
 }
 
+// The engine's own check of a copy, a cache as large as the file.
+void plainIntegrityCheck(benchmark::State &state, const QString &target)
+{
+    sqlite3 *copy = openKeyed(target, SQLITE_OPEN_READWRITE);
+    sqlite3_exec(copy, "PRAGMA cache_size=-1048576", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(copy, "PRAGMA integrity_check", nullptr, nullptr, nullptr) != SQLITE_OK)
+        state.SkipWithError("integrity_check failed");
+    sqlite3_close(copy);
+}
+
 void BM_IntegrityCheckOnly(benchmark::State &state)
 {
     const QString target = g_books->dir.filePath(QStringLiteral("online.DAT"));
     for (auto _ : state) {
-        sqlite3 *copy = openKeyed(target, SQLITE_OPEN_READWRITE);
-        sqlite3_exec(copy, "PRAGMA cache_size=-1048576", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(copy, "PRAGMA integrity_check", nullptr, nullptr, nullptr) != SQLITE_OK)
-            state.SkipWithError("integrity_check failed");
-        sqlite3_close(copy);
+        plainIntegrityCheck(state, target);
     }
 }
 
@@ -114,11 +120,7 @@ void BM_PlainCopyAndCheck(benchmark::State &state)
             state.SkipWithError("copy failed");
             break;
         }
-        sqlite3 *copy = openKeyed(target, SQLITE_OPEN_READWRITE);
-        sqlite3_exec(copy, "PRAGMA cache_size=-1048576", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(copy, "PRAGMA integrity_check", nullptr, nullptr, nullptr) != SQLITE_OK)
-            state.SkipWithError("integrity_check failed");
-        sqlite3_close(copy);
+        plainIntegrityCheck(state, target);
     }
 }
 

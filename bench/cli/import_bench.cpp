@@ -166,16 +166,15 @@ int main(int argc, char **argv)
             --argc;
             --i;
         }
-    const auto options = consoleOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    const auto options = startBenchmarks(argc, argv);
+    if (!options)
         return 1;
     g_files = new QTemporaryDir;
     if (!setUp(writeFile))
         return 1;
     benchmark::RegisterBenchmark("BM_ImportCommandLine", BM_ImportCommandLine)->Unit(benchmark::kMillisecond)->Iterations(2);
     benchmark::RegisterBenchmark("BM_DocumentFlowDirect", BM_DocumentFlowDirect)->Unit(benchmark::kMillisecond)->Iterations(2);
-    RatioReporter rep(options);
+    RatioReporter rep(*options);
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\n");
     printRatio(rep, "import / DocumentFlow directly", "BM_ImportCommandLine", "BM_DocumentFlowDirect", "  (target <= 1.2)");

@@ -390,9 +390,8 @@ void printPlans()
 
 int main(int argc, char **argv)
 {
-    const auto options = consoleOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    const auto options = startBenchmarks(argc, argv);
+    if (!options)
         return 1;
     try {
         openBooks();
@@ -407,7 +406,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter rep(options);
+    RatioReporter rep(*options);
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     std::printf("\nsummary (%d rows re-run per iteration)\n", kRows);

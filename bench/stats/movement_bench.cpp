@@ -235,9 +235,8 @@ void BM_PlainSummary(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    const auto options = consoleOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    const auto options = startBenchmarks(argc, argv);
+    if (!options)
         return 1;
     benchmark::RegisterBenchmark("BM_Summary/year", BM_Summary)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainSummary/year", BM_PlainSummary)->Unit(benchmark::kMillisecond);
@@ -260,7 +259,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    RatioReporter rep(options);
+    RatioReporter rep(*options);
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nmovement summary (%d goods, %d stock ledger rows, one year)\n", kGoods, kGoods * kRowsPerGoods);
     printRatio(rep, "ratio summary/plain", "BM_Summary/year", "BM_PlainSummary/year", "  (target <= 1.5, under 2 s)");

@@ -150,9 +150,8 @@ void BM_Plain(benchmark::State &state, const Case *c)
 
 int main(int argc, char **argv)
 {
-    const auto options = consoleOptions(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    const auto options = startBenchmarks(argc, argv);
+    if (!options)
         return 1;
     g_null = std::fopen("/dev/null", "w");
     for (const Case &c : kCases) {
@@ -193,7 +192,7 @@ int main(int argc, char **argv)
         }))
         return 1;
 
-    RatioReporter rep(options);
+    RatioReporter rep(*options);
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nreports over a year of a 1,000,000-row ledger, medians of three (target <= 1.5)\n");
     for (const Case &c : kCases) {
