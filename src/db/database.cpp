@@ -895,7 +895,10 @@ int Database::updateRows(const QString &table, const QStringList &columns, const
     for (const QString &c : columns)
         assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + c + QStringLiteral("=?");
     const QString jet = QStringLiteral("update %1 set %2 where id=?").arg(table, assignments);
-    if (!m_pg) {
+    // A few rows go one by one on the server too: the update from arrays costs the server a
+    // join planned for a hundred rows (a third of a millisecond each time on a small ledger),
+    // more than the few round trips it saves.
+    if (!m_pg || rows.size() <= kRowsUpdatedOneByOne) {
         int changed = 0;
         for (const QVariantList &row : rows)
             changed += execute(jet, row);

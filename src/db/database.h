@@ -82,9 +82,11 @@ public:
     int execute(const QString &jet, const QVariantList &params = {});
     // Sets `columns` of many rows of `table`, each row's values followed by its id. On the
     // server one statement for them all (the values travel as one array per column), so the
-    // round trips do not grow with the rows; on a file the prepared update, row by row.
+    // round trips do not grow with the rows; on a file, and for a few rows on the server, the
+    // prepared update, row by row.
     // Returns the number of rows changed.
     int updateRows(const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows);
+    static constexpr size_t kRowsUpdatedOneByOne = 4; // up to this many, one statement a row
     // Inserts one row of `table` (the named columns, the key taking its automatic value when
     // not named) and returns the row as the table holds it (key, four-decimal money, yes/no).
     // On the server one round trip (the row comes back with the insert); on a file the insert

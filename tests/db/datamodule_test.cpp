@@ -161,20 +161,31 @@ TEST_F(Transactions, NestedRollsBackAloneJoinedEndsWithTheEnclosingOne)
 
 // Many rows' columns written at once, each row found by its id: text that an array's own
 // syntax uses (quotes, backslashes, commas, braces), nothing, and money as the column keeps it.
+// A few rows go one by one on the server, more in one statement from arrays: both ways.
 TEST_F(DataModule, UpdateRowsWritesEachRowItsOwnValues)
 {
     Database &db = F_DataModule->ADOConn;
-    for (const QString sn : {QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")})
+    for (const QString sn : {QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3"), QStringLiteral("u4"),
+                             QStringLiteral("u5"), QStringLiteral("u6"), QStringLiteral("u7")})
         execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc) values (?,'x',1)"), {sn});
     const auto idOf = [](const char *sn) {
         return getSqlValue(QStringLiteral("select id from jxc_goods where g_sn=?"), {QString::fromLatin1(sn)}).toLongLong();
     };
-    const std::vector<QVariantList> rows = {
+    const std::vector<QVariantList> few = {
         {QStringLiteral("a \"q\" \\ b,{c} NULL"), 2.5, idOf("u1")},
         {QVariant(), 12345.6789, idOf("u3")},
     };
-    EXPECT_EQ(db.updateRows(QStringLiteral("jxc_goods"), {QStringLiteral("g_name"), QStringLiteral("g_kc")}, rows), 2);
+    EXPECT_EQ(db.updateRows(QStringLiteral("jxc_goods"), {QStringLiteral("g_name"), QStringLiteral("g_kc")}, few), 2);
     EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_name,g_kc from jxc_goods where g_sn in ('u1','u2','u3') order by g_sn")),
               QStringLiteral("u1|a \"q\" \\ b,{c} NULL|2.5\nu2|x|1\nu3||12345.6789"));
+
+    std::vector<QVariantList> many;
+    for (const char *sn : {"u2", "u4", "u5", "u6", "u7"})
+        many.push_back({QStringLiteral("'%1' {\\}").arg(QLatin1String(sn)), QVariant(), idOf(sn)});
+    many.push_back({QStringLiteral("\"u3\""), 0.0001, idOf("u3")});
+    EXPECT_EQ(db.updateRows(QStringLiteral("jxc_goods"), {QStringLiteral("g_name"), QStringLiteral("g_kc")}, many), 6);
+    EXPECT_EQ(rowsText(QStringLiteral("select g_sn,g_name,g_kc from jxc_goods where g_sn like 'u%' order by g_sn")),
+              QStringLiteral("u1|a \"q\" \\ b,{c} NULL|2.5\nu2|'u2' {\\}|\nu3|\"u3\"|0.0001\nu4|'u4' {\\}|\n"
+                             "u5|'u5' {\\}|\nu6|'u6' {\\}|\nu7|'u7' {\\}|"));
     EXPECT_EQ(db.updateRows(QStringLiteral("jxc_goods"), {QStringLiteral("g_name")}, {}), 0);
 }
