@@ -522,14 +522,8 @@ int Database::runOnServer(const QString &jet, const QVariantList &params, std::v
             m_pg->exec("COMMIT", jet);
         }
     } catch (...) {
-        if (alone && m_depth > 0) {
-            --m_depth;
-            try {
-                m_pg->exec("ROLLBACK");
-            } catch (const SqlError &) {
-                // a lost connection has ended the transaction itself
-            }
-        }
+        if (alone)
+            rollback(); // the transaction of its own
         throw;
     }
     return tr.kind == jet::Translation::Kind::Change ? changed : 0;
@@ -1236,14 +1230,8 @@ void Database::queryEach(const QString &jet, const QVariantList &params,
                 m_pg->exec("COMMIT", jet);
             }
         } catch (...) {
-            if (own && m_depth > 0) {
-                --m_depth;
-                try {
-                    m_pg->exec("ROLLBACK");
-                } catch (const SqlError &) {
-                    // a lost connection has ended the transaction itself
-                }
-            }
+            if (own)
+                rollback(); // the transaction of its own
             throw;
         }
         return;
